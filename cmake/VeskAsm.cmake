@@ -1,0 +1,51 @@
+# Test programs for the CPUs are assembled at build time with Debian's cross binutils;
+# nothing binary that the project builds is checked in.
+find_program(VESK_M68K_AS m68k-linux-gnu-as)
+find_program(VESK_M68K_LD m68k-linux-gnu-ld)
+find_program(VESK_M68K_OBJCOPY m68k-linux-gnu-objcopy)
+find_program(VESK_SH_AS sh-elf-as)
+find_program(VESK_SH_LD sh-elf-ld)
+find_program(VESK_SH_OBJCOPY sh-elf-objcopy)
+find_program(VESK_Z80ASM z80asm)
+
+# vesk_m68k_binary(OUT_VAR source.s): assembles a 68000 program linked at address 0
+# into a flat binary; OUT_VAR receives the binary's path.
+function(vesk_m68k_binary out_var source)
+  get_filename_component(base ${source} NAME_WE)
+  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${base}.o)
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${base}.elf)
+  set(bin ${CMAKE_CURRENT_BINARY_DIR}/${base}.bin)
+  add_custom_command(OUTPUT ${bin}
+    COMMAND ${VESK_M68K_AS} -m68000 -o ${obj} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    COMMAND ${VESK_M68K_LD} -Ttext=0 -o ${elf} ${obj}
+    COMMAND ${VESK_M68K_OBJCOPY} -O binary ${elf} ${bin}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    COMMENT "Assembling 68000 program ${source}")
+  set(${out_var} ${bin} PARENT_SCOPE)
+endfunction()
+
+# vesk_sh2_binary(OUT_VAR source.s): an SH-2 program linked at address 0, as a flat binary.
+function(vesk_sh2_binary out_var source)
+  get_filename_component(base ${source} NAME_WE)
+  set(obj ${CMAKE_CURRENT_BINARY_DIR}/${base}.o)
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${base}.elf)
+  set(bin ${CMAKE_CURRENT_BINARY_DIR}/${base}.bin)
+  add_custom_command(OUTPUT ${bin}
+    COMMAND ${VESK_SH_AS} -big -isa=sh2 -o ${obj} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    COMMAND ${VESK_SH_LD} -EB -Ttext=0 -o ${elf} ${obj}
+    COMMAND ${VESK_SH_OBJCOPY} -O binary ${elf} ${bin}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    COMMENT "Assembling SH-2 program ${source}")
+  set(${out_var} ${bin} PARENT_SCOPE)
+endfunction()
+
+# vesk_z80_binary(OUT_VAR source.asm): a Z80 program as a flat binary (its ORG decides where it goes).
+function(vesk_z80_binary out_var source)
+  get_filename_component(base ${source} NAME_WE)
+  set(bin ${CMAKE_CURRENT_BINARY_DIR}/${base}.bin)
+  add_custom_command(OUTPUT ${bin}
+    COMMAND ${VESK_Z80ASM} -o ${bin} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    COMMENT "Assembling Z80 program ${source}")
+  set(${out_var} ${bin} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,60 @@
+// The substitute platform layer: the only place that includes SDL, ImGui or OS headers.
+// The emulation sees the services it was designed against, in their own terms.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- Time ----
+// Milliseconds since an arbitrary start, wrapping at 2^32: callers subtract ticks as
+// unsigned values, so the wrap is harmless.
+uint32_t Platform_Get_Tick_Ms();
+// Tests move the tick's origin to reach the wrap without waiting 49 days.
+void Platform_Set_Tick_Offset_Ms(uint32_t offset);
+void Platform_Sleep_Ms(uint32_t ms);
+
+// ---- Window title ----
+// Raw title bytes (a cartridge's header name is arbitrary 8-bit data) become valid UTF-8:
+// valid UTF-8 sequences stay, other bytes are read as Latin-1, NUL ends the text.
+std::string Platform_Title_To_Utf8(std::string_view raw);
+void Platform_Set_Window_Title(std::string_view raw);
+const std::string& Platform_Window_Title();
+
+// ---- Message boxes ----
+enum : unsigned {
+    MESSAGE_BOX_OK = 0,
+    MESSAGE_BOX_OK_CANCEL = 1,
+    MESSAGE_BOX_YES_NO = 4,
+    MESSAGE_BOX_ICON_ERROR = 0x10,
+    MESSAGE_BOX_ICON_WARNING = 0x30,
+};
+enum : int { MESSAGE_BOX_RESULT_OK = 1, MESSAGE_BOX_RESULT_CANCEL = 2, MESSAGE_BOX_RESULT_YES = 6, MESSAGE_BOX_RESULT_NO = 7 };
+
+struct RecordedMessageBox {
+    std::string text;
+    std::string caption;
+    unsigned flags;
+};
+// Shows a modal message box owned by the main window and returns the button chosen.
+// In recording mode (tests, headless tools) nothing is shown: the box is recorded and the
+// scripted answer (OK by default) is returned.
+int Platform_Message_Box(std::string_view text, std::string_view caption, unsigned flags);
+void Platform_Set_Message_Box_Recording(bool recording, int scripted_answer = MESSAGE_BOX_RESULT_OK);
+const std::vector<RecordedMessageBox>& Platform_Recorded_Message_Boxes();
+void Platform_Clear_Recorded_Message_Boxes();
+
+// ---- Files ----
+// Reads a whole file of at most max_bytes; false when it cannot be opened, read, or is larger.
+bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes);
+// Writes a file completely or not at all: the data goes to a temporary file beside the
+// target, which replaces the target only once every byte is written and flushed.
+bool Platform_Write_File_Atomic(const std::string& path, const void* data, size_t size);
+bool Platform_File_Exists(const std::string& path);
+// -1 when the file cannot be examined.
+int64_t Platform_File_Size(const std::string& path);
+bool Platform_Remove_File(const std::string& path);
+std::string Platform_Current_Directory();
+bool Platform_Set_Current_Directory(const std::string& path);
