@@ -1,0 +1,163 @@
+// Cartridge images and everything kept per game: loading and type detection, the header
+// record, checksum and CRC, the game's name and the recent list, IPS patches, patch codes,
+// GST save states, cartridge SRAM and Sega CD backup RAM files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// ---- The image ----
+constexpr uint32_t ROM_BUFFER_SIZE = 0x600000;
+// In file byte order from the load until the console start swaps it with Swap_Rom_Bytes;
+// in host word order afterwards (the byte at ROM offset x is element x ^ 1).
+extern uint8_t Rom_Buffer[ROM_BUFFER_SIZE];
+// Bytes of the loaded image; never above ROM_BUFFER_SIZE.
+extern uint32_t Rom_Size;
+
+// One record per loaded game, filled from the cartridge header at 0x100-0x1F2 (file
+// order). Texts are the image's bytes copied as they stand, each ending with a NUL.
+struct RomHeader {
+    char Console_Name[17];
+    char Release_Info[17];
+    char Domestic_Name[49];
+    char Overseas_Name[49];
+    char Product_Type[3];
+    char Serial_Version[13];
+    int32_t Checksum;
+    char Io_Support[17];
+    uint32_t Rom_Start;
+    uint32_t Rom_End;
+    uint32_t Rom_Length;
+    // Bytes 8 and 9 are the "RA" marker, byte 10 the SRAM kind (bit 6: battery RAM).
+    char Ram_Info[13];
+    uint32_t Sram_Start;
+    uint32_t Sram_End;
+    char Modem_Info[13];
+    char Notes[41];
+    char Countries[4];
+};
+// The loaded game's record, null when no game is loaded.
+extern RomHeader* Current_Rom;
+
+// Swaps the two bytes of every 16-bit word. An odd count also swaps its last byte with the
+// byte after it, so that an odd-sized image keeps its last byte visible to the 68000: the
+// buffer must hold byte_count rounded up to even (Rom_Buffer always does).
+void Swap_Rom_Bytes(uint8_t* buffer, size_t byte_count);
+
+// ---- Detection and loading ----
+enum : int {
+    ROM_TYPE_CANNOT_OPEN = -1,
+    ROM_TYPE_NO_USABLE_MEMBER = 0,
+    ROM_TYPE_GENESIS = 2,
+    ROM_TYPE_GENESIS_INTERLEAVED = 3,
+    ROM_TYPE_32X = 4,
+    ROM_TYPE_32X_INTERLEAVED = 5,
+    ROM_TYPE_SEGA_CD_2048 = 6,
+    ROM_TYPE_SEGA_CD_2352 = 7,
+};
+int Detect_Rom_Type(const char* path);
+// The started console's running flag (1 started, 0 not), 0 when the file cannot be opened,
+// -1 when its type cannot be used. The one entry point for every image kind (plain,
+// interleaved, zip, Sega CD), used by the front end and the headless tool alike.
+int Open_Game_File(const char* path);
+// As Open_Game_File, with the console forced by the open dialog's filter index (2 Genesis,
+// 3 32X, 4 Sega CD; others keep the detected console).
+int Open_Game_File_With_Filter(const char* path, int filter_index);
+RomHeader* Load_Plain_Rom(const char* path, int interleaved);
+RomHeader* Load_Zipped_Rom(const char* path, int interleaved);
+RomHeader* Load_Rom_File(const char* path);
+void Start_Downloaded_Rom(const char* name, uint32_t size);
+void Deinterleave_Smd();
+void Unload_Rom(RomHeader* header);
+extern int Open_Rom_Filter_Index;
+
+// ---- Header, checksum, CRC ----
+void Fill_Rom_Header(RomHeader* header);
+uint16_t Calc_Rom_Checksum();
+void Fix_Rom_Checksum();
+uint32_t Calc_Rom_Crc32();
+
+// ---- Names, directories and the recent list ----
+constexpr size_t MEDIA_PATH_SIZE = 1024;
+constexpr size_t ROM_NAME_SIZE = 512;
+constexpr int RECENT_ROM_COUNT = 9;
+extern char Rom_Name[ROM_NAME_SIZE];
+extern char Rom_Path[MEDIA_PATH_SIZE];
+extern char Recent_Roms[RECENT_ROM_COUNT][MEDIA_PATH_SIZE];
+// Directory settings of the per-game files; each ends with a separator or is empty.
+extern char State_Path[MEDIA_PATH_SIZE];
+extern char Sram_Path[MEDIA_PATH_SIZE];
+extern char Bram_Path[MEDIA_PATH_SIZE];
+extern char Patch_Path[MEDIA_PATH_SIZE];
+extern char Ips_Path[MEDIA_PATH_SIZE];
+// '/' and '\\' both separate: paths and names come from Windows-era settings and archives.
+void Get_File_Name(const char* path, char (&out)[MEDIA_PATH_SIZE]);
+void Get_Directory(const char* path, char (&out)[MEDIA_PATH_SIZE]);
+void Set_Rom_Directory(const char* path);
+void Set_Rom_Name(const char* path);
+void Set_Rom_Name_From_Header(const uint8_t* header_48_bytes);
+void Add_Recent_Rom(const char* path);
+// The one builder of per-game paths: directory + Rom_Name + extension. Empty ("no file")
+// when the result would not fit in MEDIA_PATH_SIZE - 1 characters.
+std::string Game_File_Path(const char* directory, std::string_view extension);
+
+// ---- IPS ----
+enum : int { IPS_APPLIED = 0, IPS_NO_FILE = 1, IPS_BAD_HEADER = 2, IPS_TRUNCATED = 3 };
+int Apply_Ips_Patch();
+
+// ---- Patch codes ----
+struct PatchCode {
+    char Code[16];
+    char Name[240];
+    int Active;
+    int Saved_Word;
+    int Address;
+    int Data;
+};
+constexpr int PATCH_CODE_COUNT = 256;
+extern PatchCode Code_List[PATCH_CODE_COUNT];
+struct DecodedPatch {
+    int Address;
+    int Data;
+};
+void Decode_Patch_Code(const char* text, DecodedPatch& out);
+void Decode_Game_Genie_Code(const char* eight_characters, DecodedPatch& out);
+void Decode_Raw_Patch_Code(const char* ten_characters, DecodedPatch& out);
+int Store_Patch_Code(const char* text, int entry_index);
+int Load_Patch_File();
+int Save_Patch_File();
+void Apply_Patch_Codes();
+
+// ---- GST save states ----
+constexpr uint32_t STATE_BUFFER_SIZE = 0x102500;
+constexpr uint32_t GST_GENESIS_WRITE_SIZE = 0x22478;
+constexpr uint32_t GST_GENESIS_READ_SIZE = 0x25550;
+constexpr uint32_t GST_SEGA_CD_SIZE = 0x102500;
+constexpr uint32_t GST_32X_SIZE = 0xA4F00;
+constexpr uint32_t GST_32X_PART_OFFSET = 0x22500;
+extern uint8_t State_Buffer[STATE_BUFFER_SIZE];
+extern int State_Slot;
+std::string Get_State_File_Name();
+int Read_State_File(const char* path);
+int Write_State_File(const char* path);
+// Whole-image routines over a buffer of at least GST_GENESIS_READ_SIZE bytes.
+void Import_Genesis_State(const uint8_t* buffer);
+void Export_Genesis_State(uint8_t* buffer);
+// The current slot's file: 1 done, 0 not (no game, no file, or a failed write).
+int Save_State_Slot();
+int Load_State_Slot();
+
+// ---- SRAM and backup RAM ----
+extern uint8_t Sram[0x10000];
+extern uint8_t Backup_Ram[0x2000];
+extern uint8_t Ram_Cart[0x10000];
+// -1 no cartridge, 0..3 for 8 KB << code; other values read as -1.
+extern int Ram_Cart_Size;
+int Read_Sram_File();
+int Write_Sram_File();
+int Read_Bram_File();
+int Write_Bram_File();
+void Clear_Bram();
+void Format_Bram(uint8_t* block_64_bytes);
