@@ -1,0 +1,115 @@
+// Battery-backed memories between runs: cartridge SRAM (.srm) and the Sega CD backup RAM
+// with its RAM cartridge (.brm).
+#include "media/media.h"
+#include "media/media_files.h"
+#include "media/neighbours.h"
+
+#include "platform/platform.h"
+
+#include <cstring>
+#include <vector>
+
+uint8_t Sram[0x10000];
+uint8_t Backup_Ram[0x2000];
+uint8_t Ram_Cart[0x10000];
+int Ram_Cart_Size = -1;
+
+namespace {
+
+constexpr int BATTERY_MESSAGE_MS = 2000;
+
+// Bytes of the RAM cartridge that belong to the file; 0 without one. A size code from the
+// settings outside 0..3 counts as no cartridge, so the cartridge never reaches past Ram_Cart.
+size_t Ram_Cart_Bytes()
+{
+    if (Ram_Cart_Size < 0 || Ram_Cart_Size > 3)
+        return 0;
+    return size_t{0x2000} << Ram_Cart_Size;
+}
+
+} // namespace
+
+int Read_Sram_File()
+{
+    std::memset(Sram, 0, sizeof Sram);
+    Enter_Program_Dir();
+    std::string path = Game_File_Path(Sram_Path, ".srm");
+    size_t got = 0;
+    if (!Read_File_Prefix(path, Sram, sizeof Sram, got))
+        return 0;
+    Show_Path_Message("SRAM loaded from ", path, BATTERY_MESSAGE_MS);
+    return 1;
+}
+
+// Only the used part is written, rounded up to a power of two. A game that never wrote its
+// SRAM gets no file; an existing file is still overwritten when the SRAM was erased, so a
+// save the game deleted stays deleted.
+int Write_Sram_File()
+{
+    Enter_Program_Dir();
+    std::string path = Game_File_Path(Sram_Path, ".srm");
+    if (path.empty())
+        return 0;
+    size_t last = sizeof Sram;
+    while (last > 0 && Sram[last - 1] == 0)
+        --last;
+    if (last == 0 && !Platform_File_Exists(path))
+        return 0;
+    size_t size = 1;
+    while (size < last)
+        size <<= 1;
+    if (!Platform_Write_File_Atomic(path, Sram, size))
+        return 0;
+    Show_Path_Message("SRAM saved in ", path, BATTERY_MESSAGE_MS);
+    return 1;
+}
+
+void Format_Bram(uint8_t* block_64_bytes)
+{
+    uint8_t* b = block_64_bytes;
+    std::memset(b, 0, 64);
+    std::memset(b, '_', 11);
+    b[0x0F] = 0x40;
+    b[0x11] = b[0x13] = b[0x15] = b[0x17] = 0x7D;
+    std::memcpy(b + 0x20, "SEGA_CD_ROM", 11);
+    b[0x2C] = 0x01;
+    std::memcpy(b + 0x30, "RAM_CARTRIDGE___", 16);
+}
+
+void Clear_Bram()
+{
+    std::memset(Backup_Ram, 0, sizeof Backup_Ram);
+    Format_Bram(Backup_Ram + 0x1FC0);
+    std::memset(Ram_Cart, 0, sizeof Ram_Cart);
+}
+
+int Read_Bram_File()
+{
+    Clear_Bram();
+    Enter_Program_Dir();
+    std::string path = Game_File_Path(Bram_Path, ".brm");
+    std::vector<uint8_t> data(sizeof Backup_Ram + Ram_Cart_Bytes());
+    size_t got = 0;
+    if (!Read_File_Prefix(path, data.data(), data.size(), got))
+        return 0;
+    // A short file fills what it holds; the rest stays as cleared.
+    std::memcpy(Backup_Ram, data.data(), std::min(got, sizeof Backup_Ram));
+    if (got > sizeof Backup_Ram)
+        std::memcpy(Ram_Cart, data.data() + sizeof Backup_Ram, got - sizeof Backup_Ram);
+    Show_Path_Message("BRAM loaded from ", path, BATTERY_MESSAGE_MS);
+    return 1;
+}
+
+int Write_Bram_File()
+{
+    Enter_Program_Dir();
+    std::string path = Game_File_Path(Bram_Path, ".brm");
+    if (path.empty())
+        return 0;
+    std::vector<uint8_t> data(Backup_Ram, Backup_Ram + sizeof Backup_Ram);
+    data.insert(data.end(), Ram_Cart, Ram_Cart + Ram_Cart_Bytes());
+    if (!Platform_Write_File_Atomic(path, data.data(), data.size()))
+        return 0;
+    Show_Path_Message("BRAM saved in ", path, BATTERY_MESSAGE_MS);
+    return 1;
+}

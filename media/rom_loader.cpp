@@ -1,0 +1,366 @@
+// What kind of game a file holds, loading cartridge images (plain, interleaved, a zip
+// member) into Rom_Buffer, starting the matching console and closing the running game.
+//
+// An image is staged in memory and checked before anything of the running game changes:
+// a file that turns out unusable leaves the game, its image and its files as they were.
+#include "media/media.h"
+#include "media/media_files.h"
+#include "media/neighbours.h"
+
+#include "platform/platform.h"
+
+#include <unzip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+uint8_t Rom_Buffer[ROM_BUFFER_SIZE];
+uint32_t Rom_Size;
+RomHeader* Current_Rom;
+int Open_Rom_Filter_Index = 1;
+
+namespace {
+
+constexpr size_t PROBE_SIZE = 1024;
+constexpr size_t SMD_HEADER_SIZE = 512;
+constexpr uint32_t SMD_BLOCK_SIZE = 16384;
+// Room for any member name minizip reports; detection looks only at its end.
+constexpr size_t ZIP_NAME_SIZE = 1024;
+
+struct StagedImage {
+    std::vector<uint8_t> bytes;
+    std::string name_source; // the path or member name the game's name comes from
+};
+
+bool Is_Zip_Path(const char* path)
+{
+    return Ends_With_No_Case(path, "ZIP") || Ends_With_No_Case(path, "ZSG");
+}
+
+bool Is_Detectable_Member(const char* name)
+{
+    for (const char* ending : {"SMD", "BIN", "GEN", "32X", "ISO"})
+        if (Ends_With_No_Case(name, ending))
+            return true;
+    return false;
+}
+
+bool Is_Loadable_Member(const char* name)
+{
+    for (const char* ending : {".SMD", ".BIN", ".GEN", ".32X"})
+        if (Ends_With_No_Case(name, ending))
+            return true;
+    return false;
+}
+
+// Walks the archive from its first member to the first whose name passes the test.
+// UNZ_OK with the name and size, or the walk's result (UNZ_END_OF_LIST_OF_FILE when none).
+int Find_Zip_Member(unzFile zip, bool (*wanted)(const char*), char (&name)[ZIP_NAME_SIZE], uLong& size)
+{
+    int result = unzGoToFirstFile(zip);
+    while (result == UNZ_OK) {
+        unz_file_info info;
+        result = unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        if (result != UNZ_OK)
+            return result;
+        name[sizeof name - 1] = 0;
+        if (wanted(name)) {
+            size = info.uncompressed_size;
+            return UNZ_OK;
+        }
+        result = unzGoToNextFile(zip);
+    }
+    return result;
+}
+
+void Show_Load_Error(const std::string& text)
+{
+    Platform_Message_Box(text, "Error", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
+}
+
+// An interleaved image is its 512-byte header and at least one byte; a plain one at least
+// one byte. Anything smaller would leave Rom_Size empty or wrapped below zero.
+bool Check_Image_Size(size_t size, int interleaved)
+{
+    size_t least = interleaved ? SMD_HEADER_SIZE + 1 : 1;
+    if (size >= least)
+        return true;
+    Show_Load_Error(interleaved ? "The file is too small to be an interleaved image.\n"
+                                : "The file is empty: it holds no image.\n");
+    return false;
+}
+
+bool Stage_Plain_Rom(const char* path, int interleaved, StagedImage& staged)
+{
+    Enter_Program_Dir();
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    int64_t size = Platform_File_Size(path);
+    if (size < 0 || size > int64_t{ROM_BUFFER_SIZE}) {
+        std::fclose(file);
+        return false;
+    }
+    staged.bytes.resize(static_cast<size_t>(size));
+    size_t got = std::fread(staged.bytes.data(), 1, staged.bytes.size(), file);
+    std::fclose(file);
+    if (got != staged.bytes.size()) {
+        Show_Load_Error("The file could not be read completely.\n");
+        return false;
+    }
+    if (!Check_Image_Size(staged.bytes.size(), interleaved))
+        return false;
+    staged.name_source = path;
+    return true;
+}
+
+const char* Zip_Read_Reason(int result)
+{
+    switch (result) {
+    case 0: return "Unexpected end of file.";
+    case UNZ_CRCERROR: return "CRC error.";
+    case UNZ_INTERNALERROR: return "Internal error.";
+    case UNZ_BADZIPFILE: return "Wrong zip file.";
+    case UNZ_PARAMERROR: return "Parameter error.";
+    case -1: return "Unknow...";
+    default: return "";
+    }
+}
+
+bool Stage_Zipped_Rom(const char* path, int interleaved, StagedImage& staged)
+{
+    Enter_Program_Dir();
+    unzFile zip = unzOpen(path);
+    if (!zip)
+        return false;
+    char name[ZIP_NAME_SIZE] = {};
+    uLong size = 0;
+    int walk = Find_Zip_Member(zip, Is_Loadable_Member, name, size);
+    if (walk != UNZ_OK || size == 0) {
+        Show_Load_Error("No genesis or 32X roms file found in zip\n");
+        unzClose(zip);
+        return false;
+    }
+    if (size > ROM_BUFFER_SIZE || unzLocateFile(zip, name, 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+        unzClose(zip);
+        return false;
+    }
+    staged.bytes.assign(size, 0);
+    int result = unzReadCurrentFile(zip, staged.bytes.data(), static_cast<unsigned>(size));
+    // minizip checks the member's CRC when it is closed after a complete read.
+    int closed = unzCloseCurrentFile(zip);
+    if (result == static_cast<int>(size) && closed == UNZ_CRCERROR)
+        result = UNZ_CRCERROR;
+    unzClose(zip);
+    if (result != static_cast<int>(size)) {
+        Show_Load_Error(std::string("Error in zip file : \n") + Zip_Read_Reason(result));
+        return false;
+    }
+    if (!Check_Image_Size(staged.bytes.size(), interleaved))
+        return false;
+    staged.name_source = name;
+    return true;
+}
+
+bool Stage_Rom(const char* path, int interleaved, bool zip, StagedImage& staged)
+{
+    return zip ? Stage_Zipped_Rom(path, interleaved, staged) : Stage_Plain_Rom(path, interleaved, staged);
+}
+
+// The staged image becomes the loaded one: its record is made, the IPS patch applied.
+RomHeader* Commit_Staged_Rom(const StagedImage& staged, int interleaved)
+{
+    auto* header = new RomHeader{};
+    std::memset(Rom_Buffer, 0, sizeof Rom_Buffer);
+    std::memcpy(Rom_Buffer, staged.bytes.data(), staged.bytes.size());
+    Set_Rom_Name(staged.name_source.c_str());
+    Rom_Size = static_cast<uint32_t>(staged.bytes.size());
+    if (interleaved)
+        Deinterleave_Smd();
+    Fill_Rom_Header(header);
+    return header;
+}
+
+bool Can_Open(const char* path)
+{
+    Enter_Program_Dir();
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+int Start_Detected(const char* path, int type)
+{
+    Add_Recent_Rom(path);
+    Set_Rom_Directory(path);
+    if (type >= ROM_TYPE_SEGA_CD_2048) {
+        Unload_Rom(Current_Rom);
+        Console_Sega_Cd_On = Start_Sega_Cd(path);
+        Build_Menus();
+        return Console_Sega_Cd_On;
+    }
+    int interleaved = type & 1;
+    StagedImage staged;
+    if (!Stage_Rom(path, interleaved, Is_Zip_Path(path), staged)) {
+        Build_Menus();
+        return 0;
+    }
+    Unload_Rom(Current_Rom);
+    Current_Rom = Commit_Staged_Rom(staged, interleaved);
+    int started;
+    if (type >= ROM_TYPE_32X)
+        started = Console_32X_On = Start_32X(Current_Rom);
+    else
+        started = Console_Genesis_On = Start_Genesis(Current_Rom);
+    Build_Menus();
+    return started;
+}
+
+} // namespace
+
+int Detect_Rom_Type(const char* path)
+{
+    uint8_t probe[PROBE_SIZE] = {};
+    char member[ZIP_NAME_SIZE] = {};
+    const char* tested_name = path;
+    Enter_Program_Dir();
+    if (!Is_Zip_Path(path)) {
+        size_t got = 0;
+        if (!Read_File_Prefix(path, probe, sizeof probe, got))
+            return ROM_TYPE_CANNOT_OPEN;
+    } else {
+        unzFile zip = unzOpen(path);
+        if (!zip)
+            return ROM_TYPE_CANNOT_OPEN;
+        uLong size = 0;
+        int found = Find_Zip_Member(zip, Is_Detectable_Member, member, size);
+        if (found != UNZ_OK || unzLocateFile(zip, member, 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+            unzClose(zip);
+            return ROM_TYPE_NO_USABLE_MEMBER;
+        }
+        unzReadCurrentFile(zip, probe, sizeof probe);
+        unzCloseCurrentFile(zip);
+        unzClose(zip);
+        tested_name = member;
+    }
+
+    if (Equal_No_Case(probe, "SEGADISCSYSTEM", 14))
+        return ROM_TYPE_SEGA_CD_2048;
+    if (Equal_No_Case(probe + 16, "SEGADISCSYSTEM", 14))
+        return ROM_TYPE_SEGA_CD_2352;
+    bool named_32x = Ends_With_No_Case(tested_name, "32X");
+    // Offsets 0x280-0x283 of an interleaved file hold cartridge bytes 0x101-0x107 (odd).
+    bool interleaved = !Equal_No_Case(probe + 0x100, "SEGA", 4) &&
+                       (Equal_No_Case(probe + 0x280, "EA", 2) ||
+                        (probe[8] == 0xAA && probe[9] == 0xBB && probe[10] == 0x06));
+    if (interleaved)
+        return (named_32x && probe[0x100] == 'N') || Equal_No_Case(probe + 0x282, "3X", 2)
+                   ? ROM_TYPE_32X_INTERLEAVED
+                   : ROM_TYPE_GENESIS_INTERLEAVED;
+    return (named_32x && probe[0x200] == 'N') || Equal_No_Case(probe + 0x105, "32X", 3) ? ROM_TYPE_32X
+                                                                                        : ROM_TYPE_GENESIS;
+}
+
+int Open_Game_File(const char* path)
+{
+    return Open_Game_File_With_Filter(path, 0);
+}
+
+int Open_Game_File_With_Filter(const char* path, int filter_index)
+{
+    if (!Can_Open(path))
+        return 0;
+    int type = Detect_Rom_Type(path);
+    if (type <= 0)
+        return -1;
+    // The open dialog's console filters decide the console; the interleaved bit stays.
+    if (filter_index >= 2 && filter_index <= 4)
+        type = (type & 1) | (2 * filter_index - 2);
+    return Start_Detected(path, type);
+}
+
+RomHeader* Load_Plain_Rom(const char* path, int interleaved)
+{
+    StagedImage staged;
+    if (!Stage_Plain_Rom(path, interleaved, staged))
+        return nullptr;
+    return Commit_Staged_Rom(staged, interleaved);
+}
+
+RomHeader* Load_Zipped_Rom(const char* path, int interleaved)
+{
+    StagedImage staged;
+    if (!Stage_Zipped_Rom(path, interleaved, staged))
+        return nullptr;
+    return Commit_Staged_Rom(staged, interleaved);
+}
+
+RomHeader* Load_Rom_File(const char* path)
+{
+    if (!Can_Open(path))
+        return nullptr;
+    StagedImage staged;
+    if (!Stage_Rom(path, 0, Ends_With_No_Case(path, "ZIP"), staged))
+        return nullptr;
+    Unload_Rom(Current_Rom);
+    Current_Rom = Commit_Staged_Rom(staged, 0);
+    return Current_Rom;
+}
+
+void Start_Downloaded_Rom(const char* name, uint32_t size)
+{
+    if (size == 0 || size > ROM_BUFFER_SIZE) {
+        Show_Load_Error(size == 0 ? "The downloaded game is empty.\n" : "The downloaded game is too large.\n");
+        return;
+    }
+    auto* header = new RomHeader{};
+    Set_Rom_Name(name);
+    Rom_Size = size;
+    Fill_Rom_Header(header);
+    Current_Rom = header;
+    Console_Genesis_On = Start_Genesis(header);
+}
+
+void Deinterleave_Smd()
+{
+    if (Rom_Size <= SMD_HEADER_SIZE)
+        return;
+    Rom_Size -= SMD_HEADER_SIZE;
+    uint8_t block[SMD_BLOCK_SIZE];
+    for (uint32_t i = 0; i < Rom_Size / SMD_BLOCK_SIZE; ++i) {
+        uint8_t* image = Rom_Buffer + size_t{SMD_BLOCK_SIZE} * i;
+        std::memcpy(block, image + SMD_HEADER_SIZE, SMD_BLOCK_SIZE);
+        for (uint32_t j = 0; j < SMD_BLOCK_SIZE / 2; ++j) {
+            image[2 * j + 1] = block[j];
+            image[2 * j] = block[SMD_BLOCK_SIZE / 2 + j];
+        }
+    }
+    // Past the image only zeros, as after a plain load: an odd image's pad byte included.
+    std::memset(Rom_Buffer + Rom_Size, 0, SMD_HEADER_SIZE);
+}
+
+void Unload_Rom(RomHeader* header)
+{
+    if (!Current_Rom)
+        return;
+    if (Console_Sega_Cd_On)
+        Write_Bram_File();
+    Write_Sram_File();
+    Save_Patch_File();
+    if (Wav_Dumping)
+        End_Wav_Dump();
+    if (Gym_Dumping)
+        End_Gym_Dump();
+    if (Console_Sega_Cd_On)
+        Close_Cd();
+    Netplay_Game_Running = 0;
+    Console_Genesis_On = Console_32X_On = Console_Sega_Cd_On = 0;
+    Current_Rom = nullptr;
+    delete header;
+    if (Intro_Style == 3)
+        Load_Idle_Genesis_Bios();
+    Platform_Set_Window_Title("Vesk Duo - Idle");
+}

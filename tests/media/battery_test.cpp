@@ -1,0 +1,130 @@
+// Cartridge SRAM and backup RAM files.
+#include "tests/media/media_fixture.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+Bytes Format_Block()
+{
+    Bytes block(64, 0);
+    std::memset(block.data(), '_', 11);
+    block[0x0F] = 0x40;
+    block[0x11] = block[0x13] = block[0x15] = block[0x17] = 0x7D;
+    std::memcpy(block.data() + 0x20, "SEGA_CD_ROM", 11);
+    block[0x2C] = 1;
+    std::memcpy(block.data() + 0x30, "RAM_CARTRIDGE___", 16);
+    return block;
+}
+
+} // namespace
+
+TEST_F(MediaTest, SramFilesHoldTheUsedPartRoundedToAPowerOfTwo)
+{
+    std::strcpy(Rom_Name, "game");
+    std::strcpy(Sram_Path, "sram/");
+    std::filesystem::create_directory(dir + "sram");
+    const std::string file = dir + "sram/game.srm";
+    struct Case {
+        uint32_t last_nonzero;
+        size_t size;
+    } cases[] = {{0, 1}, {1, 2}, {0x1234, 0x2000}, {0x8000, 0x10000}, {0xFFFF, 0x10000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last_nonzero);
+        std::memset(Sram, 0, sizeof Sram);
+        Sram[c.last_nonzero] = 0x77;
+        Neighbours.screen_messages.clear();
+        ASSERT_EQ(Write_Sram_File(), 1);
+        EXPECT_EQ(Read_Bytes(file).size(), c.size);
+        ASSERT_EQ(Neighbours.screen_messages.size(), 1u);
+        EXPECT_EQ(Neighbours.screen_messages[0], "SRAM saved in sram/game.srm");
+        std::memset(Sram, 0xEE, sizeof Sram);
+        ASSERT_EQ(Read_Sram_File(), 1);
+        EXPECT_EQ(Sram[c.last_nonzero], 0x77);
+        EXPECT_EQ(Sram[c.size % sizeof Sram], c.size == sizeof Sram ? Sram[0] : 0) << "cleared past the file";
+    }
+    // An erased SRAM overwrites the old save; a game that never wrote one gets no file.
+    std::memset(Sram, 0, sizeof Sram);
+    EXPECT_EQ(Write_Sram_File(), 1);
+    EXPECT_EQ(Read_Bytes(file), Bytes(1, 0));
+    std::filesystem::remove(file);
+    EXPECT_EQ(Write_Sram_File(), 0);
+    EXPECT_FALSE(File_Exists(file));
+
+    // A missing file reads as zeros, without a message; a longer file gives its first 64 KB.
+    Neighbours.screen_messages.clear();
+    Sram[5] = 1;
+    EXPECT_EQ(Read_Sram_File(), 0);
+    EXPECT_EQ(Sram[5], 0);
+    EXPECT_TRUE(Neighbours.screen_messages.empty());
+    Write_Bytes(file, Bytes(0x20000, 0x11));
+    EXPECT_EQ(Read_Sram_File(), 1);
+    EXPECT_EQ(Sram[0xFFFF], 0x11);
+}
+
+TEST_F(MediaTest, FailedWritesKeepThePreviousFile)
+{
+    std::strcpy(Rom_Name, "game");
+    Sram[0] = 1;
+    ASSERT_EQ(Write_Sram_File(), 1);
+    // A directory where the temporary file should go makes the write fail.
+    std::strcpy(Sram_Path, "missing/dir/");
+    Neighbours.screen_messages.clear();
+    Sram[0] = 2;
+    EXPECT_EQ(Write_Sram_File(), 0);
+    std::strcpy(Bram_Path, "missing/dir/");
+    EXPECT_EQ(Write_Bram_File(), 0);
+    std::strcpy(Patch_Path, "missing/dir/");
+    Store_Patch_Code("ABCDEFGH", 0);
+    EXPECT_EQ(Save_Patch_File(), 0);
+    EXPECT_TRUE(Neighbours.screen_messages.empty());
+    EXPECT_EQ(Read_Bytes(dir + "game.srm"), Bytes(1, 1));
+
+    // A name that does not fit is no file at all, never a cut path.
+    std::string directory(MEDIA_PATH_SIZE - 6, 'd');
+    std::strcpy(Sram_Path, directory.c_str());
+    EXPECT_EQ(Write_Sram_File(), 0);
+    EXPECT_EQ(Read_Sram_File(), 0);
+}
+
+TEST_F(MediaTest, BackupRamFilesAndTheFormatBlock)
+{
+    std::strcpy(Rom_Name, "disc");
+    Ram_Cart_Size = 0;
+    Neighbours.screen_messages.clear();
+    EXPECT_EQ(Read_Bram_File(), 0);
+    EXPECT_EQ(Bytes(Backup_Ram + 0x1FC0, Backup_Ram + 0x2000), Format_Block());
+    EXPECT_EQ(Backup_Ram[0], 0);
+    EXPECT_EQ(Ram_Cart[0], 0);
+    EXPECT_TRUE(Neighbours.screen_messages.empty());
+
+    // Written with a 64 KB cartridge, read with 8 KB: only 8 KB of the cartridge fill.
+    Ram_Cart_Size = 3;
+    std::memset(Backup_Ram, 0x42, sizeof Backup_Ram);
+    std::memset(Ram_Cart, 0x24, sizeof Ram_Cart);
+    ASSERT_EQ(Write_Bram_File(), 1);
+    EXPECT_EQ(Read_Bytes(dir + "disc.brm").size(), 0x2000u + 0x10000u);
+    EXPECT_EQ(Neighbours.screen_messages.back(), "BRAM saved in disc.brm");
+    Ram_Cart_Size = 0;
+    ASSERT_EQ(Read_Bram_File(), 1);
+    EXPECT_EQ(Backup_Ram[0x1FFF], 0x42);
+    EXPECT_EQ(Ram_Cart[0x1FFF], 0x24);
+    EXPECT_EQ(Ram_Cart[0x2000], 0);
+    EXPECT_EQ(Neighbours.screen_messages.back(), "BRAM loaded from disc.brm");
+
+    // A size code outside 0..3 from the settings means no cartridge, never a longer one.
+    for (int code : {-1, 4, 31, -7}) {
+        SCOPED_TRACE(code);
+        Ram_Cart_Size = code;
+        ASSERT_EQ(Write_Bram_File(), 1);
+        EXPECT_EQ(Read_Bytes(dir + "disc.brm").size(), 0x2000u);
+        EXPECT_EQ(Read_Bram_File(), 1);
+    }
+    // A short file fills what it holds; the rest stays formatted.
+    Write_Bytes(dir + "disc.brm", Bytes(0x100, 0x99));
+    EXPECT_EQ(Read_Bram_File(), 1);
+    EXPECT_EQ(Backup_Ram[0xFF], 0x99);
+    EXPECT_EQ(Backup_Ram[0x100], 0);
+    EXPECT_EQ(Bytes(Backup_Ram + 0x1FC0, Backup_Ram + 0x2000), Format_Block());
+}

@@ -1,0 +1,234 @@
+// The header record, checksum and CRC; names, directories, the recent list and the path
+// builder; IPS patches.
+#include "tests/media/media_fixture.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+void Put_Image(const Bytes& image)
+{
+    std::memset(Rom_Buffer, 0, sizeof Rom_Buffer);
+    if (!image.empty())
+        std::memcpy(Rom_Buffer, image.data(), image.size());
+    Rom_Size = static_cast<uint32_t>(image.size());
+}
+
+Bytes Ips(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+Bytes Text(const char* text)
+{
+    return Bytes(text, text + std::strlen(text));
+}
+
+} // namespace
+
+TEST_F(MediaTest, HeaderRecordCopiesTheFieldsAsTheyStand)
+{
+    Bytes image(0x400, 0);
+    auto put = [&](size_t offset, const char* text) { std::memcpy(image.data() + offset, text, std::strlen(text)); };
+    put(0x100, "SEGA MEGA DRIVE ");
+    put(0x120, "DOMESTIC");
+    put(0x150, "OVER");
+    image[0x155] = 'X'; // after the NUL at 0x154: kept in the record, past the text's end
+    put(0x180, "GM");
+    put(0x190, "J6ABCDEFGHIJKLMN");
+    image[0x18E] = 0xBE, image[0x18F] = 0xEF;
+    const uint8_t longs[] = {0, 0, 0, 0, 0, 0x0F, 0xFF, 0xFF};
+    std::memcpy(image.data() + 0x1A0, longs, 8);
+    put(0x1B0, "RA");
+    image[0x1B2] = 0xF8;
+    image[0x1B5] = 0x20, image[0x1B7] = 0x01;
+    image[0x1B9] = 0x20, image[0x1BA] = 0x3F, image[0x1BB] = 0xFF;
+    put(0x1F0, "JUE");
+    Put_Image(image);
+    Rom_Name[0] = 0;
+
+    RomHeader header{};
+    Fill_Rom_Header(&header);
+    EXPECT_STREQ(header.Console_Name, "SEGA MEGA DRIVE ");
+    EXPECT_STREQ(header.Domestic_Name, "DOMESTIC");
+    EXPECT_STREQ(header.Overseas_Name, "OVER");
+    EXPECT_EQ(header.Overseas_Name[5], 'X');
+    EXPECT_STREQ(header.Product_Type, "GM");
+    EXPECT_STREQ(header.Io_Support, "J6ABCDEFGHIJ");
+    EXPECT_EQ(header.Checksum, 0xBEEF);
+    EXPECT_EQ(header.Rom_End, 0x0FFFFFu);
+    EXPECT_EQ(header.Rom_Length, 0x100000u);
+    EXPECT_EQ(header.Ram_Info[8], 'R');
+    EXPECT_EQ(static_cast<uint8_t>(header.Ram_Info[10]), 0xF8);
+    EXPECT_EQ(header.Sram_Start, 0x200001u);
+    EXPECT_EQ(header.Sram_End, 0x203FFFu);
+    EXPECT_STREQ(header.Countries, "JUE");
+}
+
+TEST_F(MediaTest, ChecksumSumsTheWordsAfterTheHeader)
+{
+    RomHeader loaded{};
+    Bytes image(0x204, 0);
+    image[0x200] = 0x12, image[0x201] = 0x34, image[0x202] = 0xFF, image[0x203] = 0xFF;
+    Put_Image(image);
+    EXPECT_EQ(Calc_Rom_Checksum(), 0) << "no game loaded";
+    Fix_Rom_Checksum();
+    EXPECT_EQ(Rom_Buffer[0x18E], 0);
+
+    Current_Rom = &loaded;
+    Swap_Rom_Bytes(Rom_Buffer, Rom_Size);
+    EXPECT_EQ(Calc_Rom_Checksum(), 0x1233);
+    Fix_Rom_Checksum();
+    EXPECT_EQ(Rom_Buffer[0x18E], 0x33); // host order: the low byte first
+    EXPECT_EQ(Rom_Buffer[0x18F], 0x12);
+    EXPECT_EQ(loaded.Checksum, 0) << "the record keeps the value read at load";
+
+    Rom_Size = 0x200;
+    EXPECT_EQ(Calc_Rom_Checksum(), 0);
+    // An odd-sized image: its last byte counts as the high byte of the last word.
+    Put_Image({});
+    Rom_Buffer[0x200] = 0x01;
+    Rom_Size = 0x201;
+    Swap_Rom_Bytes(Rom_Buffer, Rom_Size);
+    EXPECT_EQ(Calc_Rom_Checksum(), 0x0100);
+    EXPECT_EQ(Rom_Buffer[0x201], 0x01) << "the 68000 reads offset 0x200 from element 0x201";
+    Current_Rom = nullptr;
+}
+
+TEST_F(MediaTest, NamesAndDirectories)
+{
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* directory;
+        const char* file;
+    } cases[] = {
+        {"C:\\games\\mygame.eu.bin", "mygame", "C:\\games\\", "mygame.eu.bin"},
+        {"game.bin", "game", "", ""},
+        {"/roms/sonic.md", "sonic", "/roms/", "sonic.md"},
+        {"\\top.bin", "top", "", ""},
+        {"dir/sub\\.hidden", "", "dir/sub\\", ".hidden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        char out[MEDIA_PATH_SIZE];
+        Set_Rom_Name(c.path);
+        EXPECT_STREQ(Rom_Name, c.name);
+        Get_Directory(c.path, out);
+        EXPECT_STREQ(out, c.directory);
+        Get_File_Name(c.path, out);
+        EXPECT_STREQ(out, c.file);
+    }
+    std::string long_name(2000, 'n');
+    Set_Rom_Name(long_name.c_str());
+    EXPECT_EQ(std::strlen(Rom_Name), ROM_NAME_SIZE - 1);
+}
+
+TEST_F(MediaTest, NamesFromDiscHeaders)
+{
+    struct Case {
+        std::string title;
+        const char* name;
+    } cases[] = {
+        {"  TITLE ONE", "  TITLE ONE"},
+        {"!!??..--", "no name"},
+        {"A-B:C", "A B C"},
+        {"", "no name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        uint8_t header[48];
+        std::memset(header, ' ', 48);
+        std::memcpy(header, c.title.data(), c.title.size());
+        Set_Rom_Name_From_Header(header);
+        EXPECT_STREQ(Rom_Name, c.name);
+    }
+}
+
+TEST_F(MediaTest, RecentListKeepsNineAndDoesNotReorder)
+{
+    for (int i = 0; i < 10; ++i)
+        Add_Recent_Rom(("rom" + std::to_string(i)).c_str());
+    EXPECT_STREQ(Recent_Roms[0], "rom9");
+    EXPECT_STREQ(Recent_Roms[8], "rom1");
+    Add_Recent_Rom("rom5");
+    EXPECT_STREQ(Recent_Roms[0], "rom9");
+    EXPECT_STREQ(Recent_Roms[4], "rom5");
+    std::string too_long(MEDIA_PATH_SIZE, 'p');
+    Add_Recent_Rom(too_long.c_str());
+    EXPECT_STREQ(Recent_Roms[0], "rom9");
+}
+
+TEST_F(MediaTest, PerGamePathsThatDoNotFitAreNoFile)
+{
+    std::strcpy(Sram_Path, "saves/");
+    std::strcpy(Rom_Name, "game");
+    EXPECT_EQ(Game_File_Path(Sram_Path, ".srm"), "saves/game.srm");
+    std::string directory(MEDIA_PATH_SIZE - 8, 'd');
+    std::strcpy(Sram_Path, directory.c_str());
+    EXPECT_EQ(Game_File_Path(Sram_Path, ".srm"), "") << "1024 characters would not fit";
+    std::strcpy(Rom_Name, "gam");
+    EXPECT_EQ(Game_File_Path(Sram_Path, ".srm").size(), MEDIA_PATH_SIZE - 1);
+    State_Slot = 7;
+    State_Path[0] = 0;
+    EXPECT_EQ(Get_State_File_Name(), "gam.gs7");
+}
+
+TEST_F(MediaTest, IpsPatchResults)
+{
+    std::strcpy(Rom_Name, "game");
+    std::strcpy(Ips_Path, "ips/");
+    std::filesystem::create_directory(dir + "ips");
+    const Bytes record = {0x00, 0x01, 0x00, 0x00, 0x03, 0xA1, 0xA2, 0xA3};
+    const Bytes empty_record = {0x00, 0x01, 0x10, 0x00, 0x00};
+    const Bytes past_end = {0x00, 0x0F, 0xFE, 0x00, 0x04, 0xB1, 0xB2, 0xB3, 0xB4};
+    struct Case {
+        const char* why;
+        Bytes file;
+        int result;
+        std::vector<std::pair<uint32_t, uint8_t>> expected; // image bytes afterwards
+    } cases[] = {
+        {"applied", Ips({Text("PATCH"), record, Text("EOF")}), IPS_APPLIED, {{0x100, 0xA1}, {0x102, 0xA3}}},
+        {"lower-case header and end", Ips({Text("patch"), record, Text("eof")}), IPS_APPLIED, {{0x101, 0xA2}}},
+        {"size-0 record writes nothing", Ips({Text("PATCH"), empty_record, record, Text("EOF")}), IPS_APPLIED,
+         {{0x1000, 0x00}, {0x100, 0xA1}}},
+        {"cut at the image's end", Ips({Text("PATCH"), past_end, Text("EOF")}), IPS_APPLIED,
+         {{0xFFE, 0xB1}, {0xFFF, 0xB2}}},
+        {"bad header", Ips({Text("PATCX"), record, Text("EOF")}), IPS_BAD_HEADER, {{0x100, 0x00}}},
+        {"short header", Text("PAT"), IPS_BAD_HEADER, {}},
+        {"no EOF", Ips({Text("PATCH"), record}), IPS_TRUNCATED, {{0x100, 0xA1}}},
+        {"data cut short", Ips({Text("PATCH"), Bytes(record.begin(), record.end() - 1)}), IPS_TRUNCATED,
+         {{0x100, 0xA1}, {0x101, 0xA2}}},
+        {"size missing", Ips({Text("PATCH"), Bytes{0, 1, 0}}), IPS_TRUNCATED, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Put_Image(Bytes(0x1000, 0));
+        Write_Bytes(dir + "ips/game.ips", c.file);
+        EXPECT_EQ(Apply_Ips_Patch(), c.result);
+        for (const auto& [offset, value] : c.expected)
+            EXPECT_EQ(Rom_Buffer[offset], value) << offset;
+        EXPECT_EQ(Rom_Size, 0x1000u);
+        EXPECT_EQ(Rom_Buffer[0x1000], 0);
+    }
+    std::filesystem::remove(dir + "ips/game.ips");
+    EXPECT_EQ(Apply_Ips_Patch(), IPS_NO_FILE);
+}
+
+TEST_F(MediaTest, IpsPatchIsSeenByTheRecordAndTheCrc)
+{
+    Bytes image = Make_Cartridge(0x1000);
+    Write_Bytes(dir + "hack.bin", image);
+    Bytes patch = Ips({Text("PATCH"), Bytes{0x00, 0x01, 0x20, 0x00, 0x02, 'Z', 'Y'}, Text("EOF")});
+    Write_Bytes(dir + "hack.ips", patch);
+    ASSERT_EQ(Open_Game_File("hack.bin"), 1);
+    EXPECT_EQ(Current_Rom->Domestic_Name[0], 'Z');
+    image[0x120] = 'Z', image[0x121] = 'Y';
+    EXPECT_EQ(Calc_Rom_Crc32(), static_cast<uint32_t>(crc32(0L, image.data(), static_cast<uInt>(image.size()))));
+}
