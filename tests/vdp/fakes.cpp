@@ -1,0 +1,35 @@
+#include "tests/vdp/fakes.h"
+
+#include "vdp/neighbours.h"
+#include "vdp/vdp.h"
+
+FakeMain68k Fake_Main68k;
+
+uint8_t Main_Ram[0x10000];
+int Console_Sega_Cd_On;
+uint32_t Main68k_Cycles_Per_Line = 488;
+uint32_t Main68k_Line_Target = 488;
+uint16_t Cell_Arrange_Table[0x10000];
+
+int Main68k_Raise_Interrupt(int level, int)
+{
+    Fake_Main68k.pending_byte = static_cast<uint8_t>((Fake_Main68k.pending_byte & 0xF0) | level);
+    Fake_Main68k.raised_levels.push_back(level);
+    return 0;
+}
+uint32_t Main68k_Read_Cycle_Count() { return Fake_Main68k.cycle_count; }
+void Main68k_Consume_Cycles(int cycles) { Fake_Main68k.consumed_cycles += cycles; }
+void Vdp_Lower_Main68k_Interrupt_Line() { Fake_Main68k.pending_byte &= 0xF0; }
+
+void Reset_Vdp_Fixture()
+{
+    Fake_Main68k = FakeMain68k{};
+    Console_Sega_Cd_On = 0;
+    Main68k_Cycles_Per_Line = 488;
+    Main68k_Line_Target = 488;
+    Vdp_State.Scan_Line = 0;
+    Vdp_State.Lines_Per_Frame = 262;
+    Vdp_State.Visible_Lines = 224;
+    Vdp_Power_Reset();
+    Fake_Main68k.raised_levels.clear();
+}
