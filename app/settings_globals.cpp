@@ -1,0 +1,16 @@
+// The settings the emulation reads, at their defaults until the settings file is read.
+#include "app/app.h"
+
+int Country = -1;
+int Country_Order[3] = {0, 1, 2};
+int Auto_Fix_Checksum = 0;
+int Intro_Style = 2;
+int Master_Sh2_Speed = 100;
+int Slave_Sh2_Speed = 100;
+char Genesis_Bios_Path[SETTINGS_PATH_SIZE];
+
+int Emulation_Paused = 0;
+int Debug_Mode = 0;
+
+// The menus are not built yet; the console starts call this all the same.
+void Build_Menus() {}

@@ -1,0 +1,77 @@
+// The console core: starting and resetting a Genesis game, the region and the timing that
+// every frame function reads, the frame functions themselves and the tables built once at
+// application start.
+#pragma once
+
+#include <cstdint>
+
+struct RomHeader;
+
+// ---- Which console runs ----
+extern int Console_Genesis_On;
+extern int Console_Sega_Cd_On;
+extern int Console_32X_On;
+
+// ---- Region ----
+extern uint32_t Region_Overseas;  // 0 Japan (domestic), 1 overseas
+extern uint32_t Region_Pal;       // 0 NTSC (60 Hz, 262 lines), 1 PAL (50 Hz, 312 lines)
+// The low bits of the version register at 0xA10000; every console start writes 0x20.
+extern uint32_t Version_Low_Bits;
+// 1 once a console start (or the idle screen) has put Rom_Buffer into host word order; the
+// header's country field is always read in file byte order whatever this says.
+extern int Rom_Buffer_Swapped;
+
+// ---- Timing ----
+extern uint32_t Main68k_Cycles_Per_Line;
+extern uint32_t Z80_Cycles_Per_Line;
+extern uint32_t Master_Sh2_Cycles_Per_Line;
+extern uint32_t Slave_Sh2_Cycles_Per_Line;
+// Each processor's cycle count at the end of the current line, from 0 at frame start.
+extern uint32_t Main68k_Line_Target;
+extern uint32_t Z80_Line_Target;
+
+// The YM2612 and PSG clocks of each region, in Hz.
+inline constexpr int YM2612_CLOCK_NTSC = 7670453;
+inline constexpr int YM2612_CLOCK_PAL = 7600489;
+inline constexpr int PSG_CLOCK_NTSC = 3579545;
+inline constexpr int PSG_CLOCK_PAL = 3546894;
+
+// ---- Cartridge SRAM window ----
+extern uint32_t Sram_Start;     // first 68000 address, even
+extern uint32_t Sram_End;       // last 68000 address, odd; never more than 0x10000 bytes on
+extern uint32_t Sram_Enabled;   // bit 0: mapped over the ROM in its window
+extern uint32_t Sram_Writable;  // bit 0: writes reach Sram
+extern uint32_t Sram_Read_Off;  // non-zero: reads inside the window return 0
+
+// ---- Tables built once ----
+// Entry i = floor(7i / 15): main 68000 cycles to Z80 cycles. Indexes are bounded to 0..511.
+extern int Main_To_Z80_Cycles[512];
+// The Sega CD 1M cell-image view: entry e is the word of the bank that 0x220000 + 2e reaches.
+extern uint16_t Cell_Arrange_Table[0x10000];
+// The first 2 KB of the Genesis BIOS in host word order (the idle screen's ROM).
+extern uint8_t Genesis_Bios_Buffer[2048];
+
+// ---- Start, reset, region ----
+// Starts the game in Rom_Buffer (file byte order, Rom_Size bytes) whose header is given.
+int Start_Genesis(const RomHeader* header);
+void Hard_Reset_Genesis();
+void Load_Idle_Genesis_Bios();
+void Detect_Country_From_Header();
+void Validate_Country_Order();
+int Redraw_Genesis_Screen();
+int Round_To_Nearest(double x);
+void Build_Lookup_Tables();
+// The timing table's column for Region_Pal: cycles per line of the 68000, the Z80 and both
+// SH2s, the VDP's lines per frame and PAL status bit, then Ym_Init and Psg_Setup. Every
+// console start and the country command apply it.
+void Apply_Region_Timing();
+
+// ---- Frames ----
+using FrameFunction = int (*)();
+// The running console's frame functions, with and without line drawing. Before the first
+// console start both are Run_No_Frame, so a caller never meets a null pointer.
+extern FrameFunction Frame_Fn_Render;
+extern FrameFunction Frame_Fn_Skip;
+int Run_No_Frame();
+int Run_Genesis_Frame();
+int Run_Genesis_Frame_No_Render();

@@ -1,0 +1,355 @@
+// Starting and resetting a Genesis game, the idle screen's BIOS, the region choice and the
+// timing table every frame function reads.
+#include "core/core.h"
+
+#include "app/app.h"
+#include "core/main_bus.h"
+#include "core/pad_ports.h"
+#include "core/z80_map.h"
+#include "host/host.h"
+#include "media/media.h"
+#include "online/online.h"
+#include "platform/platform.h"
+#include "sound/sound.h"
+#include "vdp/addon_memories.h"
+#include "vdp/vdp.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+int Console_Genesis_On;
+int Console_Sega_Cd_On;
+int Console_32X_On;
+
+uint32_t Region_Overseas;
+uint32_t Region_Pal;
+uint32_t Version_Low_Bits = 0x20;
+int Rom_Buffer_Swapped;
+
+uint32_t Main68k_Cycles_Per_Line = 488;
+uint32_t Z80_Cycles_Per_Line = 228;
+uint32_t Master_Sh2_Cycles_Per_Line;
+uint32_t Slave_Sh2_Cycles_Per_Line;
+uint32_t Main68k_Line_Target;
+uint32_t Z80_Line_Target;
+
+uint32_t Sram_Start;
+uint32_t Sram_End;
+uint32_t Sram_Enabled;
+uint32_t Sram_Writable;
+uint32_t Sram_Read_Off;
+
+int Main_To_Z80_Cycles[512];
+uint16_t Cell_Arrange_Table[0x10000];
+uint8_t Genesis_Bios_Buffer[2048];
+
+namespace {
+
+// Per-line constants of each region, as the clocks divide into lines.
+constexpr double MAIN68K_CYCLES_NTSC = 487.94233914940025;
+constexpr double MAIN68K_CYCLES_PAL = 487.2108424908425;
+constexpr double Z80_CYCLES_NTSC = 227.70642493638678;
+constexpr double Z80_CYCLES_PAL = 227.36505982905982;
+constexpr double SH2_CYCLES_NTSC = 1463.8270174482006;
+constexpr double SH2_CYCLES_PAL = 1461.6325274725275;
+// A speed setting past this many percent would overflow the cycles-per-line value.
+constexpr int SH2_SPEED_MAX_PERCENT = 100000;
+
+struct CountryChoice {
+    uint32_t mask_bit;
+    uint32_t overseas;
+    uint32_t pal;
+};
+// By preference value: 0 USA, 1 Japan, 2 Europe.
+constexpr CountryChoice COUNTRY_CHOICES[3] = {{4, 1, 0}, {1, 0, 0}, {8, 1, 1}};
+
+void set_vdp_pal_bit(bool pal)
+{
+    if (pal)
+        Vdp_State.Status |= VDP_STATUS_PAL;
+    else
+        Vdp_State.Status &= ~static_cast<uint32_t>(VDP_STATUS_PAL);
+}
+
+int sh2_cycles_per_line(int speed_percent, double per_line)
+{
+    if (speed_percent < 0) speed_percent = 0;
+    if (speed_percent > SH2_SPEED_MAX_PERCENT) speed_percent = SH2_SPEED_MAX_PERCENT;
+    return Round_To_Nearest(speed_percent * per_line * 0.01);
+}
+
+// The header's country field, always in file byte order: the start reads it before the
+// swap, the country command after it.
+uint8_t country_field_byte(int i)
+{
+    const uint32_t offset = 0x1F0 + static_cast<uint32_t>(i);
+    return Rom_Buffer[Rom_Buffer_Swapped ? offset ^ 1 : offset];
+}
+
+uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+uint32_t country_mask()
+{
+    static constexpr struct { char text[4]; uint32_t mask; } NAMES[] = {{"EUR", 8}, {"USA", 4}, {"JAP", 1}};
+    for (const auto& name : NAMES) {
+        if (upper(country_field_byte(0)) == name.text[0] && upper(country_field_byte(1)) == name.text[1] &&
+            upper(country_field_byte(2)) == name.text[2])
+            return name.mask;
+    }
+    uint32_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t c = upper(country_field_byte(i));
+        if (c == 'U')
+            mask |= 4;
+        else if (c == 'J')
+            mask |= 1;
+        else if (c == 'E')
+            mask |= 8;  // Europe, never the hexadecimal digit
+        else if (c < 0x10 || c >= 0x80)
+            mask |= c & 0x0F;
+        else if (c >= '0' && c <= '9')
+            mask |= c - '0';
+        else if (c >= 'A' && c <= 'F')
+            mask |= c - 'A' + 10;
+    }
+    return mask;
+}
+
+void reset_sram_mapping_by_rom_size()
+{
+    const uint32_t mapped = Rom_Size <= 0x200000 ? 1 : 0;
+    Sram_Enabled = mapped;
+    Sram_Writable = mapped;
+}
+
+// The SRAM window of a starting game: from the header's backup-RAM marker or the default.
+void set_sram_window(const RomHeader& header)
+{
+    uint32_t start = 0x200000;
+    uint32_t end = 0x20FFFF;
+    if (header.Ram_Info[8] == 'R' && header.Ram_Info[9] == 'A' && (header.Ram_Info[10] & 0x40)) {
+        start = header.Sram_Start & 0xF80000;
+        end = header.Sram_End;
+    }
+    if (static_cast<int32_t>(start) > static_cast<int32_t>(end) || end - start >= 0x10000) end = start + 0xFFFF;
+    reset_sram_mapping_by_rom_size();
+    Sram_End = end | 1;
+    Sram_Start = start & ~1u;
+    Sram_Read_Off = Sram_End - Sram_Start <= 2 ? 1 : 0;
+}
+
+void set_region_from_country()
+{
+    switch (Country) {
+    case 0: Region_Overseas = 0; Region_Pal = 0; break;
+    case 1: Region_Overseas = 1; Region_Pal = 0; break;
+    case 2: Region_Overseas = 1; Region_Pal = 1; break;
+    case 3: Region_Overseas = 0; Region_Pal = 1; break;
+    default: Detect_Country_From_Header(); break;
+    }
+}
+
+void set_window_title(const RomHeader& header)
+{
+    char name[sizeof header.Overseas_Name];
+    std::memcpy(name, header.Overseas_Name, sizeof name);
+    name[sizeof name - 1] = 0;
+    char title[128];
+    const bool usa = Region_Overseas && !Region_Pal;
+    std::snprintf(title, sizeof title, usa ? "Vesk Duo - Genesis : %s" : "Vesk Duo - Megadrive : %s", name);
+    Platform_Set_Window_Title(title);
+}
+
+void reopen_sound_output()
+{
+    if (!Sound_Enabled) return;
+    Close_Sound_Output();
+    // A failed start turns sound off just as a failed open does, with nothing left open.
+    if (!Open_Sound_Output() || !Start_Sound_Output()) {
+        Close_Sound_Output();
+        Sound_Enabled = 0;
+    }
+}
+
+void reset_console_hardware()
+{
+    Reset_Main68k_Console(CONSOLE_GENESIS);
+    Reset_Z80_System();
+    Vdp_Power_Reset();
+}
+
+}  // namespace
+
+int Round_To_Nearest(double x)
+{
+    if (!(x < static_cast<double>(INT_MAX))) return INT_MAX;
+    if (!(x > static_cast<double>(INT_MIN))) return INT_MIN;
+    const int n = static_cast<int>(x);
+    return x - n > 0.5 ? static_cast<int>(x + 1.0) : n;
+}
+
+void Apply_Region_Timing()
+{
+    const bool pal = Region_Pal != 0;
+    Main68k_Cycles_Per_Line = Round_To_Nearest(pal ? MAIN68K_CYCLES_PAL : MAIN68K_CYCLES_NTSC);
+    Z80_Cycles_Per_Line = Round_To_Nearest(pal ? Z80_CYCLES_PAL : Z80_CYCLES_NTSC);
+    Master_Sh2_Cycles_Per_Line = sh2_cycles_per_line(Master_Sh2_Speed, pal ? SH2_CYCLES_PAL : SH2_CYCLES_NTSC);
+    Slave_Sh2_Cycles_Per_Line = sh2_cycles_per_line(Slave_Sh2_Speed, pal ? SH2_CYCLES_PAL : SH2_CYCLES_NTSC);
+    Vdp_State.Lines_Per_Frame = pal ? 312 : 262;
+    set_vdp_pal_bit(pal);
+    Ym_Init(pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);
+    Psg_Setup(pal ? PSG_CLOCK_PAL : PSG_CLOCK_NTSC, Sound_Rate);
+}
+
+int Start_Genesis(const RomHeader* header)
+{
+    Rom_Buffer_Swapped = 0;
+    Cleared_Width_Mode = 1;
+    Frames_To_Run = 0;
+    Emulation_Paused = 0;
+    Debug_Mode = 0;
+
+    Sram_Writable = Sram_Enabled = Sram_End = Sram_Start = 0;
+    Pad_Port_1.Control = 0;
+    Pad_Port_2.Control = 0;
+    if (!Netplay_Dialog_Open) {
+        set_sram_window(*header);
+        Read_Sram_File();
+    } else {
+        // No window and no .srm file: nothing of another game's battery RAM may stay behind.
+        std::memset(Sram, 0, sizeof Sram);
+    }
+
+    set_region_from_country();
+    set_window_title(*header);
+    Vdp_State.Visible_Lines = 224;
+    Version_Low_Bits = 0x20;
+
+    Swap_Rom_Bytes(Rom_Buffer, Rom_Size);
+    Rom_Buffer_Swapped = 1;
+    reset_console_hardware();
+    Apply_Region_Timing();
+    if (Auto_Fix_Checksum) Fix_Rom_Checksum();
+    reopen_sound_output();
+    Load_Patch_File();
+    Build_Menus();
+
+    Pace_Timer.Last_Tick = Platform_Get_Tick_Ms();
+    Pace_Timer.Current_Tick = 0;
+    Pace_Timer.Remainder_Ms = 0;
+    Frame_Fn_Render = Run_Genesis_Frame;
+    Frame_Fn_Skip = Run_Genesis_Frame_No_Render;
+    return 1;
+}
+
+void Hard_Reset_Genesis()
+{
+    Pad_Port_1.Control = 0;
+    Pad_Port_2.Control = 0;
+    Emulation_Paused = 0;
+    // Only a start that set a window (never one from the netplay dialog) maps the SRAM again.
+    if (Sram_End != 0)
+        reset_sram_mapping_by_rom_size();
+    else
+        Sram_Enabled = Sram_Writable = 0;
+    reset_console_hardware();
+    Ym_Reset();
+    set_vdp_pal_bit(Region_Pal != 0);
+    if (Auto_Fix_Checksum) Fix_Rom_Checksum();
+}
+
+void Load_Idle_Genesis_Bios()
+{
+    if (FILE* file = std::fopen(Genesis_Bios_Path, "rb")) {
+        const size_t read = std::fread(Genesis_Bios_Buffer, 1, sizeof Genesis_Bios_Buffer, file);
+        (void)read;  // a shorter file keeps what the buffer held beyond its end
+        Swap_Rom_Bytes(Genesis_Bios_Buffer, sizeof Genesis_Bios_Buffer);
+        std::fclose(file);
+    } else {
+        std::memset(Genesis_Bios_Buffer, 0, sizeof Genesis_Bios_Buffer);
+    }
+    std::memcpy(Rom_Buffer, Genesis_Bios_Buffer, sizeof Genesis_Bios_Buffer);
+    Rom_Size = sizeof Genesis_Bios_Buffer;
+    Rom_Buffer_Swapped = 1;
+
+    Region_Overseas = 0;
+    Region_Pal = 0;
+    Vdp_State.Visible_Lines = 224;
+    reset_console_hardware();
+    Z80_Cycles_Per_Line = Round_To_Nearest(Z80_CYCLES_NTSC);
+    Main68k_Cycles_Per_Line = Round_To_Nearest(MAIN68K_CYCLES_NTSC);
+    Vdp_State.Lines_Per_Frame = 262;
+    set_vdp_pal_bit(false);
+    Ym_Init(YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);
+    Psg_Setup(PSG_CLOCK_NTSC, Sound_Rate);
+}
+
+void Detect_Country_From_Header()
+{
+    const uint32_t mask = country_mask();
+    bool chosen = false;
+    for (int preference : Country_Order) {
+        if (preference < 0 || preference > 2) continue;
+        const CountryChoice& choice = COUNTRY_CHOICES[preference];
+        if (mask & choice.mask_bit) {
+            Region_Overseas = choice.overseas;
+            Region_Pal = choice.pal;
+            chosen = true;
+            break;
+        }
+    }
+    if (!chosen) {
+        Region_Overseas = (mask & 2) ? 0 : 1;
+        Region_Pal = (mask & 2) ? 1 : 0;
+    }
+
+    const char* message = Region_Overseas ? (Region_Pal ? "Europe system (50 FPS)" : "USA system (60 FPS)")
+                                          : (Region_Pal ? "Japan system (50 FPS)" : "Japan system (60 FPS)");
+    Show_Screen_Message(message, 1500);
+
+    set_vdp_pal_bit(Region_Pal != 0);
+    if (Region_Pal)
+        Vdp_Regs_32X.Bitmap_Mode &= ~0x8000u;  // the 32X's NTSC bit
+    else
+        Vdp_Regs_32X.Bitmap_Mode |= 0x8000u;
+}
+
+void Validate_Country_Order()
+{
+    const int a = Country_Order[0], b = Country_Order[1], c = Country_Order[2];
+    const bool in_range = a >= 0 && a <= 2 && b >= 0 && b <= 2 && c >= 0 && c <= 2;
+    if (!in_range || a == b || a == c || b == c) {
+        Country_Order[0] = 0;
+        Country_Order[1] = 1;
+        Country_Order[2] = 2;
+    }
+}
+
+int Redraw_Genesis_Screen()
+{
+    Vdp_State.Visible_Lines = (Region_Pal && (Vdp_State.Registers[1] & 0x08)) ? 240 : 224;
+    for (Vdp_State.Scan_Line = 0; Vdp_State.Scan_Line < Vdp_State.Visible_Lines; ++Vdp_State.Scan_Line)
+        Draw_Genesis_Line();
+    return 0;
+}
+
+void Build_Lookup_Tables()
+{
+    struct CellRegion {
+        uint32_t first_entry, entries, row_length, rows, base;
+    };
+    static constexpr CellRegion REGIONS[] = {
+        {0x0000, 0x8000, 512, 64, 0x0000}, {0x8000, 0x4000, 256, 64, 0x8000}, {0xC000, 0x2000, 128, 64, 0xC000},
+        {0xE000, 0x1000, 128, 32, 0xE000}, {0xF000, 0x1000, 128, 32, 0xF000},
+    };
+    for (const CellRegion& region : REGIONS) {
+        for (uint32_t e = 0; e < region.entries; ++e) {
+            const uint32_t column = e % region.row_length;
+            const uint32_t row = e / region.row_length;
+            Cell_Arrange_Table[region.first_entry + e] =
+                static_cast<uint16_t>(region.base + (column & ~1u) * region.rows + 2 * row + (column & 1));
+        }
+    }
+    for (int i = 0; i < 512; ++i) Main_To_Z80_Cycles[i] = static_cast<int>(i * 0.4666666666666667);
+}

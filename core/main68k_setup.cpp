@@ -1,0 +1,117 @@
+// The main 68000's host-side set-up: its region lists, the context it starts from, and its
+// reset for each console with the fetch regions of that console's memory.
+#include "core/main_bus.h"
+
+#include "m68k/m68k.h"
+#include "media/media.h"
+#include "segacd/segacd.h"
+#include "sega32x/sega32x.h"
+#include "vdp/addon_memories.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t REGION_LIST_END = 0xFFFFFFFF;
+
+uintptr_t offset_of(const uint8_t* memory, uint32_t low)
+{
+    return reinterpret_cast<uintptr_t>(memory) - low;  // wraps: host address of a is a + Offset
+}
+
+M68kFetchRegion ram_region(uint32_t low, uint32_t high) { return {low, high, offset_of(Main_Ram, low)}; }
+
+M68kDataRegion bus_region(uint32_t low, uint32_t high, uintptr_t handler) { return {low, high, handler, 0}; }
+
+template <class Handler> uintptr_t handler_address(Handler handler) { return reinterpret_cast<uintptr_t>(handler); }
+
+}  // namespace
+
+M68kFetchRegion Main68k_Fetch_Region_List[MAIN68K_FETCH_REGION_ROOM] = {
+    {0x000000, 0x3FFFFF, 0},  // the ROM: the first reset points it at Rom_Buffer
+    {REGION_LIST_END, 0, 0},
+};
+
+// Nothing consults these lists (data access follows fixed rules); the context carries them.
+M68kDataRegion Main68k_Read_Byte_Region_List[4];
+M68kDataRegion Main68k_Read_Word_Region_List[4];
+M68kDataRegion Main68k_Write_Byte_Region_List[3];
+M68kDataRegion Main68k_Write_Word_Region_List[3];
+
+namespace {
+
+void fill_data_region_lists()
+{
+    const uintptr_t ram = offset_of(Main_Ram, 0);
+    const M68kDataRegion end = {REGION_LIST_END, 0, 0, 0};
+    const M68kDataRegion rom = {0x000000, 0x3FFFFF, 0, 0};
+    const M68kDataRegion work_ram = {0xFF0000, 0xFFFFFF, 0, ram};
+    Main68k_Read_Byte_Region_List[0] = rom;
+    Main68k_Read_Byte_Region_List[1] = work_ram;
+    Main68k_Read_Byte_Region_List[2] = bus_region(0x400000, 0xFEFFFF, handler_address(Main_Bus_Read_Byte));
+    Main68k_Read_Byte_Region_List[3] = end;
+    Main68k_Read_Word_Region_List[0] = rom;
+    Main68k_Read_Word_Region_List[1] = work_ram;
+    Main68k_Read_Word_Region_List[2] = bus_region(0x400000, 0xFEFFFF, handler_address(Main_Bus_Read_Word));
+    Main68k_Read_Word_Region_List[3] = end;
+    Main68k_Write_Byte_Region_List[0] = work_ram;
+    Main68k_Write_Byte_Region_List[1] = bus_region(0x000000, 0xFEFFFF, handler_address(Main_Bus_Write_Byte));
+    Main68k_Write_Byte_Region_List[2] = end;
+    Main68k_Write_Word_Region_List[0] = work_ram;
+    Main68k_Write_Word_Region_List[1] = bus_region(0x000000, 0xFEFFFF, handler_address(Main_Bus_Write_Word));
+    Main68k_Write_Word_Region_List[2] = end;
+}
+
+}  // namespace
+
+int Init_Main68k()
+{
+    fill_data_region_lists();
+    Main68k_Fetch_Region_List[1] = ram_region(0xFF0000, 0xFFFFFF);
+    Main68k_Fetch_Region_List[2] = ram_region(0xF00000, 0xF0FFFF);
+    Main68k_Fetch_Region_List[3] = ram_region(0xEF0000, 0xEFFFFF);
+    Main68k_Fetch_Region_List[4] = {REGION_LIST_END, 0, 0};
+    Main68k_Fetch_Region_List[0].Offset = offset_of(Rom_Buffer, 0);
+
+    M68kContext& staging = M68k_Staging_Context;
+    std::memset(&staging, 0, M68k_Public_Context_Size);
+    staging.Fetch_Regions = staging.Supervisor_Fetch_Regions = staging.User_Fetch_Regions = Main68k_Fetch_Region_List;
+    staging.Read_Byte_Regions = staging.Supervisor_Read_Byte_Regions = staging.User_Read_Byte_Regions =
+        Main68k_Read_Byte_Region_List;
+    staging.Read_Word_Regions = staging.Supervisor_Read_Word_Regions = staging.User_Read_Word_Regions =
+        Main68k_Read_Word_Region_List;
+    staging.Write_Byte_Regions = staging.Supervisor_Write_Byte_Regions = staging.User_Write_Byte_Regions =
+        Main68k_Write_Byte_Region_List;
+    staging.Write_Word_Regions = staging.Supervisor_Write_Word_Regions = staging.User_Write_Word_Regions =
+        Main68k_Write_Word_Region_List;
+    staging.Reset_Callback = Do_Nothing;
+    Main68k_Set_Context(&staging);
+    Main68k_Build_Jump_Table();
+    return 1;
+}
+
+void Reset_Main68k_Console(int console)
+{
+    std::memset(Main_Ram, 0, sizeof Main_Ram);
+    // Only the loaded bytes are fetchable; an empty image leaves an entry that holds no address.
+    const uint32_t rom_size = Rom_Size < ROM_BUFFER_SIZE ? Rom_Size : ROM_BUFFER_SIZE;
+    M68kFetchRegion* list = Main68k_Fetch_Region_List;
+    list[0] = rom_size ? M68kFetchRegion{0, rom_size - 1, offset_of(Rom_Buffer, 0)} : M68kFetchRegion{1, 0, 0};
+    list[1] = ram_region(0xFF0000, 0xFFFFFF);
+    if (console == CONSOLE_SEGA_CD) {
+        Prg_Ram_Bank_Offset = 0;
+        Update_Word_Ram_Windows();
+        list[3] = {0x020000, 0x03FFFF, 0};
+        Update_Prg_Ram_Window();
+        list[4] = ram_region(0xF00000, 0xF0FFFF);
+        list[5] = ram_region(0xEF0000, 0xEFFFFF);
+        list[6] = {REGION_LIST_END, 0, 0};
+    } else {
+        if (console == CONSOLE_32X) Rom_Bank_32X = 0;
+        list[2] = ram_region(0xF00000, 0xF0FFFF);
+        list[3] = ram_region(0xEF0000, 0xEFFFFF);
+        list[4] = {REGION_LIST_END, 0, 0};
+    }
+    Main68k_Reset();
+    Select_Main68k_Map(console);
+}

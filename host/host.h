@@ -1,0 +1,28 @@
+// Host video and input: presentation, pacing, on-screen messages and the controller poll.
+#pragma once
+
+#include <cstdint>
+
+// ---- On-screen messages ----
+inline constexpr int MESSAGE_TEXT_SIZE = 1024;
+extern int Show_Messages;
+extern char Message_Text[MESSAGE_TEXT_SIZE];
+extern int Message_Active;
+extern uint32_t Message_Expiry;  // tick count in ms
+// Shows the text (already translated by the caller) for that long, when messages are on.
+void Show_Screen_Message(const char* text, int duration_ms);
+
+// ---- Pacing ----
+struct PaceTimerState {
+    uint32_t Last_Tick;
+    uint32_t Current_Tick;
+    int32_t Remainder_Ms;
+};
+extern PaceTimerState Pace_Timer;
+extern int Frames_To_Run;
+// Any value but 32 or 40 clears the screen borders at the next presentation.
+extern int Cleared_Width_Mode;
+
+// ---- Input ----
+// Before each emulated frame: the pads' button fields from the keys and joysticks.
+void Poll_Controllers();

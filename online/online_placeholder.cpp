@@ -1,0 +1,4 @@
+// Stands in for online play until it is built: no netplay dialog ever opens.
+#include "online/online.h"
+
+int Netplay_Dialog_Open = 0;

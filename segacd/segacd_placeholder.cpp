@@ -1,0 +1,45 @@
+// Stands in for the Sega CD until it is built: its main-side handlers read 0 and ignore
+// writes, the sub bus is empty, and the main 68000's windows hold PRG RAM bank 0 and no
+// word RAM. Nothing starts a Sega CD game yet.
+#include "segacd/segacd.h"
+
+#include "core/main_bus.h"
+#include "m68k/m68k.h"
+#include "vdp/addon_memories.h"
+
+uint8_t Sega_Cd_Read_Bios_Prg_Ram(uint32_t) { return 0; }
+uint16_t Sega_Cd_Read_Bios_Prg_Ram_Word(uint32_t) { return 0; }
+void Sega_Cd_Write_Bios_Prg_Ram(uint32_t, uint32_t) {}
+void Sega_Cd_Write_Bios_Prg_Ram_Word(uint32_t, uint32_t) {}
+uint8_t Sega_Cd_Read_Word_Ram(uint32_t) { return 0; }
+uint16_t Sega_Cd_Read_Word_Ram_Word(uint32_t) { return 0; }
+void Sega_Cd_Write_Word_Ram(uint32_t, uint32_t) {}
+void Sega_Cd_Write_Word_Ram_Word(uint32_t, uint32_t) {}
+uint8_t Sega_Cd_Read_Ram_Cart_Size(uint32_t) { return 0; }
+uint16_t Sega_Cd_Read_Ram_Cart_Size_Word(uint32_t) { return 0; }
+uint8_t Sega_Cd_Read_Ram_Cart_Data(uint32_t) { return 0; }
+uint16_t Sega_Cd_Read_Ram_Cart_Data_Word(uint32_t) { return 0; }
+void Sega_Cd_Write_Ram_Cart_Data(uint32_t, uint32_t) {}
+void Sega_Cd_Write_Ram_Cart_Data_Word(uint32_t, uint32_t) {}
+uint8_t Sega_Cd_Read_Ram_Cart_Control(uint32_t) { return 0; }
+uint16_t Sega_Cd_Read_Ram_Cart_Control_Word(uint32_t) { return 0; }
+void Sega_Cd_Write_Ram_Cart_Control(uint32_t, uint32_t) {}
+void Sega_Cd_Write_Ram_Cart_Control_Word(uint32_t, uint32_t) {}
+uint8_t Sega_Cd_Read_Io(uint32_t) { return 0; }
+uint16_t Sega_Cd_Read_Io_Word(uint32_t) { return 0; }
+void Sega_Cd_Write_Io(uint32_t, uint32_t) {}
+void Sega_Cd_Write_Io_Word(uint32_t, uint32_t) {}
+
+// An entry whose Low is above its High holds no address.
+void Update_Word_Ram_Windows() { Main68k_Fetch_Region_List[2] = {1, 0, 0}; }
+
+void Update_Prg_Ram_Window()
+{
+    const uint32_t bank_offset = Prg_Ram_Bank_Offset & 0x60000;
+    Main68k_Fetch_Region_List[3].Offset = reinterpret_cast<uintptr_t>(Prg_Ram + bank_offset) - 0x020000;
+}
+
+uint8_t Sub_Bus_Read_Byte(uint32_t) { return 0; }
+uint16_t Sub_Bus_Read_Word(uint32_t) { return 0; }
+void Sub_Bus_Write_Byte(uint32_t, uint32_t) {}
+void Sub_Bus_Write_Word(uint32_t, uint32_t) {}
