@@ -163,7 +163,7 @@ void Vdp_Start_Dma(uint32_t dma_kind)
     s.Dma_Length = 0;
     s.Dma_Source = (s.Dma_Source + length) & 0x7FFFFF;
     s.DMA_Lenght = length;
-    Main68k_Consume_Cycles(static_cast<int>(Vdp_Charge_Dma_Line()));
+    Main68k_Consume_Cycles(Vdp_Charge_Dma_Line());
 }
 
 void Vdp_Fill_Vram(uint16_t w)

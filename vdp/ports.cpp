@@ -169,7 +169,7 @@ void Vdp_Update_Main68k_Irq()
     else if ((s.Registers[0] & 0x10) && (s.Pending_Interrupts & VDP_PENDING_H_INTERRUPT))
         Main68k_Raise_Interrupt(4, -1);
     else
-        Vdp_Lower_Main68k_Interrupt_Line();
+        Main68k_Context.Interrupts[0] &= 0xF0;  // the pending level; the stopped flag stays
 }
 
 uint8_t Vdp_Acknowledge_Interrupt()

@@ -11,19 +11,23 @@ uint32_t Main68k_Cycles_Per_Line = 488;
 uint32_t Main68k_Line_Target = 488;
 uint16_t Cell_Arrange_Table[0x10000];
 
+uint8_t Rom_Buffer[ROM_BUFFER_SIZE];
+uint32_t Rom_Size;
+M68kContext Main68k_Context;
+
 int Main68k_Raise_Interrupt(int level, int)
 {
-    Fake_Main68k.pending_byte = static_cast<uint8_t>((Fake_Main68k.pending_byte & 0xF0) | level);
+    Main68k_Context.Interrupts[0] = static_cast<uint8_t>((Main68k_Context.Interrupts[0] & 0xF0) | level);
     Fake_Main68k.raised_levels.push_back(level);
     return 0;
 }
 uint32_t Main68k_Read_Cycle_Count() { return Fake_Main68k.cycle_count; }
-void Main68k_Consume_Cycles(int cycles) { Fake_Main68k.consumed_cycles += cycles; }
-void Vdp_Lower_Main68k_Interrupt_Line() { Fake_Main68k.pending_byte &= 0xF0; }
+void Main68k_Consume_Cycles(uint32_t cycles) { Fake_Main68k.consumed_cycles += static_cast<int>(cycles); }
 
 void Reset_Vdp_Fixture()
 {
     Fake_Main68k = FakeMain68k{};
+    Main68k_Context = M68kContext{};
     Console_Sega_Cd_On = 0;
     Main68k_Cycles_Per_Line = 488;
     Main68k_Line_Target = 488;

@@ -5,7 +5,6 @@
 #include <vector>
 
 struct FakeMain68k {
-    uint8_t pending_byte = 0;           // the first interrupt byte
     std::vector<int> raised_levels;
     int consumed_cycles = 0;
     uint32_t cycle_count = 0;           // what Main68k_Read_Cycle_Count answers

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/vdp/fakes.h"
+#include "m68k/m68k.h"
 #include "vdp/vdp.h"
 
 extern uint32_t Main68k_Line_Target;
@@ -185,12 +186,12 @@ TEST_F(VdpPorts, HInterruptWithVDisabledClearsEverything)
 
 TEST_F(VdpPorts, RegisterWritesRaiseAndLowerTheLine)
 {
-    Fake_Main68k.pending_byte = 0x86;  // a high flag bit that must survive
+    Main68k_Context.Interrupts[0] = 0x86;  // a high flag bit that must survive
     Vdp_State.Pending_Interrupts = 0x08;
     Register(1, 0x00);
-    EXPECT_EQ(Fake_Main68k.pending_byte, 0x80);
+    EXPECT_EQ(Main68k_Context.Interrupts[0], 0x80);
     Register(1, 0x20);
-    EXPECT_EQ(Fake_Main68k.pending_byte, 0x86);
+    EXPECT_EQ(Main68k_Context.Interrupts[0], 0x86);
 }
 
 }  // namespace
