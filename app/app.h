@@ -14,6 +14,9 @@ extern int Slave_Sh2_Speed;
 inline constexpr size_t SETTINGS_PATH_SIZE = 1024;
 extern char Genesis_Bios_Path[SETTINGS_PATH_SIZE];
 
+// The working directory at start, with a trailing separator; relative paths resolve there.
+extern char Program_Dir[SETTINGS_PATH_SIZE];
+
 // ---- Run state ----
 extern int Emulation_Paused;
 // 0 normal, 1-9 the debug view set shown, bit 0x100 a VDP-only redraw.

@@ -53,7 +53,7 @@ extern uint8_t Genesis_Bios_Buffer[2048];
 
 // ---- Start, reset, region ----
 // Starts the game in Rom_Buffer (file byte order, Rom_Size bytes) whose header is given.
-int Start_Genesis(const RomHeader* header);
+int Start_Genesis(RomHeader* header);
 void Hard_Reset_Genesis();
 void Load_Idle_Genesis_Bios();
 void Detect_Country_From_Header();

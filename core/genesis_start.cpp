@@ -202,7 +202,7 @@ void Apply_Region_Timing()
     Psg_Setup(pal ? PSG_CLOCK_PAL : PSG_CLOCK_NTSC, Sound_Rate);
 }
 
-int Start_Genesis(const RomHeader* header)
+int Start_Genesis(RomHeader* header)
 {
     Rom_Buffer_Swapped = 0;
     Cleared_Width_Mode = 1;

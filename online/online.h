@@ -3,3 +3,5 @@
 
 // 1 while the netplay server dialog runs.
 extern int Netplay_Dialog_Open;
+// 1 while a netplay game runs.
+extern int Netplay_Game_Running;

@@ -2,3 +2,4 @@
 #include "online/online.h"
 
 int Netplay_Dialog_Open = 0;
+int Netplay_Game_Running = 0;

@@ -21,3 +21,7 @@ extern uint32_t Rom_Bank_32X;
 
 // An empty routine: the main 68000's reset callback, so that RESET resets nothing else.
 void Do_Nothing();
+
+struct RomHeader;
+// Starts the 32X game in Rom_Buffer; 1 started, 0 not.
+int Start_32X(RomHeader* header);

@@ -16,3 +16,5 @@ void Sega32x_Write_Io_Word(uint32_t, uint32_t) {}
 uint32_t Rom_Bank_32X;
 
 void Do_Nothing() {}
+
+int Start_32X(RomHeader*) { return 0; }

@@ -31,3 +31,9 @@ void Sega_Cd_Write_Io_Word(uint32_t address, uint32_t data);
 // ---- The main 68000's fetch windows (entries 2 and 3 of Main68k_Fetch_Region_List) ----
 void Update_Word_Ram_Windows();
 void Update_Prg_Ram_Window();
+
+// ---- Start and disc ----
+// Starts the Sega CD with the disc image at the path (null: a real drive); 1 started, 0 not.
+int Start_Sega_Cd(const char* image_path);
+// Stops the CD drive and closes the disc.
+void Close_Cd();

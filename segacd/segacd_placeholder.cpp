@@ -43,3 +43,7 @@ uint8_t Sub_Bus_Read_Byte(uint32_t) { return 0; }
 uint16_t Sub_Bus_Read_Word(uint32_t) { return 0; }
 void Sub_Bus_Write_Byte(uint32_t, uint32_t) {}
 void Sub_Bus_Write_Word(uint32_t, uint32_t) {}
+
+// Without the Sega CD nothing starts; the open dialog's result says so.
+int Start_Sega_Cd(const char*) { return 0; }
+void Close_Cd() {}

@@ -49,3 +49,6 @@ void Close_Sound_Output();
 int Start_Sound_Output();
 int Append_Wav_Dump();
 void Write_Gym_Command(int command, int byte_1, int byte_2);
+// 1 when the dump was closed, 0 when none ran.
+int End_Wav_Dump();
+int End_Gym_Dump();

@@ -59,3 +59,5 @@ void Close_Sound_Output() {}
 int Start_Sound_Output() { return 1; }
 int Append_Wav_Dump() { return 1; }
 void Write_Gym_Command(int, int, int) {}
+int End_Wav_Dump() { return 0; }
+int End_Gym_Dump() { return 0; }
