@@ -25,3 +25,16 @@ extern int Console_Genesis_On;
 extern int Console_Sega_Cd_On;
 extern int Console_32X_On;
 extern int Intro_Style;
+
+// Console core: the Z80's run state (bit 0 enabled, bit 1 owns its bus, bit 2 held in
+// reset) and the 68000 address of its banked window (bits 15-23).
+extern uint32_t Z80_State;
+extern uint32_t Z80_Bank_Base;
+// Sound: the YM2612's 512-byte register image and the PSG's saved registers.
+void Ym_Save_Regs(uint8_t* destination_512_bytes);
+void Ym_Restore_Regs(const uint8_t* source_512_bytes);
+extern int Psg_Saved_Regs[8];
+void Psg_Save_State();
+void Psg_Restore_State();
+// Host video: set so that the next presentation clears the screen borders.
+extern int Cleared_Width_Mode;

@@ -81,3 +81,32 @@ void Main_Bus_Write_Word(uint32_t address, uint32_t data)
 {
     Neighbours.bus_word_writes.emplace_back(address, data);
 }
+
+// Console core and sound stand-ins for the save states.
+uint32_t Z80_State;
+uint32_t Z80_Bank_Base;
+uint8_t Z80_Ram[0x2000];
+int Cleared_Width_Mode;
+int Psg_Saved_Regs[8];
+int Psg_Regs[8];
+uint8_t Ym_Regs[512];
+
+void Ym_Save_Regs(uint8_t* destination_512_bytes)
+{
+    std::memcpy(destination_512_bytes, Ym_Regs, sizeof Ym_Regs);
+}
+
+void Ym_Restore_Regs(const uint8_t* source_512_bytes)
+{
+    std::memcpy(Ym_Regs, source_512_bytes, sizeof Ym_Regs);
+}
+
+void Psg_Save_State()
+{
+    std::memcpy(Psg_Saved_Regs, Psg_Regs, sizeof Psg_Regs);
+}
+
+void Psg_Restore_State()
+{
+    std::memcpy(Psg_Regs, Psg_Saved_Regs, sizeof Psg_Regs);
+}

@@ -17,5 +17,8 @@ struct NeighbourLog {
     RomHeader* last_started = nullptr;
     std::vector<std::pair<unsigned, unsigned>> bus_word_writes;
 };
+// The sound chips' register images behind the fake save and restore calls.
+extern int Psg_Regs[8];
+extern unsigned char Ym_Regs[512];
 extern NeighbourLog Neighbours;
 void Reset_Neighbours();

@@ -32,6 +32,9 @@ void MediaTest::SetUp()
     for (auto& entry : Code_List)
         entry = PatchCode{{}, {}, 0, -1, -1, 0};
     Ram_Cart_Size = -1;
+    std::memset(Sram, 0, sizeof Sram);
+    std::memset(Backup_Ram, 0, sizeof Backup_Ram);
+    std::memset(Ram_Cart, 0, sizeof Ram_Cart);
     State_Slot = 0;
 }
 
