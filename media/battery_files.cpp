@@ -2,7 +2,6 @@
 // with its RAM cartridge (.brm).
 #include "media/media.h"
 #include "media/media_files.h"
-#include "media/neighbours.h"
 
 #include "platform/platform.h"
 

@@ -1,6 +1,7 @@
 #include "media/media_files.h"
 
-#include "media/neighbours.h"
+#include "app/app.h"
+#include "host/host.h"
 #include "platform/platform.h"
 
 #include <cstdio>

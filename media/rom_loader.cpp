@@ -5,8 +5,13 @@
 // a file that turns out unusable leaves the game, its image and its files as they were.
 #include "media/media.h"
 #include "media/media_files.h"
-#include "media/neighbours.h"
 
+#include "app/app.h"
+#include "core/core.h"
+#include "online/online.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
+#include "sound/sound.h"
 #include "platform/platform.h"
 
 #include <unzip.h>

@@ -3,11 +3,14 @@
 // reaches a chip, so no later access can leave an array.
 #include "media/media.h"
 #include "media/media_files.h"
-#include "media/neighbours.h"
 
+#include "core/core.h"
 #include "core/main_bus.h"
+#include "core/z80_map.h"
+#include "host/host.h"
 #include "m68k/m68k.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 #include "vdp/vdp.h"
 #include "z80/z80.h"
 

@@ -52,3 +52,12 @@ void Write_Gym_Command(int command, int byte_1, int byte_2);
 // 1 when the dump was closed, 0 when none ran.
 int End_Wav_Dump();
 int End_Gym_Dump();
+
+// ---- Save states ----
+// The YM2612's register image: bank 0 registers 0x00-0xFF, then bank 1.
+void Ym_Save_Regs(uint8_t* destination_512_bytes);
+void Ym_Restore_Regs(const uint8_t* source_512_bytes);
+// The PSG's register image (tone 0, volume 0, ... noise, volume 3) that states store.
+extern int Psg_Saved_Regs[8];
+void Psg_Save_State();
+void Psg_Restore_State();

@@ -61,3 +61,26 @@ int Append_Wav_Dump() { return 1; }
 void Write_Gym_Command(int, int, int) {}
 int End_Wav_Dump() { return 0; }
 int End_Gym_Dump() { return 0; }
+
+// The register images are kept, so that a state saved and loaded gives its values back.
+namespace {
+uint8_t Ym_Register_Image[512];
+int Psg_Register_Image[8];
+}
+void Ym_Save_Regs(uint8_t* destination_512_bytes)
+{
+    for (int i = 0; i < 512; ++i) destination_512_bytes[i] = Ym_Register_Image[i];
+}
+void Ym_Restore_Regs(const uint8_t* source_512_bytes)
+{
+    for (int i = 0; i < 512; ++i) Ym_Register_Image[i] = source_512_bytes[i];
+}
+int Psg_Saved_Regs[8];
+void Psg_Save_State()
+{
+    for (int i = 0; i < 8; ++i) Psg_Saved_Regs[i] = Psg_Register_Image[i];
+}
+void Psg_Restore_State()
+{
+    for (int i = 0; i < 8; ++i) Psg_Register_Image[i] = Psg_Saved_Regs[i];
+}

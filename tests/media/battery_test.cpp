@@ -34,11 +34,10 @@ TEST_F(MediaTest, SramFilesHoldTheUsedPartRoundedToAPowerOfTwo)
         SCOPED_TRACE(c.last_nonzero);
         std::memset(Sram, 0, sizeof Sram);
         Sram[c.last_nonzero] = 0x77;
-        Neighbours.screen_messages.clear();
+        Clear_Message();
         ASSERT_EQ(Write_Sram_File(), 1);
         EXPECT_EQ(Read_Bytes(file).size(), c.size);
-        ASSERT_EQ(Neighbours.screen_messages.size(), 1u);
-        EXPECT_EQ(Neighbours.screen_messages[0], "SRAM saved in sram/game.srm");
+        EXPECT_EQ(Last_Message(), "SRAM saved in sram/game.srm");
         std::memset(Sram, 0xEE, sizeof Sram);
         ASSERT_EQ(Read_Sram_File(), 1);
         EXPECT_EQ(Sram[c.last_nonzero], 0x77);
@@ -53,11 +52,11 @@ TEST_F(MediaTest, SramFilesHoldTheUsedPartRoundedToAPowerOfTwo)
     EXPECT_FALSE(File_Exists(file));
 
     // A missing file reads as zeros, without a message; a longer file gives its first 64 KB.
-    Neighbours.screen_messages.clear();
+    Clear_Message();
     Sram[5] = 1;
     EXPECT_EQ(Read_Sram_File(), 0);
     EXPECT_EQ(Sram[5], 0);
-    EXPECT_TRUE(Neighbours.screen_messages.empty());
+    EXPECT_EQ(Last_Message(), "");
     Write_Bytes(file, Bytes(0x20000, 0x11));
     EXPECT_EQ(Read_Sram_File(), 1);
     EXPECT_EQ(Sram[0xFFFF], 0x11);
@@ -70,7 +69,7 @@ TEST_F(MediaTest, FailedWritesKeepThePreviousFile)
     ASSERT_EQ(Write_Sram_File(), 1);
     // A directory where the temporary file should go makes the write fail.
     std::strcpy(Sram_Path, "missing/dir/");
-    Neighbours.screen_messages.clear();
+    Clear_Message();
     Sram[0] = 2;
     EXPECT_EQ(Write_Sram_File(), 0);
     std::strcpy(Bram_Path, "missing/dir/");
@@ -78,7 +77,7 @@ TEST_F(MediaTest, FailedWritesKeepThePreviousFile)
     std::strcpy(Patch_Path, "missing/dir/");
     Store_Patch_Code("ABCDEFGH", 0);
     EXPECT_EQ(Save_Patch_File(), 0);
-    EXPECT_TRUE(Neighbours.screen_messages.empty());
+    EXPECT_EQ(Last_Message(), "");
     EXPECT_EQ(Read_Bytes(dir + "game.srm"), Bytes(1, 1));
 
     // A name that does not fit is no file at all, never a cut path.
@@ -92,12 +91,12 @@ TEST_F(MediaTest, BackupRamFilesAndTheFormatBlock)
 {
     std::strcpy(Rom_Name, "disc");
     Ram_Cart_Size = 0;
-    Neighbours.screen_messages.clear();
+    Clear_Message();
     EXPECT_EQ(Read_Bram_File(), 0);
     EXPECT_EQ(Bytes(Backup_Ram + 0x1FC0, Backup_Ram + 0x2000), Format_Block());
     EXPECT_EQ(Backup_Ram[0], 0);
     EXPECT_EQ(Ram_Cart[0], 0);
-    EXPECT_TRUE(Neighbours.screen_messages.empty());
+    EXPECT_EQ(Last_Message(), "");
 
     // Written with a 64 KB cartridge, read with 8 KB: only 8 KB of the cartridge fill.
     Ram_Cart_Size = 3;
@@ -105,13 +104,13 @@ TEST_F(MediaTest, BackupRamFilesAndTheFormatBlock)
     std::memset(Ram_Cart, 0x24, sizeof Ram_Cart);
     ASSERT_EQ(Write_Bram_File(), 1);
     EXPECT_EQ(Read_Bytes(dir + "disc.brm").size(), 0x2000u + 0x10000u);
-    EXPECT_EQ(Neighbours.screen_messages.back(), "BRAM saved in disc.brm");
+    EXPECT_EQ(Last_Message(), "BRAM saved in disc.brm");
     Ram_Cart_Size = 0;
     ASSERT_EQ(Read_Bram_File(), 1);
     EXPECT_EQ(Backup_Ram[0x1FFF], 0x42);
     EXPECT_EQ(Ram_Cart[0x1FFF], 0x24);
     EXPECT_EQ(Ram_Cart[0x2000], 0);
-    EXPECT_EQ(Neighbours.screen_messages.back(), "BRAM loaded from disc.brm");
+    EXPECT_EQ(Last_Message(), "BRAM loaded from disc.brm");
 
     // A size code outside 0..3 from the settings means no cartridge, never a longer one.
     for (int code : {-1, 4, 31, -7}) {

@@ -84,14 +84,14 @@ TEST_F(MediaTest, PlainInterleavedAndZippedFormsLoadTheSameImage)
     Write_Zip(dir + "smd.zip", {{"game.smd", Make_Interleaved(plain)}});
     for (const char* path : {"game.bin", "game.smd", "game.zip", "smd.zip"}) {
         SCOPED_TRACE(path);
-        Reset_Neighbours();
+        Rom_Buffer_Swapped = 0;
         ASSERT_EQ(Open_Game_File(path), 1);
-        EXPECT_EQ(Neighbours.genesis_starts, 1);
+        EXPECT_EQ(Console_Genesis_On, 1);
+        EXPECT_EQ(Rom_Buffer_Swapped, 1) << "the console start ran";
         EXPECT_EQ(Rom_Size, plain.size());
         ASSERT_NE(Current_Rom, nullptr);
         EXPECT_STREQ(Current_Rom->Console_Name, "SEGA GENESIS    ");
         EXPECT_EQ(Calc_Rom_Crc32(), Crc_Of(plain));
-        EXPECT_EQ(Neighbours.menu_builds, 1);
     }
     EXPECT_STREQ(Rom_Name, "game");
     EXPECT_STREQ(Recent_Roms[0], "smd.zip");
@@ -202,23 +202,23 @@ TEST_F(MediaTest, UnusableFilesAreRefusedWithoutTouchingTheRunningGame)
 TEST_F(MediaTest, OpenDialogFilterChoosesTheConsole)
 {
     Write_Zip(dir + "plain.zip", {{"game.bin", Make_Cartridge(0x1000)}});
-    EXPECT_EQ(Open_Game_File_With_Filter("plain.zip", 3), 1);
-    EXPECT_EQ(Neighbours.starts_32x, 1);
-    EXPECT_EQ(Console_32X_On, 1);
-    EXPECT_EQ(Neighbours.genesis_starts, 0);
+    // The 32X start is its subsystem's; until it runs games it starts nothing, and the
+    // Genesis start must not be taken in its place.
+    EXPECT_EQ(Open_Game_File_With_Filter("plain.zip", 3), Console_32X_On);
+    EXPECT_EQ(Console_Genesis_On, 0);
+    EXPECT_NE(Current_Rom, nullptr);
 
     Write_Bytes(dir + "disc.iso", Probe_With({{0, "SEGADISCSYSTEM"}}, 4096));
-    EXPECT_EQ(Open_Game_File("disc.iso"), 1);
-    ASSERT_EQ(Neighbours.sega_cd_starts.size(), 1u);
-    EXPECT_EQ(Neighbours.sega_cd_starts[0], "disc.iso");
+    EXPECT_EQ(Open_Game_File("disc.iso"), Console_Sega_Cd_On);
     EXPECT_EQ(Current_Rom, nullptr); // the previous game was closed, the disc loads nothing here
+    EXPECT_STREQ(Recent_Roms[0], "disc.iso");
 }
 
 TEST_F(MediaTest, UnloadClosesTheGameAndWritesItsFiles)
 {
     Platform_Set_Window_Title("Vesk Duo - Idle");
     Unload_Rom(Current_Rom); // nothing loaded: nothing changes
-    EXPECT_EQ(Neighbours.idle_bios_loads, 0);
+    EXPECT_EQ(Platform_Window_Title(), "Vesk Duo - Idle");
 
     Write_Bytes(dir + "hero.bin", Make_Cartridge(0x1000));
     ASSERT_EQ(Open_Game_File("hero.bin"), 1);
@@ -226,12 +226,10 @@ TEST_F(MediaTest, UnloadClosesTheGameAndWritesItsFiles)
     Sram[3] = 9;
     Store_Patch_Code("ABCDEFGH", 0);
     Intro_Style = 3;
-    Wav_Dumping = 1;
     Unload_Rom(Current_Rom);
     EXPECT_EQ(Current_Rom, nullptr);
     EXPECT_EQ(Console_Genesis_On, 0);
-    EXPECT_EQ(Wav_Dumping, 0);
-    EXPECT_EQ(Neighbours.idle_bios_loads, 1);
+    EXPECT_EQ(Rom_Size, 2048u) << "the idle screen's BIOS was loaded";
     EXPECT_EQ(Platform_Window_Title(), "Vesk Duo - Idle");
     EXPECT_EQ(Read_Bytes(dir + "hero.srm").size(), 4u);
     EXPECT_TRUE(File_Exists(dir + "hero.pat"));

@@ -1,6 +1,5 @@
 #include "tests/media/media_fixture.h"
 
-#include "media/neighbours.h"
 #include "platform/platform.h"
 
 #include <zip.h>
@@ -19,7 +18,11 @@ void MediaTest::SetUp()
     dir = std::string(pattern) + "/";
     std::snprintf(Program_Dir, sizeof Program_Dir, "%s", dir.c_str());
     Platform_Set_Current_Directory(dir);
-    Reset_Neighbours();
+    Console_Genesis_On = Console_Sega_Cd_On = Console_32X_On = 0;
+    Wav_Dumping = Gym_Dumping = Netplay_Game_Running = 0;
+    Intro_Style = 0;
+    Auto_Fix_Checksum = 0;
+    Clear_Message();
     Platform_Set_Message_Box_Recording(true);
     Platform_Clear_Recorded_Message_Boxes();
     Current_Rom = nullptr;
@@ -45,6 +48,17 @@ void MediaTest::TearDown()
     std::filesystem::current_path(saved_cwd);
     std::filesystem::remove_all(dir);
     Program_Dir[0] = 0;
+}
+
+std::string Last_Message()
+{
+    return Message_Active ? std::string(Message_Text) : std::string();
+}
+
+void Clear_Message()
+{
+    Message_Text[0] = 0;
+    Message_Active = 0;
 }
 
 void Write_Bytes(const std::string& path, const Bytes& bytes)

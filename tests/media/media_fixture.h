@@ -2,8 +2,11 @@
 #pragma once
 
 #include "media/media.h"
-#include "media/neighbours.h"
-#include "tests/media/fakes.h"
+#include "app/app.h"
+#include "core/core.h"
+#include "host/host.h"
+#include "online/online.h"
+#include "sound/sound.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,10 @@ protected:
     std::string dir; // the program directory, ending with '/'
     std::string saved_cwd;
 };
+
+// The on-screen message last shown; Clear_Message forgets it.
+std::string Last_Message();
+void Clear_Message();
 
 void Write_Bytes(const std::string& path, const Bytes& bytes);
 Bytes Read_Bytes(const std::string& path);

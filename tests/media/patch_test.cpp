@@ -1,6 +1,7 @@
 // Game Genie and raw code decoding, the .pat list and applying codes each frame.
 #include "tests/media/media_fixture.h"
 
+#include "core/core.h"
 #include "core/main_bus.h"
 
 #include <cstring>
@@ -138,7 +139,9 @@ TEST_F(MediaTest, ActiveCodesPatchTheImageAndWorkRam)
     set(1, 0x5FFFFF, 0x1234, 1);  // odd and last: the word of 0x5FFFFE
     set(2, 0xFF0100, 0xCAFE, 1);  // work RAM
     set(3, 0xE0FFFF, 0x5678, 1);  // a mirror, odd, at the RAM's end
-    set(4, 0xA11100, 0x0100, 1);  // the bus
+    set(4, 0x600010, 0xABCD, 1);  // past the image: the bus, here the SRAM window
+    Active_Handler_Set = Handler_Set_Genesis;
+    Sram_Start = 0x600000, Sram_End = 0x60FFFF, Sram_Enabled = Sram_Writable = 1;
     set(5, 0x000008, 0x9999, 0);  // inactive
     set(6, -1, 0x9999, 1);        // not decoded
     Apply_Patch_Codes();
@@ -151,6 +154,6 @@ TEST_F(MediaTest, ActiveCodesPatchTheImageAndWorkRam)
     EXPECT_EQ(Main_Ram[0x101], 0xCA);
     EXPECT_EQ(Main_Ram[0xFFFE], 0x78);
     EXPECT_EQ(Main_Ram[0xFFFF], 0x56);
-    ASSERT_EQ(Neighbours.bus_word_writes.size(), 1u);
-    EXPECT_EQ(Neighbours.bus_word_writes[0], std::make_pair(0xA11100u, 0x0100u));
+    EXPECT_EQ(Sram[0x10], 0xAB) << "the write went through the bus";
+    EXPECT_EQ(Sram[0x11], 0xCD);
 }

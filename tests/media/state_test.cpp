@@ -2,6 +2,7 @@
 #include "tests/media/media_fixture.h"
 
 #include "core/main_bus.h"
+#include "core/z80_map.h"
 #include "m68k/m68k.h"
 #include "vdp/vdp.h"
 #include "z80/z80.h"
@@ -42,10 +43,13 @@ void Fill_Machine(uint32_t seed)
         Vsram[i] = static_cast<uint16_t>(next() >> 16) & 0x7FF;
     for (auto& b : Z80_Ram)
         b = static_cast<uint8_t>(next() >> 24);
-    for (auto& b : Ym_Regs)
+    uint8_t ym[512];
+    for (auto& b : ym)
         b = static_cast<uint8_t>(next() >> 24);
-    for (auto& r : Psg_Regs)
+    Ym_Restore_Regs(ym);
+    for (auto& r : Psg_Saved_Regs)
         r = static_cast<int>(next() >> 22);
+    Psg_Restore_State();
     M68kContext& cpu = M68k_Staging_Context;
     for (int i = 0; i < 8; ++i) {
         cpu.Dreg[i] = next();
@@ -114,7 +118,9 @@ TEST_F(StateTest, LayoutOfAVersion5Image)
     EXPECT_EQ(b[0x0FA + 22], 0x12);
     EXPECT_EQ(b[0x0FA + 23], 0xFF);
     EXPECT_EQ(Get16(b, 0x112 + 2 * 5), Cram[5]);
-    EXPECT_EQ(b[0x1E4 + 0x1FF], Ym_Regs[0x1FF]);
+    uint8_t ym[512];
+    Ym_Save_Regs(ym);
+    EXPECT_EQ(b[0x1E4 + 0x1FF], ym[0x1FF]);
     EXPECT_EQ(Get16(b, 0x41C), Z80_Read_Pc(Z80_Context));
     EXPECT_EQ(b[0x436], 1);
     EXPECT_EQ(b[0x438], 0) << "held in reset";
@@ -136,14 +142,14 @@ TEST_F(StateTest, SavedStateLoadsBackIdentically)
     const std::string path = "game.gs3";
     State_Slot = 3;
     ASSERT_EQ(Save_State_Slot(), 1);
-    EXPECT_EQ(Neighbours.screen_messages.back(), "STATE 3 SAVED");
+    EXPECT_EQ(Last_Message(), "STATE 3 SAVED");
     Bytes saved = Read_Bytes(dir + path);
     ASSERT_EQ(saved.size(), GST_GENESIS_WRITE_SIZE);
 
     Fill_Machine(99);
     Z80_State = 1 | 4;
     ASSERT_EQ(Load_State_Slot(), 1);
-    EXPECT_EQ(Neighbours.screen_messages.back(), "STATE 3 LOADED");
+    EXPECT_EQ(Last_Message(), "STATE 3 LOADED");
     EXPECT_EQ(Cleared_Width_Mode, 1);
     EXPECT_EQ(Z80_State, 1u | 2u);
     Bytes again = Exported();
@@ -174,11 +180,11 @@ TEST_F(StateTest, OlderVersionsReadTheirOwnFields)
     v1[0x50] = 1;
     Put32(v1, 0x0D2, 0x11111111);
     Z80_State = 1 | 4;
-    Psg_Regs[0] = 0x155;
+    Psg_Saved_Regs[0] = 0x155;
     M68k_Staging_Context.Inactive_Sp = old_inactive;
     Import_Genesis_State(v1.data());
     EXPECT_EQ(Z80_State, 1u | 4u);
-    EXPECT_EQ(Psg_Regs[0], 0x155);
+    EXPECT_EQ(Psg_Saved_Regs[0], 0x155);
     EXPECT_EQ(M68k_Staging_Context.Inactive_Sp, old_inactive);
     EXPECT_EQ(M68k_Staging_Context.Areg[7], Get32(base, 0x0BC)) << "A7 is restored";
 
@@ -197,7 +203,7 @@ TEST_F(StateTest, OlderVersionsReadTheirOwnFields)
     Import_Genesis_State(v3.data());
     EXPECT_EQ(Z80_State, 1u | 2u | 4u);
     EXPECT_EQ(Z80_Bank_Base, 0xFF8000u) << "bits 15-23 only";
-    EXPECT_EQ(Psg_Regs[7], 0x107);
+    EXPECT_EQ(Psg_Saved_Regs[7], 0x107);
     EXPECT_EQ(Vdp_State.Flag, 1u);
     EXPECT_EQ(Vdp_State.Access, VDP_ACCESS_NONE);
     EXPECT_EQ(Vdp_State.Address, 0x5678u);
@@ -240,11 +246,10 @@ TEST_F(StateTest, UnusableFilesChangeNothing)
         Write_Bytes(dir + "bad.gs0", file);
         uint8_t ram_before = Main_Ram[0x100];
         Main_Ram[0x100] ^= 0xFF;
-        Neighbours.screen_messages.clear();
+        Clear_Message();
         EXPECT_EQ(Read_State_File("bad.gs0"), 0);
         EXPECT_EQ(Main_Ram[0x100], static_cast<uint8_t>(ram_before ^ 0xFF));
-        ASSERT_EQ(Neighbours.screen_messages.size(), 1u);
-        EXPECT_EQ(Neighbours.screen_messages[0], "STATE 0 NOT LOADED: FILE TOO SHORT");
+        EXPECT_EQ(Last_Message(), "STATE 0 NOT LOADED: FILE TOO SHORT");
     }
     EXPECT_EQ(Read_State_File("missing.gs0"), 0);
 
@@ -255,9 +260,9 @@ TEST_F(StateTest, UnusableFilesChangeNothing)
 
     // A failed write leaves the previous file and says nothing.
     ASSERT_EQ(Write_State_File("keep.gs0"), 1);
-    Neighbours.screen_messages.clear();
+    Clear_Message();
     EXPECT_EQ(Write_State_File("no/such/dir/keep.gs0"), 0);
-    EXPECT_TRUE(Neighbours.screen_messages.empty());
+    EXPECT_EQ(Last_Message(), "");
     EXPECT_EQ(Read_Bytes(dir + "keep.gs0").size(), GST_GENESIS_WRITE_SIZE);
 }
 
