@@ -38,6 +38,14 @@ void Draw_Line_Sprites(uint16_t* line_cells);
 template <bool ShadowHighlight, bool InterlaceDouble>
 void Draw_Line_Layers(uint16_t* line_start);
 
+// The first pixel of line Scan_Line in Screen_Buffer; null for a line outside it (a state
+// load or a caller can leave Scan_Line anywhere).
+inline uint16_t* Current_Line_Start()
+{
+    const uint32_t line = Vdp_State.Scan_Line;
+    return line < SCREEN_BUFFER_LINES ? Screen_Buffer + line * SCREEN_BUFFER_WIDTH : nullptr;
+}
+
 // Cells of a disabled display: backdrop, shadowed in shadow/highlight mode.
 void Blank_Line_Cells(uint16_t* line_start);
 // Converts the picture's cells of a line through Vdp_Palette.

@@ -1,0 +1,16 @@
+// A minimal PNG reader and writer for the expected pictures: 8-bit RGB, no interlace, as
+// written by Write_Png (reading accepts every filter type, so edited files still load).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // width * height * 3
+};
+
+bool Write_Png(const std::string& path, const RgbImage& image);
+bool Read_Png(const std::string& path, RgbImage& image);
