@@ -1,5 +1,7 @@
 #include "tests/media/media_fixture.h"
 
+#include "core/main_bus.h"
+#include "core/z80_map.h"
 #include "platform/platform.h"
 
 #include <zip.h>
@@ -18,6 +20,9 @@ void MediaTest::SetUp()
     dir = std::string(pattern) + "/";
     std::snprintf(Program_Dir, sizeof Program_Dir, "%s", dir.c_str());
     Platform_Set_Current_Directory(dir);
+    // As the application start does, once: the processors' host-side set-up.
+    static const bool processors_set_up = Init_Main68k() && Init_Z80_System();
+    ASSERT_TRUE(processors_set_up);
     Console_Genesis_On = Console_Sega_Cd_On = Console_32X_On = 0;
     Wav_Dumping = Gym_Dumping = Netplay_Game_Running = 0;
     Intro_Style = 0;
