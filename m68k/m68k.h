@@ -69,6 +69,13 @@ struct M68kContext {
   uintptr_t Saved_Host_Pc;
   uint32_t Saved_Access_Address;
   uint16_t Saved_Interrupt_Level;
+  // Working state of the running slice that the fields above do not hold.
+  struct {
+    uint8_t N, Z, V, C;  // 0 or 1 each
+  } Working_Ccr;
+  uintptr_t Fetch_Host_Limit;  // last host PC at which a whole word of the region can be read
+  uint32_t Exit_Code;          // result set by a handler that leaves the slice early (RESET)
+  uint8_t Force_Dispatch;      // sub: run one more instruction although the counter is negative
 };
 
 // Size of the public part on this host (the field order is kept, the sizes are the host's).
@@ -76,6 +83,9 @@ inline constexpr size_t M68k_Public_Context_Size = offsetof(M68kContext, Slice_L
 
 inline constexpr uint8_t M68K_EXEC_STATE_EXECUTING = 0x01;
 inline constexpr uint8_t M68K_EXEC_STATE_FETCH_FAULT = 0x02;
+inline constexpr uint8_t M68K_EXEC_STATE_UNHANDLED_RESET = 0x04;  // leave with Exit_Code
+inline constexpr uint8_t M68K_EXEC_STATE_UNTRACED = 0x08;         // trace held off in this call
+inline constexpr uint8_t M68K_EXEC_STATE_INTERRUPT_FAULT = 0x10;  // an interrupt's PC was unmapped
 
 // Execute results. Any other value is the 24-bit address of a RESET executed with a null
 // Reset_Callback.
@@ -134,6 +144,9 @@ uint32_t Sub68k_Fetch_Word(uint32_t address);
 // 0 raised, 1 that level already pending, 2 bad argument.
 int Sub68k_Raise_Interrupt(int level, int vector);
 void Sub68k_Take_Pending_Interrupt();
+// Execute with the trace held off: T is kept but no trace exception is taken (the vector
+// runner's single steps; a real chip traces only after the instruction the test is about).
+uint32_t Sub68k_Execute_Untraced(uint32_t target_cycle_count);
 
 // For opcode handlers installed from outside the interpreter (test handlers injected into a
 // jump table): they keep the handler contract through these. Valid only while the instance

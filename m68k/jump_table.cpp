@@ -1,0 +1,31 @@
+// Filling both jump tables, line by line. A line that is not built yet gets the placeholder
+// groups; building a line replaces its placeholder call here by the line's installer.
+#include "m68k/install.h"
+#include "m68k/lines.h"
+
+namespace m68k {
+
+uint32_t Unbuilt_Group_Executed;
+
+template <class Cpu>
+void build_jump_table(M68kOpcodeHandler* t) {
+  install_line<Cpu, 0x0, Unbuilt>(t);
+  install_line_1<Cpu>(t);
+  install_line<Cpu, 0x2, Unbuilt>(t);
+  install_line_3<Cpu>(t);
+  install_line_4<Cpu>(t);
+  install_line_5<Cpu>(t);
+  install_line_6<Cpu>(t);
+  install_line_7<Cpu>(t);
+  install_line<Cpu, 0x8, Unbuilt>(t);
+  install_line<Cpu, 0x9, Unbuilt>(t);
+  install_line_a_f<Cpu>(t);
+  install_line<Cpu, 0xB, Unbuilt>(t);
+  install_line<Cpu, 0xC, Unbuilt>(t);
+  install_line<Cpu, 0xD, Unbuilt>(t);
+  install_line<Cpu, 0xE, Unbuilt>(t);
+}
+template void build_jump_table<Main68k>(M68kOpcodeHandler*);
+template void build_jump_table<Sub68k>(M68kOpcodeHandler*);
+
+}  // namespace m68k

@@ -1,0 +1,24 @@
+// The opcode lines that are built, each in its own file (m68k/line_X.cpp). A line that is not
+// built yet is installed with the placeholder groups of m68k/install.h.
+#pragma once
+
+#include "m68k/m68k.h"
+
+namespace m68k {
+
+template <class Cpu> void install_line_1(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_3(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_4(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_5(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_6(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_7(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_a_f(M68kOpcodeHandler* table);
+template <class Cpu> void build_jump_table(M68kOpcodeHandler* table);
+
+// True for each line whose handlers are built (the jump-table test lists the others).
+inline constexpr bool line_built[16] = {
+    false, true, false, true, false, false, false, true,
+    false, false, true, false, false, false, false, true,
+};
+
+}  // namespace m68k
