@@ -77,6 +77,7 @@ void Fill_Machine(uint32_t seed)
 Bytes Exported()
 {
     Bytes image(GST_GENESIS_READ_SIZE, 0);
+    Main68k_Set_Context(&M68k_Staging_Context); // the export reads the live main context
     Export_Genesis_State(image.data());
     return image;
 }
@@ -181,7 +182,7 @@ TEST_F(StateTest, OlderVersionsReadTheirOwnFields)
     Put32(v1, 0x0D2, 0x11111111);
     Z80_State = 1 | 4;
     Psg_Saved_Regs[0] = 0x155;
-    M68k_Staging_Context.Inactive_Sp = old_inactive;
+    Main68k_Context.Inactive_Sp = M68k_Staging_Context.Inactive_Sp = old_inactive;
     Import_Genesis_State(v1.data());
     EXPECT_EQ(Z80_State, 1u | 4u);
     EXPECT_EQ(Psg_Saved_Regs[0], 0x155);
