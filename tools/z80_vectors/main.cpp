@@ -18,6 +18,7 @@
 namespace {
 
 enum Field { PC, SP, A, F, B, C, D, E, H, L, I, R, IX, IY, AF2, BC2, DE2, HL2, IM, IFF1, IFF2, RAM, TSTATES, FIELDS };
+static_assert(int{PC} == int{VR_PC} && int{IFF2} == int{VR_IFF2} && int{AF2} == int{VR_AF2});
 const char* const Field_Names[FIELDS] = {"pc", "sp",  "a",   "f",   "b",   "c",    "d",    "e",
                                          "h",  "l",   "i",   "r",   "ix",  "iy",   "af_",  "bc_",
                                          "de_", "hl_", "im", "iff1", "iff2", "ram", "tstates"};
@@ -103,7 +104,7 @@ Rule Rules[] = {
     {"block-repeat P/V", "LDIR and LDDR leave P/V = 0 also when they stop to repeat",
      [](const TestInfo& t, Expected& e) {
        bool hit = (t.instruction.ed(0xB0) || t.instruction.ed(0xB8)) &&
-                  (t.vector.final_state.get("b") | t.vector.final_state.get("c")) != 0;
+                  (t.vector.final_state.get(VR_B) | t.vector.final_state.get(VR_C)) != 0;
        if (hit) e.f_mask &= ~0x04;
        return hit;
      }},
@@ -125,7 +126,7 @@ Rule Rules[] = {
        const Instruction& i = t.instruction;
        bool hit = i.bytes.size() == 2 && i.bytes[0] == 0xED && is_undefined_ed(i.bytes[1]);
        if (hit) {
-         e.outcome.value[PC] = (t.vector.initial.get("pc") + 1) & 0xFFFF;
+         e.outcome.value[PC] = (t.vector.initial.get(VR_PC) + 1) & 0xFFFF;
          e.outcome.value[TSTATES] = 4;
        }
        return hit;
@@ -146,10 +147,10 @@ Rule Rules[] = {
        int op = i.main_op();
        uint32_t& ts = e.outcome.value[TSTATES];
        uint32_t before = ts;
-       if (op == 0x10 && ((in.get("b") - 1) & 0xFF) == 0) ts += 2;
-       if (op >= 0 && (op & 0xC7) == 0xC0 && t.vector.final_state.get("pc") != ((in.get("pc") + i.bytes.size()) & 0xFFFF))
+       if (op == 0x10 && ((in.get(VR_B) - 1) & 0xFF) == 0) ts += 2;
+       if (op >= 0 && (op & 0xC7) == 0xC0 && t.vector.final_state.get(VR_PC) != ((in.get(VR_PC) + i.bytes.size()) & 0xFFFF))
          ts += 6;
-       if ((i.ed(0xB1) || i.ed(0xB9)) && t.vector.final_state.get("pc") != in.get("pc")) ts += 2;
+       if ((i.ed(0xB1) || i.ed(0xB9)) && t.vector.final_state.get(VR_PC) != in.get(VR_PC)) ts += 2;
        if (i.prefix() && i.bytes.size() == 2 && (i.bytes[1] == 0x34 || i.bytes[1] == 0x35)) ts += 3;
        if (i.cb_range(0x00, 0x3F, true)) ts += 4;
        return ts != before;
@@ -165,14 +166,14 @@ Rule Rules[] = {
        const Instruction& i = t.instruction;
        bool out_block = i.bytes.size() == 2 && i.bytes[0] == 0xED && is_block(i.bytes[1]) && (i.bytes[1] & 3) == 3;
        if (out_block) e.f_mask &= ~0x04;
-       if (out_block && (i.ed(0xB3) || i.ed(0xBB)) && t.vector.final_state.get("pc") == t.vector.initial.get("pc"))
+       if (out_block && (i.ed(0xB3) || i.ed(0xBB)) && t.vector.final_state.get(VR_PC) == t.vector.initial.get(VR_PC))
          e.f_mask &= ~(0x10 | 0x01);  // a repeating OTIR/OTDR keeps the flags of its step
        return out_block || !t.vector.ports.empty();
      }},
     {"IFF roles", "Iff2 is the enable and Iff1 the copy kept through an NMI: LD A,I/R copy the enable into P/V",
      [](const TestInfo& t, Expected& e) {
        bool hit = (t.instruction.ed(0x57) || t.instruction.ed(0x5F)) &&
-                  t.vector.initial.get("iff1") != t.vector.initial.get("iff2");
+                  t.vector.initial.get(VR_IFF1) != t.vector.initial.get(VR_IFF2);
        if (hit) e.f_mask &= ~0x04;
        return hit;
      }},
@@ -210,7 +211,8 @@ Instruction instruction_of(const std::string& file_name) {
 
 Outcome expected_outcome(const Z80Vector& v) {
   Outcome o;
-  for (int f = 0; f < RAM; ++f) o.value[f] = v.final_state.get(Field_Names[f]);
+  // The first fields share their order with the vector registers.
+  for (int f = 0; f < RAM; ++f) o.value[f] = v.final_state.get(static_cast<Z80VectorRegister>(f));
   o.value[TSTATES] = v.tstates;
   o.ram = v.final_state.ram;
   return o;
@@ -218,27 +220,27 @@ Outcome expected_outcome(const Z80Vector& v) {
 
 void load_state(const Z80VectorState& s) {
   Z80Context& z = Z80_Context;
-  auto pair = [&](const char* hi, const char* lo) { return (s.get(hi) & 0xFF) << 8 | (s.get(lo) & 0xFF); };
+  auto pair = [&](Z80VectorRegister hi, Z80VectorRegister lo) { return (s.get(hi) & 0xFF) << 8 | (s.get(lo) & 0xFF); };
   z.Status = 0;
   z.ILine = 0;
-  Z80_Write_Pc(z, s.get("pc"));
-  z.Sp = s.get("sp") & 0xFFFF;
-  Z80_Write_Af(z, pair("a", "f"));
-  z.Bc = pair("b", "c");
-  z.De = pair("d", "e");
-  z.Hl = pair("h", "l");
-  z.I = static_cast<uint8_t>(s.get("i"));
-  z.R = static_cast<uint8_t>(s.get("r"));
-  z.Ix = s.get("ix") & 0xFFFF;
-  z.Iy = s.get("iy") & 0xFFFF;
-  Z80_Write_Alt_Af(z, s.get("af_"));
-  z.Bc2 = s.get("bc_") & 0xFFFF;
-  z.De2 = s.get("de_") & 0xFFFF;
-  z.Hl2 = s.get("hl_") & 0xFFFF;
-  z.Im = static_cast<uint8_t>(s.get("im"));
+  Z80_Write_Pc(z, s.get(VR_PC));
+  z.Sp = s.get(VR_SP) & 0xFFFF;
+  Z80_Write_Af(z, pair(VR_A, VR_F));
+  z.Bc = pair(VR_B, VR_C);
+  z.De = pair(VR_D, VR_E);
+  z.Hl = pair(VR_H, VR_L);
+  z.I = static_cast<uint8_t>(s.get(VR_I));
+  z.R = static_cast<uint8_t>(s.get(VR_R));
+  z.Ix = s.get(VR_IX) & 0xFFFF;
+  z.Iy = s.get(VR_IY) & 0xFFFF;
+  Z80_Write_Alt_Af(z, s.get(VR_AF2));
+  z.Bc2 = s.get(VR_BC2) & 0xFFFF;
+  z.De2 = s.get(VR_DE2) & 0xFFFF;
+  z.Hl2 = s.get(VR_HL2) & 0xFFFF;
+  z.Im = static_cast<uint8_t>(s.get(VR_IM));
   // The real chip's IFF1 gates interrupts: that is this core's Iff2.
-  z.Iff2 = s.get("iff1") ? 4 : 0;
-  z.Iff1 = s.get("iff2") ? 4 : 0;
+  z.Iff2 = s.get(VR_IFF1) ? 4 : 0;
+  z.Iff1 = s.get(VR_IFF2) ? 4 : 0;
   for (const auto& [address, byte] : s.ram) Z80_Flat_Memory[address] = byte;
 }
 

@@ -3,19 +3,9 @@
 #include <lzma.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
-
-uint32_t Z80VectorState::get(const std::string& name) const {
-  for (const auto& [key, value] : registers)
-    if (key == name) return value;
-  return 0;
-}
-
-bool Z80VectorState::has(const std::string& name) const {
-  for (const auto& entry : registers)
-    if (entry.first == name) return true;
-  return false;
-}
+#include <string_view>
 
 namespace {
 
@@ -86,18 +76,41 @@ class Parser {
     return expect(']');
   }
 
+  // A key without escapes, as a view into the text.
+  bool key(std::string_view& out) {
+    if (!expect('"')) return false;
+    size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != '"') {
+      if (text_[pos_] == '\\') return fail("escape in a key");
+      ++pos_;
+    }
+    out = std::string_view(text_).substr(start, pos_ - start);
+    return expect('"');
+  }
+
+  // Keys come in a fixed order, so the one after the last match is tried first.
+  int register_index(std::string_view name) {
+    for (int tries = 0; tries < VR_COUNT; ++tries) {
+      int r = (last_register_ + 1 + tries) % VR_COUNT;
+      if (name == Z80_Vector_Register_Names[r]) return last_register_ = r;
+    }
+    return -1;
+  }
+
   bool state(Z80VectorState& out) {
     if (!expect('{')) return false;
     if (accept('}')) return true;
-    std::string key;
+    std::string_view name;
     do {
-      if (!string(key) || !expect(':')) return false;
-      if (key == "ram") {
+      if (!key(name) || !expect(':')) return false;
+      if (name == "ram") {
         if (!ram(out.ram)) return false;
       } else {
         uint32_t v = 0;
+        int r = register_index(name);
+        if (r < 0) return fail("unknown register");
         if (!number(v)) return false;
-        out.registers.emplace_back(key, v);
+        out.registers[r] = v;
       }
     } while (accept(','));
     return expect('}');
@@ -156,6 +169,7 @@ class Parser {
  private:
   const std::string& text_;
   size_t pos_ = 0;
+  int last_register_ = VR_COUNT - 1;
   std::string error_;
 };
 
@@ -165,7 +179,9 @@ bool decompress_xz(const std::string& path, std::string& out, std::string& error
     error = "cannot open " + path;
     return false;
   }
-  lzma_stream stream = LZMA_STREAM_INIT;
+  // One decoder for every file: initialising it again reuses its 64 MB dictionary instead of
+  // allocating a new one per file.
+  static lzma_stream stream = LZMA_STREAM_INIT;
   if (lzma_stream_decoder(&stream, UINT64_MAX, 0) != LZMA_OK) {
     error = "cannot start the xz decoder";
     return false;
@@ -185,17 +201,14 @@ bool decompress_xz(const std::string& path, std::string& out, std::string& error
     ret = lzma_code(&stream, action);
     out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - stream.avail_out);
     if (ret != LZMA_OK && ret != LZMA_STREAM_END) {
-      lzma_end(&stream);
       error = "xz data error in " + path;
       return false;
     }
     if (out.size() > (1u << 28)) {
-      lzma_end(&stream);
       error = "file too large: " + path;
       return false;
     }
   }
-  lzma_end(&stream);
   return true;
 }
 
@@ -203,13 +216,17 @@ bool decompress_xz(const std::string& path, std::string& out, std::string& error
 
 bool Parse_Z80_Vectors(const std::string& text, std::vector<Z80Vector>& tests, std::string& error) {
   Parser parser(text);
+  tests.reserve(256);
   if (parser.tests(tests)) return true;
   error = parser.error();
   return false;
 }
 
 bool Read_Z80_Vector_File(const std::string& path, std::vector<Z80Vector>& tests, std::string& error) {
-  std::string text;
+  // One text buffer for every file: its capacity stays, so large blocks are not mapped again
+  // for each file.
+  static std::string text;
+  text.clear();
   if (!decompress_xz(path, text, error)) return false;
   if (!Parse_Z80_Vectors(text, tests, error)) {
     error = path + ": " + error;

@@ -6,12 +6,21 @@
 #include <utility>
 #include <vector>
 
+#include <array>
+
+// The registers of a state, in this order; a state without one reads 0 there.
+enum Z80VectorRegister {
+  VR_PC, VR_SP, VR_A, VR_F, VR_B, VR_C, VR_D, VR_E, VR_H, VR_L, VR_I, VR_R, VR_IX, VR_IY,
+  VR_AF2, VR_BC2, VR_DE2, VR_HL2, VR_IM, VR_IFF1, VR_IFF2, VR_EI, VR_WZ, VR_P, VR_Q, VR_COUNT
+};
+inline constexpr const char* Z80_Vector_Register_Names[VR_COUNT] = {
+    "pc", "sp", "a", "f", "b", "c", "d", "e", "h", "l", "i", "r", "ix", "iy",
+    "af_", "bc_", "de_", "hl_", "im", "iff1", "iff2", "ei", "wz", "p", "q"};
+
 struct Z80VectorState {
-  // pc sp a b c d e f h l i r ei wz ix iy af_ bc_ de_ hl_ im p q iff1 iff2, by name.
-  std::vector<std::pair<std::string, uint32_t>> registers;
+  std::array<uint32_t, VR_COUNT> registers{};
   std::vector<std::pair<uint32_t, uint8_t>> ram;
-  uint32_t get(const std::string& name) const;
-  bool has(const std::string& name) const;
+  uint32_t get(Z80VectorRegister r) const { return registers[r]; }
 };
 
 struct Z80VectorPort {
