@@ -51,17 +51,19 @@ struct FlatMemory {
   }
 };
 
+// While a slice runs, the PC lives in a host register: every handler receives it and returns
+// it moved past its instruction (Z80Context::Pc is written back at the slice's end).
 template <class Mem>
-inline uint8_t fetch8(Z80Context& z) {
-  uint8_t b = Mem::fetch(z, z.Pc);
-  z.Pc = (z.Pc + 1) & 0xFFFF;
+inline uint8_t fetch8(const Z80Context& z, uint32_t& pc) {
+  uint8_t b = Mem::fetch(z, pc);
+  pc = (pc + 1) & 0xFFFF;
   return b;
 }
 
 template <class Mem>
-inline uint16_t fetch16(Z80Context& z) {
-  uint16_t lo = fetch8<Mem>(z);
-  return static_cast<uint16_t>(lo | (fetch8<Mem>(z) << 8));
+inline uint16_t fetch16(const Z80Context& z, uint32_t& pc) {
+  uint16_t lo = fetch8<Mem>(z, pc);
+  return static_cast<uint16_t>(lo | (fetch8<Mem>(z, pc) << 8));
 }
 
 inline void charge(Z80Context& z, int cycles) { z.Cycles_Left -= cycles; }
@@ -146,11 +148,11 @@ inline void write_af(Z80Context& z, uint32_t af) {
 
 // (HL), or (IX+d) / (IY+d) with the displacement read from the instruction.
 template <class Mem, int X>
-inline uint32_t memory_operand(Z80Context& z) {
+inline uint32_t memory_operand(Z80Context& z, uint32_t& pc) {
   if constexpr (X == 0) {
     return z.Hl;
   } else {
-    int8_t d = static_cast<int8_t>(fetch8<Mem>(z));
+    int8_t d = static_cast<int8_t>(fetch8<Mem>(z, pc));
     return (index_pair<X>(z) + static_cast<uint32_t>(static_cast<int32_t>(d))) & 0xFFFF;
   }
 }

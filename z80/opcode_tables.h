@@ -9,8 +9,10 @@
 
 namespace z80 {
 
-using OpHandler = void (*)(Z80Context& z);
-// DDCB / FDCB handlers get the (IX+d) / (IY+d) address already formed.
+// A handler gets the PC after its opcode byte and returns the PC after its instruction.
+using OpHandler = uint32_t (*)(Z80Context& z, uint32_t pc);
+// DDCB / FDCB handlers get the (IX+d) / (IY+d) address already formed; the PC is past the
+// whole instruction then.
 using IndexedBitHandler = void (*)(Z80Context& z, uint32_t address);
 
 template <class Mem>

@@ -20,7 +20,7 @@ inline uint8_t bit_operation(Z80Context& z, uint8_t v) {
 }
 
 template <class Mem, int Op>
-void cb_op(Z80Context& z) {
+uint32_t cb_op(Z80Context& z, uint32_t pc) {
   constexpr int x = Op >> 6, y = (Op >> 3) & 7, zz = Op & 7;
   if constexpr (zz == 6) {
     uint8_t v = Mem::read8(z, z.Hl);
@@ -39,6 +39,7 @@ void cb_op(Z80Context& z) {
       set8<zz, 0>(z, bit_operation<x, y>(z, v));
     charge(z, 8);
   }
+  return pc;
 }
 
 // Cycle counts here leave out the DD / FD prefix's 4.

@@ -12,7 +12,7 @@
 namespace z80 {
 
 // The instruction's first byte: where a repeating block instruction leaves the PC.
-inline void back_to_instruction(Z80Context& z) { z.Pc = (z.Pc - 2) & 0xFFFF; }
+inline void back_to_instruction(uint32_t& pc) { pc = (pc - 2) & 0xFFFF; }
 
 // One step of LDI (+1) or LDD (-1).
 template <class Mem, int Step>
@@ -66,7 +66,7 @@ inline uint8_t block_out_step(Z80Context& z) {
 // charging each repeated iteration, until done or until the budget runs out; then the PC stays
 // on the instruction so that the next slice resumes it.
 template <class Mem, int Op>
-void block_op(Z80Context& z) {
+inline void block_op(Z80Context& z, uint32_t& pc) {
   constexpr int step = (Op & 0x08) ? -1 : 1;
   constexpr bool repeat = Op & 0x10;
   constexpr int kind = Op & 3;
@@ -77,7 +77,7 @@ void block_op(Z80Context& z) {
       z.F &= static_cast<uint8_t>(~Flag_PV);
       if (!z.Bc) return charge(z, 16);
       charge(z, 21);
-      if (z.Cycles_Left < 0) return back_to_instruction(z);
+      if (z.Cycles_Left < 0) return back_to_instruction(pc);
     }
   } else if constexpr (kind == 1) {
     for (;;) {
@@ -85,7 +85,7 @@ void block_op(Z80Context& z) {
       if (!repeat) return charge(z, 16);
       if (!z.Bc || match) return charge(z, 18);
       charge(z, 21);
-      if (z.Cycles_Left < 0) return back_to_instruction(z);
+      if (z.Cycles_Left < 0) return back_to_instruction(pc);
     }
   } else if constexpr (kind == 2) {
     for (;;) {
@@ -101,7 +101,7 @@ void block_op(Z80Context& z) {
       if (z.Cycles_Left < 0) {
         z.F = b & Flag_S;
         z.F_XY = b;
-        return back_to_instruction(z);
+        return back_to_instruction(pc);
       }
     }
   } else {
@@ -118,7 +118,7 @@ void block_op(Z80Context& z) {
       if (z.Cycles_Left < 0) {
         z.F = static_cast<uint8_t>((b & Flag_S) | extra);
         z.F_XY = b;
-        return back_to_instruction(z);
+        return back_to_instruction(pc);
       }
     }
   }
@@ -132,7 +132,7 @@ inline uint8_t refresh_value(const Z80Context& z) {
 }
 
 template <class Mem, int Op>
-void ed_op(Z80Context& z) {
+inline void ed_body(Z80Context& z, uint32_t& pc) {
   constexpr int x = Op >> 6, y = (Op >> 3) & 7, zz = Op & 7, p = y >> 1, q = y & 1;
   if constexpr (x == 1 && zz == 0) {
     // IN r,(C) / IN F,(C): nothing answers, the value is 0.
@@ -146,7 +146,7 @@ void ed_op(Z80Context& z) {
     z.Hl = q == 0 ? sbc16(z, z.Hl, get_rp<p, 0>(z)) : adc16(z, z.Hl, get_rp<p, 0>(z));
     charge(z, 15);
   } else if constexpr (x == 1 && zz == 3) {
-    uint32_t a = fetch16<Mem>(z);
+    uint32_t a = fetch16<Mem>(z, pc);
     if constexpr (q == 0)
       Mem::write16(z, a, static_cast<uint16_t>(get_rp<p, 0>(z)));
     else
@@ -159,7 +159,7 @@ void ed_op(Z80Context& z) {
     z.F_XY = z.A;
     charge(z, 8);
   } else if constexpr (x == 1 && zz == 5) {
-    z.Pc = pop16<Mem>(z);
+    pc = pop16<Mem>(z);
     z.Iff2 = z.Iff1;
     charge(z, 14);
   } else if constexpr (x == 1 && zz == 6) {
@@ -194,12 +194,18 @@ void ed_op(Z80Context& z) {
     }
     charge(z, 9);
   } else if constexpr (x == 2 && zz <= 3 && y >= 4) {
-    block_op<Mem, Op>(z);
+    block_op<Mem, Op>(z, pc);
   } else {
     // Undefined: a NOP on the ED byte; the byte after it then runs as a main instruction.
-    z.Pc = (z.Pc - 1) & 0xFFFF;
+    pc = (pc - 1) & 0xFFFF;
     charge(z, 4);
   }
+}
+
+template <class Mem, int Op>
+uint32_t ed_op(Z80Context& z, uint32_t pc) {
+  ed_body<Mem, Op>(z, pc);
+  return pc;
 }
 
 }  // namespace z80

@@ -109,10 +109,12 @@ int run_slice(Z80Context& z, uint32_t target) {
   z.Status = (z.Status & ~Z80_NO_TEST_NEXT) | Z80_RUNNING;
   check_interrupts<Mem>(z);
   if (!(z.Status & (Z80_HALTED | Z80_RESET_PENDING))) {
+    uint32_t pc = z.Pc;
     for (;;) {
       // The first instruction of a slice, and the one after a continuation, run untested.
       do {
-        OpcodeTables<Mem>::Main[fetch8<Mem>(z)](z);
+        uint8_t op = fetch8<Mem>(z, pc);
+        pc = OpcodeTables<Mem>::Main[op](z, pc);
       } while (z.Cycles_Left >= 0);
       uint32_t status = z.Status;
       if (status & (Z80_HALTED | Z80_RESET_PENDING)) break;
@@ -124,8 +126,11 @@ int run_slice(Z80Context& z, uint32_t target) {
       z.Held_Back_Cycles = 0;
       z.Cycles_Left = left;
       if (left < 0) break;
+      z.Pc = pc;
       check_interrupts<Mem>(z);
+      pc = z.Pc;
     }
+    z.Pc = pc;
   }
   if (z.Status & Z80_RESET_PENDING) {
     z.Cycle_Count += static_cast<uint32_t>(z.Cycles_Asked - (z.Cycles_Left + z.Held_Back_Cycles));
