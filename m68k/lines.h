@@ -17,7 +17,7 @@ template <class Cpu> void build_jump_table(M68kOpcodeHandler* table);
 
 // True for each line whose handlers are built (the jump-table test lists the others).
 inline constexpr bool line_built[16] = {
-    false, true, false, true, false, false, false, true,
+    false, true, false, true, true, true, true, true,
     false, false, true, false, false, false, false, true,
 };
 
