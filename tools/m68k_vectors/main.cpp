@@ -1,0 +1,367 @@
+// m68k_vectors FILE-OR-FOLDER...: runs 68000 single-step vector files (xz-compressed, the binary
+// format of the shared test data) against both instances over a flat 16 MB bus, and compares
+// registers, SR, PC, RAM and the cycle count. Prints one line per file and a total; exits
+// non-zero when anything failed. -v prints the first failures of each file.
+#include <lzma.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/main_bus.h"
+#include "m68k/m68k.h"
+
+uint8_t Main_Ram[0x10000];
+
+namespace {
+
+uint8_t Memory[0x1000000];  // host word order, like every memory the 68000 fetches from
+std::vector<uint32_t> Written;  // addresses written, cleared after each test
+
+uint32_t bus_word(uint32_t a) {
+  uint16_t w;
+  std::memcpy(&w, &Memory[a & 0xFFFFFE], 2);
+  return w;
+}
+void set_bus_word(uint32_t a, uint32_t v) {
+  Written.push_back(a);
+  const uint16_t w = static_cast<uint16_t>(v);
+  std::memcpy(&Memory[a & 0xFFFFFE], &w, 2);
+}
+
+}  // namespace
+
+uint8_t Main_Bus_Read_Byte(uint32_t a) { return Memory[(a & 0xFFFFFF) ^ 1]; }
+uint16_t Main_Bus_Read_Word(uint32_t a) { return static_cast<uint16_t>(bus_word(a)); }
+void Main_Bus_Write_Byte(uint32_t a, uint32_t d) {
+  Written.push_back(a);
+  Memory[(a & 0xFFFFFF) ^ 1] = static_cast<uint8_t>(d);
+}
+void Main_Bus_Write_Word(uint32_t a, uint32_t d) { set_bus_word(a, d); }
+uint8_t Sub_Bus_Read_Byte(uint32_t a) { return Main_Bus_Read_Byte(a); }
+uint16_t Sub_Bus_Read_Word(uint32_t a) { return Main_Bus_Read_Word(a); }
+void Sub_Bus_Write_Byte(uint32_t a, uint32_t d) { Main_Bus_Write_Byte(a, d); }
+void Sub_Bus_Write_Word(uint32_t a, uint32_t d) { Main_Bus_Write_Word(a, d); }
+uint8_t Vdp_Acknowledge_Interrupt() { return 0; }
+
+namespace {
+
+struct State {
+  uint32_t d[8], a[7], usp, ssp, sr, pc;
+  std::vector<std::pair<uint32_t, uint16_t>> ram;
+};
+
+struct Test {
+  std::string name;
+  State initial, final;
+  uint32_t cycles = 0;
+  bool address_error = false;
+  uint16_t opcode = 0;
+};
+
+// ---- The deliberate differences from a real 68000, each a named rule with its reason --------
+
+struct Rule {
+  const char* name;
+  const char* reason;
+  bool (*covers)(const Test&);
+};
+
+bool is(const Test& t, uint16_t mask, uint16_t match) { return (t.opcode & mask) == match; }
+
+uint32_t initial_word(const Test& t, uint32_t address) {
+  for (const auto& [a, w] : t.initial.ram)
+    if (a == address) return w;
+  return 0;
+}
+
+// The test's instruction entered the exception of this vector: it ends at the vector's target.
+bool took_exception(const Test& t, uint32_t vector) {
+  const uint32_t target = (initial_word(t, vector * 4) << 16) | initial_word(t, vector * 4 + 2);
+  return ((t.final.pc - 4) & 0xFFFFFF) == (target & 0xFFFFFF);
+}
+
+const Rule rules[] = {
+    {"no_address_error",
+     "this core has no address errors: word and long accesses at odd addresses, and odd jump "
+     "targets, are carried out instead of raising vector 3",
+     [](const Test& t) { return t.address_error; }},
+    {"nbcd_clears_v",
+     "NBCD clears V as written; the chip leaves V undefined and these tests saw it set",
+     [](const Test& t) { return is(t, 0xFFC0, 0x4800) && (t.final.sr & 2); }},
+    {"tas_memory_cycles",
+     "TAS on memory is charged 14 + EA as written (4 more than the chip), in both instances",
+     [](const Test& t) { return is(t, 0xFFC0, 0x4AC0) && ((t.opcode >> 3) & 7) >= 2; }},
+    {"chk_trap_cycles",
+     "a trapping CHK is charged 40 + operand time as written; the chip takes 2 fewer",
+     [](const Test& t) { return is(t, 0xF1C0, 0x4180) && took_exception(t, 6); }},
+    {"trapv_trap_cycles",
+     "a trapping TRAPV is charged 38 cycles as written; the chip takes 34",
+     [](const Test& t) { return t.opcode == 0x4E76 && took_exception(t, 7); }},
+};
+
+// ---- Reading the files ---------------------------------------------------------------------
+
+bool read_xz(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::vector<uint8_t> in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  lzma_stream s = LZMA_STREAM_INIT;
+  if (lzma_stream_decoder(&s, UINT64_MAX, 0) != LZMA_OK) return false;
+  s.next_in = in.data();
+  s.avail_in = in.size();
+  out.clear();
+  uint8_t buffer[1 << 16];
+  lzma_ret r;
+  do {
+    s.next_out = buffer;
+    s.avail_out = sizeof buffer;
+    r = lzma_code(&s, LZMA_FINISH);
+    out.insert(out.end(), buffer, buffer + (sizeof buffer - s.avail_out));
+  } while (r == LZMA_OK);
+  lzma_end(&s);
+  return r == LZMA_STREAM_END;
+}
+
+struct Reader {
+  const std::vector<uint8_t>& b;
+  size_t p = 0;
+  bool ok = true;
+  uint32_t u32() {
+    if (p + 4 > b.size()) {
+      ok = false;
+      return 0;
+    }
+    uint32_t v = b[p] | (b[p + 1] << 8) | (b[p + 2] << 16) | (uint32_t{b[p + 3]} << 24);
+    p += 4;
+    return v;
+  }
+  uint16_t u16() {
+    if (p + 2 > b.size()) {
+      ok = false;
+      return 0;
+    }
+    uint16_t v = static_cast<uint16_t>(b[p] | (b[p + 1] << 8));
+    p += 2;
+    return v;
+  }
+  uint8_t u8() {
+    if (p + 1 > b.size()) {
+      ok = false;
+      return 0;
+    }
+    return b[p++];
+  }
+};
+
+bool read_state(Reader& r, State& s, uint16_t* opcode) {
+  r.u32();
+  if (r.u32() != 0x01234567) return false;
+  for (auto& v : s.d) v = r.u32();
+  for (auto& v : s.a) v = r.u32();
+  s.usp = r.u32();
+  s.ssp = r.u32();
+  s.sr = r.u32();
+  s.pc = r.u32();
+  const uint32_t prefetch0 = r.u32();
+  r.u32();
+  if (opcode) *opcode = static_cast<uint16_t>(prefetch0);
+  const uint32_t n = r.u32();
+  if (n > 0x100000) return false;
+  s.ram.clear();
+  for (uint32_t i = 0; i < n && r.ok; ++i) {
+    const uint32_t address = r.u32();
+    s.ram.emplace_back(address, r.u16());
+  }
+  return r.ok;
+}
+
+bool read_tests(const std::vector<uint8_t>& data, std::vector<Test>& tests) {
+  Reader r{data};
+  if (r.u32() != 0x1A3F5D71) return false;
+  const uint32_t count = r.u32();
+  for (uint32_t i = 0; i < count && r.ok; ++i) {
+    Test t;
+    const size_t start = r.p;
+    const uint32_t size = r.u32();
+    if (r.u32() != 0xABC12367) return false;
+    r.u32();
+    if (r.u32() != 0x89ABCDEF) return false;
+    const uint32_t length = r.u32();
+    if (r.p + length > data.size()) return false;
+    t.name.assign(reinterpret_cast<const char*>(&data[r.p]), length);
+    r.p += length;
+    if (!read_state(r, t.initial, &t.opcode) || !read_state(r, t.final, nullptr)) return false;
+    r.u32();
+    if (r.u32() != 0x456789AB) return false;
+    t.cycles = r.u32();
+    const uint32_t n = r.u32();
+    for (uint32_t k = 0; k < n && r.ok; ++k) {
+      const uint8_t kind = r.u8();
+      r.u32();
+      if (kind != 0) {
+        for (int j = 0; j < 5; ++j) r.u32();
+      }
+      if (kind == 4 || kind == 5) t.address_error = true;
+    }
+    if (!r.ok || r.p != start + size) return false;
+    tests.push_back(std::move(t));
+  }
+  return r.ok;
+}
+
+// ---- Running one test ----------------------------------------------------------------------
+
+M68kFetchRegion regions[2];
+
+bool clear_of_work_ram(const Test& t) {
+  for (const State* s : {&t.initial, &t.final})
+    for (const auto& [address, word] : s->ram)
+      if ((address & 0xFFFFFF) >= 0xE00000) return false;
+  return true;
+}
+
+// Runs the test on one instance; empty result when it passed, else what differed.
+std::string run(const Test& t, bool main_instance) {
+  for (const auto& [address, word] : t.initial.ram) set_bus_word(address, word);
+  M68kContext& c = main_instance ? Main68k_Context : Sub68k_Context;
+  M68kContext& s = M68k_Staging_Context;
+  s = M68kContext{};
+  regions[0] = {0, 0xFFFFFF, reinterpret_cast<uintptr_t>(Memory)};
+  regions[1] = {0xFFFFFFFFu, 0, 0};
+  s.Fetch_Regions = s.Supervisor_Fetch_Regions = s.User_Fetch_Regions = regions;
+  s.Reset_Callback = [] {};  // as the console set-up installs: RESET costs its cycles only
+  std::memcpy(s.Dreg, t.initial.d, sizeof s.Dreg);
+  std::memcpy(s.Areg, t.initial.a, sizeof t.initial.a);
+  const bool supervisor = t.initial.sr & 0x2000;
+  s.Areg[7] = supervisor ? t.initial.ssp : t.initial.usp;
+  s.Inactive_Sp = supervisor ? t.initial.usp : t.initial.ssp;
+  s.Sr = static_cast<uint16_t>(t.initial.sr);
+  s.Pc = t.initial.pc - 4;
+  main_instance ? Main68k_Set_Context(&s) : Sub68k_Set_Context(&s);
+  c.Saved_Cycles_Left = -1;
+  // One instruction; the sub instance's trace is held off, since a real chip takes it only
+  // after the instruction the test is about.
+  main_instance ? Main68k_Execute(1) : Sub68k_Execute_Untraced(1);
+
+  std::string diff;
+  auto expect = [&diff](const char* what, uint32_t got, uint32_t want) {
+    if (got != want) {
+      char line[96];
+      std::snprintf(line, sizeof line, " %s=%08X (want %08X)", what, got, want);
+      diff += line;
+    }
+  };
+  static const char* dn[] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"};
+  static const char* an[] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6"};
+  for (int i = 0; i < 8; ++i) expect(dn[i], c.Dreg[i], t.final.d[i]);
+  for (int i = 0; i < 7; ++i) expect(an[i], c.Areg[i], t.final.a[i]);
+  const bool final_supervisor = c.Sr & 0x2000;
+  expect("USP", final_supervisor ? c.Inactive_Sp : c.Areg[7], t.final.usp);
+  expect("SSP", final_supervisor ? c.Areg[7] : c.Inactive_Sp, t.final.ssp);
+  expect("SR", c.Sr, t.final.sr);
+  expect("PC", c.Pc & 0xFFFFFF, (t.final.pc - 4) & 0xFFFFFF);
+  expect("cycles", c.Cycle_Count, t.cycles);
+  for (const auto& [address, word] : t.final.ram) {
+    char what[32];
+    std::snprintf(what, sizeof what, "[%06X]", address);
+    expect(what, bus_word(address), word);
+  }
+  return diff;
+}
+
+// Clears what the test touched, so the next one starts from zeroed memory.
+void clear_memory() {
+  for (uint32_t a : Written) {
+    Memory[a & 0xFFFFFE] = 0;
+    Memory[(a & 0xFFFFFE) + 1] = 0;
+  }
+  Written.clear();
+  std::memset(Main_Ram, 0, sizeof Main_Ram);
+}
+
+struct Totals {
+  unsigned passed = 0, failed = 0, skipped = 0;
+};
+
+bool run_file(const std::string& path, bool verbose, Totals& totals, std::map<std::string, unsigned>& skips) {
+  std::vector<uint8_t> data;
+  std::vector<Test> tests;
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (!read_xz(path, data) || !read_tests(data, tests)) {
+    std::printf("%s: cannot read the vector file\n", name.c_str());
+    ++totals.failed;
+    return false;
+  }
+  Totals file;
+  unsigned shown = 0;
+  for (const Test& t : tests) {
+    const Rule* rule = nullptr;
+    for (const Rule& r : rules)
+      if (r.covers(t)) {
+        rule = &r;
+        break;
+      }
+    if (rule) {
+      ++file.skipped;
+      ++skips[rule->name];
+      continue;
+    }
+    std::string diff = run(t, false);
+    if (diff.empty() && clear_of_work_ram(t)) {
+      clear_memory();
+      diff = run(t, true);
+      if (!diff.empty()) diff = "main:" + diff;
+    } else if (!diff.empty()) {
+      diff = "sub:" + diff;
+    }
+    clear_memory();
+    if (diff.empty()) {
+      ++file.passed;
+    } else {
+      ++file.failed;
+      if (verbose && shown++ < 5) std::printf("  %s (%04X) %s\n", t.name.c_str(), t.opcode, diff.c_str());
+    }
+  }
+  std::printf("%s: %u passed, %u failed, %u skipped\n", name.c_str(), file.passed, file.failed, file.skipped);
+  totals.passed += file.passed;
+  totals.failed += file.failed;
+  totals.skipped += file.skipped;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool verbose = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-v") {
+      verbose = true;
+    } else if (std::filesystem::is_directory(arg)) {
+      for (const auto& e : std::filesystem::directory_iterator(arg))
+        if (e.path().extension() == ".xz") files.push_back(e.path().string());
+    } else {
+      files.push_back(arg);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) {
+    std::fprintf(stderr, "usage: m68k_vectors [-v] FILE-OR-FOLDER...\n");
+    return 2;
+  }
+  Main68k_Build_Jump_Table();
+  Sub68k_Build_Jump_Table();
+  Totals totals;
+  std::map<std::string, unsigned> skips;
+  for (const std::string& f : files) run_file(f, verbose, totals, skips);
+  for (const auto& [rule, n] : skips) std::printf("skipped by %s: %u\n", rule.c_str(), n);
+  std::printf("%u passed, %u failed, %u skipped\n", totals.passed, totals.failed, totals.skipped);
+  return totals.failed ? 1 : 0;
+}
