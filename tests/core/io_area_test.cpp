@@ -19,7 +19,14 @@ protected:
         Start_Test_Cartridge({.size = 0x400000}, header);
     }
     // The 68000 is idle between these calls, so its count is what the handlers read as now.
-    static void at_main68k_cycle(uint32_t cycle) { Main68k_Context.Cycle_Count = cycle; }
+    // The idle values are set here too: a context that has never executed starts all zero.
+    static void at_main68k_cycle(uint32_t cycle)
+    {
+        Main68k_Context.Cycle_Count = cycle;
+        Main68k_Context.Slice_Length = 0;
+        Main68k_Context.Saved_Cycles_Left = -1;
+        Main68k_Context.Held_Back_Cycles = 0;
+    }
     RomHeader header;
 };
 
