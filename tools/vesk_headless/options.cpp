@@ -1,0 +1,86 @@
+#include "tools/vesk_headless/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "core/pad_ports.h"
+
+namespace {
+
+bool Parse_Count(const std::string& text, uint32_t& out)
+{
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    out = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+    return true;
+}
+
+bool Parse_Press(const std::string& text, ButtonPress& out)
+{
+    const size_t dash = text.find('-');
+    const size_t colon = text.find(':');
+    if (dash == std::string::npos || colon == std::string::npos || dash > colon) return false;
+    if (!Parse_Count(text.substr(0, dash), out.first_frame)) return false;
+    if (!Parse_Count(text.substr(dash + 1, colon - dash - 1), out.last_frame)) return false;
+    if (out.last_frame < out.first_frame) return false;
+    const std::string letters = text.substr(colon + 1);
+    if (letters.empty()) return false;
+    for (char c : letters) {
+        const int button = Button_From_Letter(c);
+        if (button < 0) return false;
+        out.buttons.push_back(button);
+    }
+    return true;
+}
+
+}  // namespace
+
+int Button_From_Letter(char letter)
+{
+    switch (letter) {
+    case 'U': return PAD_UP;
+    case 'D': return PAD_DOWN;
+    case 'L': return PAD_LEFT;
+    case 'R': return PAD_RIGHT;
+    case 'S': return PAD_START;
+    case 'A': return PAD_A;
+    case 'B': return PAD_B;
+    case 'C': return PAD_C;
+    case 'X': return PAD_X;
+    case 'Y': return PAD_Y;
+    case 'Z': return PAD_Z;
+    case 'M': return PAD_MODE;
+    default: return -1;
+    }
+}
+
+std::string Parse_Headless_Options(const std::vector<std::string>& args, HeadlessOptions& out)
+{
+    bool have_frames = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool has_value = i + 1 < args.size();
+        if (a == "--frames") {
+            if (!has_value || !Parse_Count(args[++i], out.frames)) return "--frames needs a frame count";
+            have_frames = true;
+        } else if (a == "--bmp") {
+            if (!has_value) return "--bmp needs a file name";
+            out.bmp_path = args[++i];
+        } else if (a == "--press") {
+            ButtonPress press;
+            if (!has_value || !Parse_Press(args[++i], press))
+                return "--press needs FIRST-LAST:BUTTONS with buttons from UDLRSABCXYZM";
+            out.presses.push_back(press);
+        } else if (!a.empty() && a[0] == '-') {
+            return "unknown option " + a;
+        } else if (out.rom_path.empty()) {
+            out.rom_path = a;
+        } else {
+            return "only one ROM may be given";
+        }
+    }
+    if (out.rom_path.empty()) return "no ROM given";
+    if (!have_frames) return "--frames is required";
+    return {};
+}

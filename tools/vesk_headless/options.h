@@ -1,0 +1,25 @@
+// The command line of vesk-headless:
+//   vesk-headless ROM --frames N [--bmp OUT.bmp] [--press FIRST-LAST:BUTTONS]...
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ButtonPress {
+    uint32_t first_frame;
+    uint32_t last_frame;
+    std::vector<int> buttons;  // PAD_* indexes of pad 1
+};
+
+struct HeadlessOptions {
+    std::string rom_path;
+    uint32_t frames = 0;
+    std::string bmp_path;
+    std::vector<ButtonPress> presses;
+};
+
+// Empty on success, else the reason the command line cannot be used.
+std::string Parse_Headless_Options(const std::vector<std::string>& args, HeadlessOptions& out);
+// Button letters U D L R S A B C X Y Z M; -1 for any other character.
+int Button_From_Letter(char letter);
