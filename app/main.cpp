@@ -1,11 +1,41 @@
-// The program's entry. The window and front end join here as they are built.
+// The program's entry. Until the window and the front end join, it starts the emulation
+// headless: the idle screen, or the game named on the command line, for a second of frames,
+// and reports where the machine stands.
+#include "core/core.h"
+#include "core/main_bus.h"
+#include "core/z80_map.h"
+#include "m68k/m68k.h"
+#include "media/media.h"
 #include "platform/platform.h"
+#include "vdp/vdp.h"
 
 #include <cstdio>
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
     Platform_Set_Window_Title("Vesk Duo - Idle");
+    Platform_Set_Message_Box_Recording(true);
+    Init_Main68k();
+    Init_Z80_System();
+    Build_Lookup_Tables();
+    Load_Idle_Genesis_Bios();
+
+    const bool game = argc > 1;
+    if (game && Open_Game_File(argv[1]) != 1) {
+        std::fprintf(stderr, "Vesk Duo: cannot start %s\n", argv[1]);
+        for (const RecordedMessageBox& box : Platform_Recorded_Message_Boxes())
+            std::fprintf(stderr, "  %s\n", box.text.c_str());
+        return 1;
+    }
+    constexpr int FRAMES = 60;
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        if (game)
+            Frame_Fn_Render();
+        else
+            Run_Genesis_Frame();  // the idle screen runs the BIOS directly
+    }
     std::printf("%s\n", Platform_Window_Title().c_str());
+    std::printf("%d frames of %u lines, 68000 at %06X, VDP status %04X\n", FRAMES, Vdp_State.Lines_Per_Frame,
+                Main68k_Context.Pc & 0xFFFFFF, Vdp_State.Status & 0xFFFF);
     return 0;
 }
