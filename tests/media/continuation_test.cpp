@@ -27,8 +27,8 @@ Snapshot Take_Snapshot()
             bytes_of(Z80_Ram, sizeof Z80_Ram), bytes_of(Vram, sizeof Vram)};
 }
 
-// A fresh start of the test cartridge, with the Z80 given its own program and released,
-// as a game's 68000 code would do.
+// A fresh start of the test cartridge, with the Z80 given its own program and released, as a
+// game's 68000 code would do. The cartridge sets the VDP up itself.
 void Start_Test_Machine()
 {
     ASSERT_EQ(Open_Game_File(CONTINUATION_ROM), 1);
@@ -36,10 +36,6 @@ void Start_Test_Machine()
     ASSERT_FALSE(z80_program.empty());
     std::memcpy(Z80_Ram, z80_program.data(), z80_program.size());
     Z80_State = 1 | 2; // enabled, owns its bus, out of reset
-    for (uint16_t word : {0x8004, 0x8174, 0x8230, 0x8407, 0x8578, 0x8700, 0x8C81, 0x8D3F, 0x8F02, 0x9001})
-        Vdp_Write_Control(word);
-    Vdp_Write_Control(0x4000); // VRAM writes from 0 for the Z80's data-port bytes
-    Vdp_Write_Control(0x0000);
 }
 
 void Run_Frames(int count)

@@ -1,6 +1,6 @@
-| A cartridge for the save-state continuation test: the V-interrupt counts frames, the main
-| loop stirs work RAM with a shift register and writes VRAM and CRAM, so every frame leaves a
-| different machine behind.
+| A cartridge for the save-state continuation test: the V-interrupt counts frames and writes
+| CRAM, the main loop stirs work RAM with a running value kept in D6 and writes VRAM, so every
+| frame leaves a different machine behind.
         .text
         .org    0
         .long   0x00FFFE00              | supervisor stack
@@ -33,39 +33,32 @@ start:
         moveq   #(vdp_setup_end - vdp_setup) / 2 - 1, %d7
 1:      move.w  (%a2)+, (%a1)
         dbra    %d7, 1b
-        move.l  #0xC0000000, (%a1)      | CRAM from 0
+        move.w  #0xC000, (%a1)          | CRAM from 0
+        move.w  #0x0000, (%a1)
         moveq   #15, %d7
-        move.w  #0x0E24, %d0
-2:      move.w  %d0, (%a0)
-        addi.w  #0x0112, %d0
+2:      move.w  %d7, (%a0)
         dbra    %d7, 2b
-        move.l  #0x12345678, %d6        | shift register
-        lea     0xFF0100, %a3
+        move.w  #0x4000, (%a1)          | then VRAM from 0, for both processors' data
+        move.w  #0x0000, (%a1)
+        moveq   #0x5A, %d6              | the running value; a restart reseeds it
         move.w  #0x2300, %sr            | V-interrupts on
 
 main_loop:
-        | One step of a 32-bit Galois shift register.
-        lsr.l   #1, %d6
-        bcc.s   3f
-        eori.l  #0xA3000000, %d6
-3:      move.l  %a3, %d1
-        andi.w  #0x3FFC, %d1
-        movea.l %d1, %a4
-        adda.l  #0xFF0100, %a4
-        move.l  %d6, (%a4)              | stir work RAM
-        addq.l  #4, %a3
-        move.w  0xFF0000, %d2           | frame counter
-        andi.w  #0x0FFE, %d2
-        ori.w   #0x4000, %d2            | VRAM write at the counter
-        move.w  %d2, (%a1)
-        move.w  #0x0000, (%a1)
-        move.w  %d6, (%a0)
-        addq.l  #1, 0xFF0004            | loop counter
+        lea     0xFF0100, %a3
+        move.w  #0x0FFF, %d7
+3:      move.w  (%a3), %d1              | stir work RAM with the running value
+        addq.w  #3, %d1
+        addq.w  #1, %d6
+        move.w  %d6, (%a3)+
+        move.w  %d1, (%a0)
+        addq.w  #1, 0xFF0004            | loop counter
+        dbra    %d7, 3b
         bra.s   main_loop
 
 vertical_interrupt:
         addq.w  #1, 0xFF0000
-        move.l  #0xC0020000, 0xC00004   | CRAM colour 1 follows the frames
+        move.w  #0xC002, 0xC00004       | CRAM colour 1 follows the frames
+        move.w  #0x0000, 0xC00004
         move.w  0xFF0000, 0xC00000
         rte
 
