@@ -72,6 +72,10 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
             if (!has_value || !Parse_Press(args[++i], press))
                 return "--press needs FIRST-LAST:BUTTONS with buttons from UDLRSABCXYZM";
             out.presses.push_back(press);
+        } else if (a == "--load-state" || a == "--save-state") {
+            uint32_t slot = 0;
+            if (!has_value || !Parse_Count(args[++i], slot) || slot > 9) return a + " needs a slot 0-9";
+            (a == "--load-state" ? out.load_state_slot : out.save_state_slot) = static_cast<int>(slot);
         } else if (!a.empty() && a[0] == '-') {
             return "unknown option " + a;
         } else if (out.rom_path.empty()) {

@@ -1,5 +1,6 @@
 // The command line of vesk-headless:
 //   vesk-headless ROM --frames N [--bmp OUT.bmp] [--press FIRST-LAST:BUTTONS]...
+//                 [--load-state SLOT] [--save-state SLOT]
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct HeadlessOptions {
     uint32_t frames = 0;
     std::string bmp_path;
     std::vector<ButtonPress> presses;
+    // Save-state slots 0-9 of the game (-1: none): loaded before the first frame, saved after
+    // the last.
+    int load_state_slot = -1;
+    int save_state_slot = -1;
 };
 
 // Empty on success, else the reason the command line cannot be used.
