@@ -36,6 +36,15 @@ protected:
         Vdp_Write_Control(static_cast<uint16_t>(((code & 3) << 14) | (address & 0x3FFF)));
         Vdp_Write_Control(static_cast<uint16_t>(((code >> 2) << 4) | (address >> 14)));
     }
+    // Fill mode with increment 1 and the length, armed by a VRAM write command at address.
+    static void Arm_Fill(uint32_t address, uint32_t length)
+    {
+        Register(15, 1);
+        Register(19, length & 0xFF);
+        Register(20, (length >> 8) & 0xFF);
+        Register(23, 0x80);
+        Command(address, 0x21);
+    }
     static void Put_Host_Word(uint8_t* memory, uint32_t offset, uint16_t w)
     {
         memory[offset] = static_cast<uint8_t>(w);
@@ -155,11 +164,7 @@ TEST_F(VdpDma, NothingHappensWithoutEnableOrLength)
 
 TEST_F(VdpDma, FillByteOrder)
 {
-    Register(15, 1);
-    Register(19, 2);
-    Register(20, 0);
-    Register(23, 0x80);
-    Command(0x1000, 0x21);
+    Arm_Fill(0x1000, 2);
     EXPECT_EQ(Vdp_State.DMA, 5u);
     Vdp_Write_Data_Word(0xAB12);
     EXPECT_EQ(Vram[0x800], 0xABAB);  // 0x1000 got 0x12 first, then 0xAB over it
@@ -173,11 +178,7 @@ TEST_F(VdpDma, FillByteOrder)
 
 TEST_F(VdpDma, FillByteWriteAndZeroLength)
 {
-    Register(15, 1);
-    Register(19, 0);
-    Register(20, 0);
-    Register(23, 0x80);
-    Command(0x0000, 0x21);
+    Arm_Fill(0x0000, 0);
     Vdp_Write_Data_Byte(0x5A);
     for (int i = 0; i < 0x8000; ++i) ASSERT_EQ(Vram[i], 0x5A5A) << i;
     EXPECT_EQ(Vdp_State.DMA_Lenght, 0xFFFFu);
@@ -202,11 +203,7 @@ TEST_F(VdpDma, CopyMovesHostBytes)
 TEST_F(VdpDma, FillChargesByBlankLines)
 {
     Register(12, 0x81);
-    Register(15, 1);
-    Register(19, 1000 & 0xFF);
-    Register(20, 1000 >> 8);
-    Register(23, 0x80);
-    Command(0x0000, 0x21);
+    Arm_Fill(0x0000, 1000);
     Vdp_Write_Data_Word(0);
     Vdp_State.Scan_Line = 230;  // blank
     int lines = 0;
