@@ -143,26 +143,31 @@ void Z80_Write_Pc(Z80Context& z, uint32_t pc) {
   z.Pc = pc & 0xFFFF;
 }
 
+namespace {
+
+// AF as the program sees it: bits 3 and 5 of F come from the XY byte.
+uint32_t pack_af(uint8_t a, uint8_t f, uint8_t xy) { return static_cast<uint32_t>(a << 8) | (f & 0xD7) | (xy & 0x28); }
+
+void unpack_af(uint32_t af, uint8_t& a, uint8_t& f, uint8_t& xy) {
+  a = static_cast<uint8_t>(af >> 8);
+  f = static_cast<uint8_t>(af & 0xD7);
+  xy = static_cast<uint8_t>(af & 0x28);
+}
+
+}  // namespace
+
 uint32_t Z80_Read_Af(const Z80Context& z) {
-  if (z.Status & Z80_RUNNING) return 0xFFFFFFFF;
-  return static_cast<uint32_t>(z.A << 8) | (z.F & 0xD7) | (z.F_XY & 0x28);
+  return (z.Status & Z80_RUNNING) ? 0xFFFFFFFF : pack_af(z.A, z.F, z.F_XY);
 }
 
 void Z80_Write_Af(Z80Context& z, uint32_t af) {
-  if (z.Status & Z80_RUNNING) return;
-  z.A = static_cast<uint8_t>(af >> 8);
-  z.F = static_cast<uint8_t>(af & 0xD7);
-  z.F_XY = static_cast<uint8_t>(af & 0x28);
+  if (!(z.Status & Z80_RUNNING)) unpack_af(af, z.A, z.F, z.F_XY);
 }
 
 uint32_t Z80_Read_Alt_Af(const Z80Context& z) {
-  if (z.Status & Z80_RUNNING) return 0xFFFFFFFF;
-  return static_cast<uint32_t>(z.A2 << 8) | (z.F2 & 0xD7) | (z.F2_XY & 0x28);
+  return (z.Status & Z80_RUNNING) ? 0xFFFFFFFF : pack_af(z.A2, z.F2, z.F2_XY);
 }
 
 void Z80_Write_Alt_Af(Z80Context& z, uint32_t af) {
-  if (z.Status & Z80_RUNNING) return;
-  z.A2 = static_cast<uint8_t>(af >> 8);
-  z.F2 = static_cast<uint8_t>(af & 0xD7);
-  z.F2_XY = static_cast<uint8_t>(af & 0x28);
+  if (!(z.Status & Z80_RUNNING)) unpack_af(af, z.A2, z.F2, z.F2_XY);
 }

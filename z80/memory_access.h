@@ -12,22 +12,28 @@ namespace z80 {
 // The console: RAM below 0x4000 reached directly (mirrored every 8 KB), every other data access
 // through the page handlers, instruction bytes through the per-page fetch memory.
 struct ConsoleMemory {
+  // Addresses are masked here as well: register pairs restored from a save state are written
+  // into the record directly and may carry bits above 15.
   static uint8_t fetch(const Z80Context& z, uint32_t pc) { return z.Fetch_Base[(pc >> 8) & 0xFF][pc & 0xFF]; }
   static uint8_t read8(Z80Context& z, uint32_t a) {
+    a &= 0xFFFF;
     if (a < 0x4000) return Z80_Ram[a & 0x1FFF];
     return z.Read_Byte[a >> 8](a);
   }
   static void write8(Z80Context& z, uint32_t a, uint8_t v) {
+    a &= 0xFFFF;
     if (a < 0x4000)
       Z80_Ram[a & 0x1FFF] = v;
     else
       z.Write_Byte[a >> 8](a, v);
   }
   static uint16_t read16(Z80Context& z, uint32_t a) {
+    a &= 0xFFFF;
     if (a < 0x4000) return static_cast<uint16_t>(Z80_Ram[a & 0x1FFF] | (Z80_Ram[(a + 1) & 0x1FFF] << 8));
     return z.Read_Word[a >> 8](a);
   }
   static void write16(Z80Context& z, uint32_t a, uint16_t v) {
+    a &= 0xFFFF;
     if (a < 0x4000) {
       Z80_Ram[a & 0x1FFF] = static_cast<uint8_t>(v);
       Z80_Ram[(a + 1) & 0x1FFF] = static_cast<uint8_t>(v >> 8);
@@ -40,13 +46,13 @@ struct ConsoleMemory {
 // 64 KB of plain memory for the vector runner and the CP/M harness; a word at 0xFFFF wraps.
 struct FlatMemory {
   static uint8_t fetch(const Z80Context&, uint32_t pc) { return Z80_Flat_Memory[pc & 0xFFFF]; }
-  static uint8_t read8(Z80Context&, uint32_t a) { return Z80_Flat_Memory[a]; }
-  static void write8(Z80Context&, uint32_t a, uint8_t v) { Z80_Flat_Memory[a] = v; }
+  static uint8_t read8(Z80Context&, uint32_t a) { return Z80_Flat_Memory[a & 0xFFFF]; }
+  static void write8(Z80Context&, uint32_t a, uint8_t v) { Z80_Flat_Memory[a & 0xFFFF] = v; }
   static uint16_t read16(Z80Context&, uint32_t a) {
-    return static_cast<uint16_t>(Z80_Flat_Memory[a] | (Z80_Flat_Memory[(a + 1) & 0xFFFF] << 8));
+    return static_cast<uint16_t>(Z80_Flat_Memory[a & 0xFFFF] | (Z80_Flat_Memory[(a + 1) & 0xFFFF] << 8));
   }
   static void write16(Z80Context&, uint32_t a, uint16_t v) {
-    Z80_Flat_Memory[a] = static_cast<uint8_t>(v);
+    Z80_Flat_Memory[a & 0xFFFF] = static_cast<uint8_t>(v);
     Z80_Flat_Memory[(a + 1) & 0xFFFF] = static_cast<uint8_t>(v >> 8);
   }
 };

@@ -239,6 +239,22 @@ TEST_F(Z80Slice, PrefixFloodStillEndsTheSlice) {
   EXPECT_LT(z.Cycle_Count, 100010u);
 }
 
+TEST_F(Z80Slice, PairsWrittenDirectlyWithHighBitsStayInsideMemory) {
+  // A save-state loader writes the record's fields directly; bits above 15 must not reach
+  // beyond the page tables or RAM.
+  load(0, {0x7E, 0x02, 0xC5, 0xE1, 0x36, 0x11, 0x76});  // LD A,(HL); LD (BC),A; PUSH BC; POP HL; LD (HL),n; HALT
+  z.Hl = 0xFFFF4000;
+  z.Bc = 0x12345678;
+  z.Sp = 0xABCDE;
+  Fake_High_Memory[0x4000] = 0x42;
+  Z80_Run(z, 1000);
+  EXPECT_EQ(z.A, 0x42);
+  EXPECT_EQ(z.Sp, 0xBCDEu);
+  EXPECT_EQ(z.Hl, 0x5678u);  // the pushed BC, through page 0xBC's word handlers
+  EXPECT_EQ(Fake_High_Memory[0x5678], 0x11);
+  EXPECT_TRUE(z.Status & Z80_HALTED);
+}
+
 TEST_F(Z80Slice, HandlersSeeTheRunningSlice) {
   uint32_t seen_count = 0, seen_pc = 0, seen_af = 0;
   int nested = 99;
