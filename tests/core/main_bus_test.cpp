@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/main_bus.h"
+#include "m68k/m68k.h"
 #include "media/media.h"
 #include "vdp/vdp.h"
 
@@ -148,6 +149,31 @@ TEST_F(MainBusTest, ConsoleSetsCoverTheirSlots)
     EXPECT_EQ(Active_Handler_Set.Read_Byte[5], Handler_Set_Genesis.Read_Byte[12]);
     Select_Main68k_Map(CONSOLE_GENESIS);
     EXPECT_EQ(Main_Bus_Read_Word(0x000102), 0x0203);
+}
+
+}  // namespace
+
+namespace {
+
+class FetchRegionTest : public CoreTest {};
+
+TEST_F(FetchRegionTest, RomRegionNeverCoversMemoryOutsideTheImage)
+{
+    const struct { uint32_t rom_size; uint32_t fetchable_end; } cases[] = {
+        {0, 0}, {2048, 2048}, {0x600000, 0x600000}, {0x700000, 0x600000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rom_size);
+        Rom_Size = c.rom_size;
+        Reset_Main68k_Console(CONSOLE_GENESIS);
+        if (c.fetchable_end) {
+            EXPECT_NE(Main68k_Fetch_Word(c.fetchable_end - 2), 0xFFFFFFFFu);
+        }
+        EXPECT_EQ(Main68k_Fetch_Word(c.fetchable_end), 0xFFFFFFFFu);
+        EXPECT_NE(Main68k_Fetch_Word(0xFF0000), 0xFFFFFFFFu);
+        EXPECT_NE(Main68k_Fetch_Word(0xEF0000), 0xFFFFFFFFu);
+        EXPECT_EQ(Main68k_Fetch_Word(0xE00000), 0xFFFFFFFFu);  // only three RAM mirrors are fetchable
+    }
+    Rom_Size = 0x100000;
 }
 
 }  // namespace
