@@ -9,7 +9,7 @@ uint32_t Unbuilt_Group_Executed;
 
 template <class Cpu>
 void build_jump_table(M68kOpcodeHandler* t) {
-  install_line<Cpu, 0x0, Unbuilt>(t);
+  install_line_0<Cpu>(t);
   install_line_1<Cpu>(t);
   install_line<Cpu, 0x2, Unbuilt>(t);
   install_line_3<Cpu>(t);
@@ -23,7 +23,7 @@ void build_jump_table(M68kOpcodeHandler* t) {
   install_line<Cpu, 0xB, Unbuilt>(t);
   install_line<Cpu, 0xC, Unbuilt>(t);
   install_line<Cpu, 0xD, Unbuilt>(t);
-  install_line<Cpu, 0xE, Unbuilt>(t);
+  install_line_e<Cpu>(t);
 }
 template void build_jump_table<Main68k>(M68kOpcodeHandler*);
 template void build_jump_table<Sub68k>(M68kOpcodeHandler*);

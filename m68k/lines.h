@@ -6,6 +6,7 @@
 
 namespace m68k {
 
+template <class Cpu> void install_line_0(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_1(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_3(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_4(M68kOpcodeHandler* table);
@@ -13,12 +14,13 @@ template <class Cpu> void install_line_5(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_6(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_7(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_a_f(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_e(M68kOpcodeHandler* table);
 template <class Cpu> void build_jump_table(M68kOpcodeHandler* table);
 
 // True for each line whose handlers are built (the jump-table test lists the others).
 inline constexpr bool line_built[16] = {
-    false, true, false, true, true, true, true, true,
-    false, false, true, false, false, false, false, true,
+    true,  true, false, true, true, true, true, true,
+    false, false, true, false, false, false, true, true,
 };
 
 }  // namespace m68k
