@@ -103,6 +103,22 @@ const Rule rules[] = {
     {"trapv_trap_cycles",
      "a trapping TRAPV is charged 38 cycles as written; the chip takes 34",
      [](const Test& t) { return t.opcode == 0x4E76 && took_exception(t, 7); }},
+    {"bit_register_maximum_cycles",
+     "BCHG, BCLR and BSET on a data register charge the published maximum whatever the bit "
+     "number; the chip takes 2 fewer for bits 0-15",
+     [](const Test& t) {
+       const bool dynamic = is(t, 0xF100, 0x0100), on_dn = ((t.opcode >> 3) & 7) == 0;
+       if (!on_dn || (t.opcode & 0x00C0) == 0 || !(dynamic || is(t, 0xFF00, 0x0800))) return false;
+       const uint32_t bit = dynamic ? t.initial.d[(t.opcode >> 9) & 7]
+                                    : initial_word(t, (t.initial.pc - 2) & 0xFFFFFF);
+       return (bit & 31) < 16;
+     }},
+    {"btst_register_immediate_cycles",
+     "BTST Dn,#imm is charged 8 cycles as written (4 + the immediate's 4); the chip takes 10",
+     [](const Test& t) { return is(t, 0xF1FF, 0x013C); }},
+    {"andi_long_register_cycles",
+     "ANDI.L #imm,Dn is charged the published 14 cycles; the chip takes 16",
+     [](const Test& t) { return is(t, 0xFFF8, 0x0280); }},
 };
 
 // ---- Reading the files ---------------------------------------------------------------------
