@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,12 +19,12 @@ namespace {
 constexpr int BATTERY_MESSAGE_MS = 2000;
 
 // Bytes of the RAM cartridge that belong to the file; 0 without one. A size code from the
-// settings outside 0..3 counts as no cartridge, so the cartridge never reaches past Ram_Cart.
+// settings is clamped to -1..3, so the cartridge never reaches past Ram_Cart.
 size_t Ram_Cart_Bytes()
 {
-    if (Ram_Cart_Size < 0 || Ram_Cart_Size > 3)
+    if (Ram_Cart_Size < 0)
         return 0;
-    return size_t{0x2000} << Ram_Cart_Size;
+    return size_t{0x2000} << std::min(Ram_Cart_Size, 3);
 }
 
 } // namespace

@@ -145,6 +145,9 @@ int Write_State_File(const char* path);
 // Whole-image routines over a buffer of at least GST_GENESIS_READ_SIZE bytes.
 void Import_Genesis_State(const uint8_t* buffer);
 void Export_Genesis_State(uint8_t* buffer);
+// The current slot's file, named "no file" (empty) for a slot outside 0-9.
+// 1 when it exists: the slot commands show "[OCCUPIED]", else "[EMPTY]".
+int State_Slot_Occupied();
 // The current slot's file: 1 done, 0 not (no game, no file, or a failed write).
 int Save_State_Slot();
 int Load_State_Slot();
@@ -153,7 +156,7 @@ int Load_State_Slot();
 extern uint8_t Sram[0x10000];
 extern uint8_t Backup_Ram[0x2000];
 extern uint8_t Ram_Cart[0x10000];
-// -1 no cartridge, 0..3 for 8 KB << code; other values read as -1.
+// -1 no cartridge, 0..3 for 8 KB << code; other values are clamped to that range.
 extern int Ram_Cart_Size;
 int Read_Sram_File();
 int Write_Sram_File();

@@ -189,8 +189,10 @@ void Import_Z80_Registers(const uint8_t* b)
 
 std::string Get_State_File_Name()
 {
+    if (State_Slot < 0 || State_Slot > 9)
+        return {};
     char extension[] = ".gs0";
-    extension[3] = static_cast<char>('0' + (State_Slot >= 0 && State_Slot <= 9 ? State_Slot : 0));
+    extension[3] = static_cast<char>('0' + State_Slot);
     return Game_File_Path(State_Path, extension);
 }
 
@@ -362,6 +364,13 @@ int Read_State_File(const char* path)
     Vdp_State.Vram_Dirty = 1;
     Show_Slot_Message("STATE %d LOADED");
     return 1;
+}
+
+int State_Slot_Occupied()
+{
+    Enter_Program_Dir();
+    std::string path = Get_State_File_Name();
+    return !path.empty() && Platform_File_Exists(path) ? 1 : 0;
 }
 
 int Save_State_Slot()

@@ -112,12 +112,16 @@ TEST_F(MediaTest, BackupRamFilesAndTheFormatBlock)
     EXPECT_EQ(Ram_Cart[0x2000], 0);
     EXPECT_EQ(Last_Message(), "BRAM loaded from disc.brm");
 
-    // A size code outside 0..3 from the settings means no cartridge, never a longer one.
-    for (int code : {-1, 4, 31, -7}) {
-        SCOPED_TRACE(code);
-        Ram_Cart_Size = code;
+    // Size codes from the settings are clamped: never a cartridge longer than its 64 KB.
+    struct Clamp {
+        int code;
+        size_t file_size;
+    } clamps[] = {{-1, 0x2000}, {-7, 0x2000}, {4, 0x12000}, {31, 0x12000}, {1, 0x6000}};
+    for (const auto& c : clamps) {
+        SCOPED_TRACE(c.code);
+        Ram_Cart_Size = c.code;
         ASSERT_EQ(Write_Bram_File(), 1);
-        EXPECT_EQ(Read_Bytes(dir + "disc.brm").size(), 0x2000u);
+        EXPECT_EQ(Read_Bytes(dir + "disc.brm").size(), c.file_size);
         EXPECT_EQ(Read_Bram_File(), 1);
     }
     // A short file fills what it holds; the rest stays formatted.

@@ -178,6 +178,10 @@ TEST_F(MediaTest, PerGamePathsThatDoNotFitAreNoFile)
     State_Slot = 7;
     State_Path[0] = 0;
     EXPECT_EQ(Get_State_File_Name(), "gam.gs7");
+    State_Slot = 10;
+    EXPECT_EQ(Get_State_File_Name(), "") << "no slot 10";
+    State_Slot = -1;
+    EXPECT_EQ(Get_State_File_Name(), "");
 }
 
 TEST_F(MediaTest, IpsPatchResults)

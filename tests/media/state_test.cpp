@@ -142,7 +142,9 @@ TEST_F(StateTest, SavedStateLoadsBackIdentically)
 {
     const std::string path = "game.gs3";
     State_Slot = 3;
+    EXPECT_EQ(State_Slot_Occupied(), 0);
     ASSERT_EQ(Save_State_Slot(), 1);
+    EXPECT_EQ(State_Slot_Occupied(), 1);
     EXPECT_EQ(Last_Message(), "STATE 3 SAVED");
     Bytes saved = Read_Bytes(dir + path);
     ASSERT_EQ(saved.size(), GST_GENESIS_WRITE_SIZE);
