@@ -60,23 +60,17 @@ uint32_t Least_State_Size(uint8_t version)
     return version == 2 || version == 3 ? GST_OLD_PSG + 32 : GST_VRAM + 0x10000;
 }
 
-// Bytes written, and bytes read at most, for the running console; 0 when none runs.
-uint32_t State_Write_Size()
+// Bytes written, or read at most, for the running console; 0 when none runs. Only a Genesis
+// state reads more than it writes: older versions kept the PSG past the end.
+uint32_t State_Size(bool reading)
 {
     if (Console_Sega_Cd_On)
         return GST_SEGA_CD_SIZE;
     if (Console_32X_On)
         return GST_32X_SIZE;
-    return Console_Genesis_On ? GST_GENESIS_WRITE_SIZE : 0;
-}
-
-uint32_t State_Read_Size()
-{
-    if (Console_Sega_Cd_On)
-        return GST_SEGA_CD_SIZE;
-    if (Console_32X_On)
-        return GST_32X_SIZE;
-    return Console_Genesis_On ? GST_GENESIS_READ_SIZE : 0;
+    if (!Console_Genesis_On)
+        return 0;
+    return reading ? GST_GENESIS_READ_SIZE : GST_GENESIS_WRITE_SIZE;
 }
 
 void Show_Slot_Message(const char* format)
@@ -329,7 +323,7 @@ void Import_Genesis_State(const uint8_t* b)
 
 int Write_State_File(const char* path)
 {
-    uint32_t size = State_Write_Size();
+    uint32_t size = State_Size(false);
     if (size == 0 || path == nullptr || path[0] == 0)
         return 0;
     std::memset(State_Buffer, 0, sizeof State_Buffer);
@@ -344,7 +338,7 @@ int Write_State_File(const char* path)
 
 int Read_State_File(const char* path)
 {
-    uint32_t size = State_Read_Size();
+    uint32_t size = State_Size(true);
     if (size == 0 || path == nullptr || path[0] == 0)
         return 0;
     std::memset(State_Buffer, 0, sizeof State_Buffer);
