@@ -1,0 +1,51 @@
+// The console core: whole Genesis frames (68000, bus, VDP status, pads, line schedule) per
+// second, as a multiple of real time, on a 68000 loop that keeps the bus busy.
+#include "app/app.h"
+#include "core/core.h"
+#include "core/main_bus.h"
+#include "core/z80_map.h"
+#include "m68k/m68k.h"
+#include "media/media.h"
+#include "platform/platform.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool start_bench_cartridge()
+{
+    std::vector<uint8_t> program;
+    if (!Platform_Read_File(VESK_CORE_BENCH_PROGRAM, program, ROM_BUFFER_SIZE)) return false;
+    Platform_Set_Message_Box_Recording(true);
+    Init_Main68k();
+    Init_Z80_System();
+    Build_Lookup_Tables();
+    Country = 1;
+    std::fill(Rom_Buffer, Rom_Buffer + 0x20000, 0);
+    std::copy(program.begin(), program.end(), Rom_Buffer);
+    Rom_Size = 0x20000;
+    static RomHeader header{};
+    return Start_Genesis(&header) == 1;
+}
+
+void Genesis_Frames(benchmark::State& state)
+{
+    if (!start_bench_cartridge()) {
+        state.SkipWithError("bench program missing");
+        return;
+    }
+    const bool render = state.range(0) != 0;
+    for (auto _ : state) render ? Run_Genesis_Frame() : Run_Genesis_Frame_No_Render();
+    // The loop must still be running, or the figure measures nothing.
+    const uint32_t pc = Main68k_Context.Pc & 0xFFFFFF;
+    if (pc < 0x200 || pc >= 0x240) state.SkipWithError("the 68000 left its loop");
+    state.counters["x_real_time"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(Genesis_Frames)->Arg(0)->Arg(1)->ArgName("render")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
