@@ -2,6 +2,7 @@
 // that leave a running game untouched.
 #include "tests/media/media_fixture.h"
 
+#include "core/main_bus.h"
 #include "platform/platform.h"
 
 #include <zlib.h>
@@ -96,6 +97,20 @@ TEST_F(MediaTest, PlainInterleavedAndZippedFormsLoadTheSameImage)
     EXPECT_STREQ(Rom_Name, "game");
     EXPECT_STREQ(Recent_Roms[0], "smd.zip");
     EXPECT_STREQ(Recent_Roms[3], "game.bin");
+}
+
+TEST_F(MediaTest, OddSizedImageKeepsItsLastByteForThe68000)
+{
+    Bytes image = Make_Cartridge(0x1001);
+    image[0x1000] = 0xA5;
+    image[0x0FFF] = 0x3C;
+    Write_Bytes(dir + "odd.bin", image);
+    ASSERT_EQ(Open_Game_File("odd.bin"), 1);
+    EXPECT_EQ(Rom_Size, 0x1001u);
+    EXPECT_EQ(Main_Bus_Read_Byte(0x1000), 0xA5);
+    EXPECT_EQ(Main_Bus_Read_Byte(0x0FFF), 0x3C);
+    EXPECT_EQ(Main_Bus_Read_Word(0x1000), 0xA500);
+    EXPECT_EQ(Calc_Rom_Crc32(), Crc_Of(image));
 }
 
 TEST_F(MediaTest, ZipMemberNameBecomesTheGameNameWithoutItsDirectories)
