@@ -110,11 +110,19 @@ constexpr Shape shape_of(Family f) {
 
 // ---- The rows ------------------------------------------------------------------------------
 
+constexpr bool every_word(uint32_t) { return true; }
+
 struct Row {
   uint16_t mask;
   uint16_t match;
   Family family;
-  bool (*accepts)(uint32_t opcode);  // null: every matching word
+  bool (*accepts)(uint32_t opcode);
+  constexpr Row(uint32_t mask_, uint32_t match_, Family family_, bool (*accepts_)(uint32_t))
+      : mask(uint16_t(mask_)), match(uint16_t(match_)), family(family_), accepts(accepts_) {}
+  // No filter: every matching word. Stored as a real routine because GCC's sanitizer build
+  // cannot compare a function's address with null in a constant expression.
+  constexpr Row(uint32_t mask_, uint32_t match_, Family family_, std::nullptr_t)
+      : Row(mask_, match_, family_, every_word) {}
 };
 
 constexpr unsigned size_field(uint32_t op) { return (op >> 6) & 3; }
@@ -268,7 +276,7 @@ inline constexpr Row line_f_rows[] = {{0xF000, 0xF000, Family::Line_F, nullptr}}
 template <size_t N>
 constexpr Family classify_rows(const Row (&rows)[N], uint32_t op) {
   for (const Row& r : rows)
-    if ((op & r.mask) == r.match && (!r.accepts || r.accepts(op))) return r.family;
+    if ((op & r.mask) == r.match && r.accepts(op)) return r.family;
   return Family::Illegal;
 }
 

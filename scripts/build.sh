@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1; shift
 cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir"
+# Under a shared load, hold off new compile jobs rather than thrash.
+cmake --build "$dir" -- -l "$(( $(nproc) + 4 ))"
