@@ -21,6 +21,7 @@ namespace {
 constexpr uint16_t TEST_OPCODE = 0xA000;
 constexpr uint32_t START_PC = 0x000200;
 constexpr uint32_t V_INTERRUPT_HANDLER = 0x000400;
+constexpr uint32_t H_INTERRUPT_HANDLER = 0x000300;
 
 struct Observation {
     uint32_t cycle;
@@ -79,6 +80,7 @@ protected:
         put_long(0, 0x00FF0000);
         put_long(4, START_PC);
         put_long(30 * 4, V_INTERRUPT_HANDLER);
+        put_long(28 * 4, H_INTERRUPT_HANDLER);
         ASSERT_EQ(Start_Genesis(&header), 1);
         saved_handler = Main68k_Jump_Table[TEST_OPCODE];
         Main68k_Jump_Table[TEST_OPCODE] = Op_Record;
@@ -232,6 +234,44 @@ TEST_F(FrameTest, VInterruptIsTakenAtItsCycleWithTheVdpAcknowledge)
     EXPECT_EQ(Main_Bus_Read_Word(0xFFFFFA), 0x2000);
     const uint32_t stacked_pc = (uint32_t{Main_Bus_Read_Word(0xFFFFFC)} << 16) | Main_Bus_Read_Word(0xFFFFFE);
     EXPECT_EQ(stacked_pc, START_PC + 2 * 109440);
+}
+
+TEST_F(FrameTest, HInterruptIsTakenRightAfterTheHBlankPart)
+{
+    start(0);
+    Vdp_Write_Register(0, 0x14);  // H-interrupt on
+    Vdp_Write_Register(10, 5);
+    Main68k_Context.Sr = 0x2000;
+    Run_Genesis_Frame_No_Render();
+    const Observation* entry = first_where([](const Observation& o) { return o.pc == H_INTERRUPT_HANDLER; });
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->line, 5u);
+    EXPECT_EQ(entry->cycle, 488u * 5 + 84 + 44);
+    EXPECT_EQ(entry->pending & VDP_PENDING_H_INTERRUPT, 0u);
+    // The handler's mask (4) keeps the later H-interrupts of the frame out.
+    int entries = 0;
+    for (const Observation& o : record.changes) entries += o.pc == H_INTERRUPT_HANDLER;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FrameTest, SkippedFrameRunsTheSameScheduleAsADrawnOne)
+{
+    start(0);
+    Vdp_Write_Register(10, 2);
+    record.acknowledge_h_interrupt = true;
+    Run_Genesis_Frame();
+    const std::vector<Observation> drawn = record.changes;
+    const uint32_t drawn_cycles = Main68k_Read_Cycle_Count();
+    TearDown();
+    record = Recorder{};
+    start(0);
+    Vdp_Write_Register(10, 2);
+    record.acknowledge_h_interrupt = true;
+    Screen_Buffer[SCREEN_BUFFER_WIDTH * 100 + 50] = 0x1234;
+    Run_Genesis_Frame_No_Render();
+    EXPECT_EQ(record.changes, drawn);
+    EXPECT_EQ(Main68k_Read_Cycle_Count(), drawn_cycles);
+    EXPECT_EQ(Screen_Buffer[SCREEN_BUFFER_WIDTH * 100 + 50], 0x1234);  // nothing drawn
 }
 
 TEST_F(FrameTest, BusRequestFromTheRunningInstructionSeesItsExactCycle)
