@@ -229,6 +229,26 @@ TEST_F(StateTest, ValuesFromTheFileAreMasked)
     EXPECT_EQ(Vdp_State.Pending_Interrupts, 0u);
 }
 
+TEST_F(StateTest, ReplayedCommandWordsStartNoTransfer)
+{
+    Bytes b = Exported();
+    // The last command was a DMA to VRAM; the VDP the state lands in has DMA enabled with a
+    // pending length and a work-RAM source, so a replayed word could start a transfer.
+    b[0x040] = 0x00, b[0x041] = 0x40;
+    b[0x042] = 0x80, b[0x043] = 0x00;
+    Vdp_Write_Register(1, 0x14);
+    Vdp_Write_Register(19, 0x40);
+    Vdp_Write_Register(21, 0x00);
+    Vdp_Write_Register(22, 0x80);
+    Vdp_Write_Register(23, 0x7F);
+    Import_Genesis_State(b.data());
+    EXPECT_EQ(Vdp_State.DMA_Lenght, 0u);
+    EXPECT_EQ(Vdp_State.Data[1], 0x0080) << "the words themselves are kept";
+    EXPECT_EQ(Vdp_State.Access, VDP_ACCESS_VRAM_WRITE);
+    for (uint32_t i = 0; i < 0x8000; ++i)
+        ASSERT_EQ(Vram[i], b[0x12478 + 2 * i] << 8 | b[0x12478 + 2 * i + 1]) << i;
+}
+
 TEST_F(StateTest, UnusableFilesChangeNothing)
 {
     Bytes image = Exported();
