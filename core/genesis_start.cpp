@@ -204,6 +204,9 @@ void Apply_Region_Timing()
 
 int Start_Genesis(RomHeader* header)
 {
+    // A start without a header record runs with no backup-RAM marker and no name.
+    static const RomHeader no_header{};
+    const RomHeader& rom_header = header ? *header : no_header;
     Rom_Buffer_Swapped = 0;
     Cleared_Width_Mode = 1;
     Frames_To_Run = 0;
@@ -214,7 +217,7 @@ int Start_Genesis(RomHeader* header)
     Pad_Port_1.Control = 0;
     Pad_Port_2.Control = 0;
     if (!Netplay_Dialog_Open) {
-        set_sram_window(*header);
+        set_sram_window(rom_header);
         Read_Sram_File();
     } else {
         // No window and no .srm file: nothing of another game's battery RAM may stay behind.
@@ -222,7 +225,7 @@ int Start_Genesis(RomHeader* header)
     }
 
     set_region_from_country();
-    set_window_title(*header);
+    set_window_title(rom_header);
     Vdp_State.Visible_Lines = 224;
     Version_Low_Bits = 0x20;
 

@@ -272,3 +272,18 @@ TEST(FrameFunctions, StartAsANoOpFrame)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegionTest, StartWithoutAHeaderRecordUsesTheDefaults)
+{
+    Country = 1;
+    RomHeader header;
+    Load_Test_Cartridge({}, header);
+    ASSERT_EQ(Start_Genesis(nullptr), 1);
+    EXPECT_EQ(Sram_Start, 0x200000u);
+    EXPECT_EQ(Sram_End, 0x20FFFFu);
+    EXPECT_EQ(Platform_Window_Title(), "Vesk Duo - Genesis : ");
+}
+
+}  // namespace
