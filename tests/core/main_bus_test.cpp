@@ -6,6 +6,8 @@
 #include "core/main_bus.h"
 #include "m68k/m68k.h"
 #include "media/media.h"
+#include "sega32x/sega32x.h"
+#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 namespace {
@@ -173,6 +175,29 @@ TEST_F(FetchRegionTest, RomRegionNeverCoversMemoryOutsideTheImage)
         EXPECT_NE(Main68k_Fetch_Word(0xEF0000), 0xFFFFFFFFu);
         EXPECT_EQ(Main68k_Fetch_Word(0xE00000), 0xFFFFFFFFu);  // only three RAM mirrors are fetchable
     }
+    Rom_Size = 0x100000;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FetchRegionTest, SegaCdResetMapsPrgRamBankZeroAndTheRamMirrors)
+{
+    Rom_Size = 0x20000;
+    Prg_Ram_Bank_Offset = 0x40000;
+    Prg_Ram[0x10] = 0x34;  // host word order: 68000 word 0x020010 of bank 0 is 0x1234
+    Prg_Ram[0x11] = 0x12;
+    Reset_Main68k_Console(CONSOLE_SEGA_CD);
+    EXPECT_EQ(Prg_Ram_Bank_Offset, 0u);
+    EXPECT_EQ(Main68k_Fetch_Word(0x020010), 0x1234u);
+    EXPECT_NE(Main68k_Fetch_Word(0xF00000), 0xFFFFFFFFu);
+    EXPECT_NE(Main68k_Fetch_Word(0xEFFFFE), 0xFFFFFFFFu);
+    EXPECT_EQ(Active_Handler_Set.Read_Byte[0], Handler_Set_Sega_Cd.Read_Byte[0]);
+    Rom_Bank_32X = 3;
+    Reset_Main68k_Console(CONSOLE_32X);
+    EXPECT_EQ(Rom_Bank_32X, 0u);
+    EXPECT_EQ(Main68k_Fetch_Word(0x020010), 0xFFFFFFFFu);  // past the 128 KB image
     Rom_Size = 0x100000;
 }
 
