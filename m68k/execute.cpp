@@ -108,8 +108,9 @@ uint32_t leave_execute(uint32_t code) {
 
 template <class Cpu>
 inline void dispatch() {
-  const uint32_t opcode = fetch_word<Cpu>();
-  Cpu::jump_table[opcode](opcode);
+  uint32_t opcode;
+  if (fetch_opcode<Cpu>(opcode)) [[likely]]
+    Cpu::jump_table[opcode](opcode);
 }
 
 template <class Cpu>

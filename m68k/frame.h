@@ -159,6 +159,21 @@ inline uint32_t fetch_word() {
   return w;
 }
 
+// The opcode fetch: false when it ran out of mapped memory, and no handler may then run.
+template <class Cpu>
+inline bool fetch_opcode(uint32_t& opcode) {
+  M68kContext& c = cx<Cpu>();
+  if (c.Saved_Host_Pc > c.Fetch_Host_Limit) [[unlikely]] {
+    opcode = fetch_word_slow<Cpu>();
+    if (!(c.Exec_State & M68K_EXEC_STATE_FETCH_FAULT)) return true;
+    c.Saved_Host_Pc -= 2;  // Pc stays on the unmapped word
+    return false;
+  }
+  opcode = host_word(reinterpret_cast<const uint8_t*>(c.Saved_Host_Pc));
+  c.Saved_Host_Pc += 2;
+  return true;
+}
+
 template <class Cpu>
 inline uint32_t fetch_long() {
   const uint32_t high = fetch_word<Cpu>();
