@@ -362,6 +362,14 @@ inline uint32_t sub_with_flags(uint32_t dst, uint32_t src) {
   return r;
 }
 
+// Compares (CMP, CMPA, CMPM): the flags of dst - src, X kept, nothing written.
+template <class Cpu, unsigned Bytes>
+inline void compare_with_flags(uint32_t dst, uint32_t src) {
+  const uint8_t x = cx<Cpu>().X_Flag;
+  sub_with_flags<Cpu, Bytes>(dst, src);
+  cx<Cpu>().X_Flag = x;
+}
+
 // The sixteen conditions on the unpacked flags.
 template <class Cpu, unsigned Condition>
 inline bool condition() {

@@ -17,11 +17,11 @@ void build_jump_table(M68kOpcodeHandler* t) {
   install_line_5<Cpu>(t);
   install_line_6<Cpu>(t);
   install_line_7<Cpu>(t);
-  install_line<Cpu, 0x8, Unbuilt>(t);
+  install_line_8<Cpu>(t);
   install_line<Cpu, 0x9, Unbuilt>(t);
   install_line_a_f<Cpu>(t);
-  install_line<Cpu, 0xB, Unbuilt>(t);
-  install_line<Cpu, 0xC, Unbuilt>(t);
+  install_line_b<Cpu>(t);
+  install_line_c<Cpu>(t);
   install_line<Cpu, 0xD, Unbuilt>(t);
   install_line_e<Cpu>(t);
 }
