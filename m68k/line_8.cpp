@@ -1,5 +1,5 @@
 // Line 8: OR, DIVU, DIVS and SBCD.
-#include "m68k/decimal.h"
+#include "m68k/abcd_sbcd.h"
 #include "m68k/install.h"
 #include "m68k/lines.h"
 #include "m68k/logic.h"

@@ -1,5 +1,5 @@
 // Line C: AND, MULU, MULS, ABCD and EXG.
-#include "m68k/decimal.h"
+#include "m68k/abcd_sbcd.h"
 #include "m68k/install.h"
 #include "m68k/lines.h"
 #include "m68k/logic.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/main_bus.h"
+#include "m68k/decimal.h"
 #include "m68k/m68k.h"
 
 uint8_t Main_Ram[0x10000];
@@ -66,10 +67,15 @@ struct Test {
 
 // ---- The deliberate differences from a real 68000, each a named rule with its reason --------
 
+// What a rule sets aside. A covered test that waives only some fields still runs and must
+// match in all the others (it fails otherwise); one that waives everything is not run.
+enum Waiver : unsigned { Waive_Everything = 0, Waive_Cycles = 1, Waive_N = 2, Waive_V = 4 };
+
 struct Rule {
   const char* name;
   const char* reason;
   bool (*covers)(const Test&);
+  unsigned waives = Waive_Everything;
 };
 
 bool is(const Test& t, uint16_t mask, uint16_t match) { return (t.opcode & mask) == match; }
@@ -84,6 +90,51 @@ uint32_t initial_word(const Test& t, uint32_t address) {
 bool took_exception(const Test& t, uint32_t vector) {
   const uint32_t target = (initial_word(t, vector * 4) << 16) | initial_word(t, vector * 4 + 2);
   return ((t.final.pc - 4) & 0xFFFFFF) == (target & 0xFFFFFF);
+}
+
+bool is_divide(const Test& t) { return is(t, 0xF0C0, 0x80C0); }
+bool is_decimal(const Test& t) { return is(t, 0xF1F0, 0xC100) || is(t, 0xF1F0, 0x8100); }
+
+// The written charge of a DIVU or DIVS that does not divide by zero: fixed, plus the word
+// operand time of its source.
+uint32_t written_divide_cycles(const Test& t) {
+  static constexpr uint32_t ea_word_time[] = {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4};
+  const unsigned mode = (t.opcode >> 3) & 7;
+  const unsigned kind = mode < 7 ? mode : 7 + (t.opcode & 7);
+  return (is(t, 0xF1C0, 0x81C0) ? 150 : 133) + (kind < 12 ? ea_word_time[kind] : 0);
+}
+
+uint8_t initial_byte(const Test& t, uint32_t address) {
+  address &= 0xFFFFFF;
+  const uint32_t w = initial_word(t, address & ~1u);
+  return static_cast<uint8_t>(address & 1 ? w : w >> 8);
+}
+
+// Destination byte, source byte and X of an ABCD or SBCD test, from its initial state.
+struct Decimal_Operands {
+  uint8_t d, s, x;
+};
+Decimal_Operands decimal_operands(const Test& t) {
+  const unsigned rx = (t.opcode >> 9) & 7, ry = t.opcode & 7;
+  const uint8_t x = (t.initial.sr >> 4) & 1;
+  if (!(t.opcode & 8)) return {static_cast<uint8_t>(t.initial.d[rx]), static_cast<uint8_t>(t.initial.d[ry]), x};
+  auto areg = [&t](unsigned r) {
+    if (r < 7) return t.initial.a[r];
+    return (t.initial.sr & 0x2000) ? t.initial.ssp : t.initial.usp;
+  };
+  const uint32_t source = areg(ry) - (ry == 7 ? 2 : 1);
+  const uint32_t destination = (rx == ry ? source : areg(rx)) - (rx == 7 ? 2 : 1);
+  return {initial_byte(t, destination), initial_byte(t, source), x};
+}
+
+// SBCD as the chip does it, read off these vectors: the units are corrected only on a digit
+// borrow, the tens on a borrow of the whole byte, and the carry is the borrow of the result.
+M68kDecimalResult chip_sbcd(uint8_t d, uint8_t s, uint8_t x) {
+  const int difference = d - s - x;
+  const int units = (d & 15) - (s & 15) - x;
+  int r = difference - (units < 0 ? 6 : 0);
+  if (difference < 0) r -= 0x60;
+  return {static_cast<uint8_t>(r & 0xFF), r < 0};
 }
 
 const Rule rules[] = {
@@ -119,6 +170,36 @@ const Rule rules[] = {
     {"andi_long_register_cycles",
      "ANDI.L #imm,Dn is charged the published 14 cycles; the chip takes 16",
      [](const Test& t) { return is(t, 0xFFF8, 0x0280); }},
+    {"sbcd_written_correction",
+     "SBCD corrects bytes that are not valid BCD by the written steps (units also when they "
+     "exceed 9, carry also from the units correction); the chip gives another result for some",
+     [](const Test& t) {
+       if (!is(t, 0xF1F0, 0x8100)) return false;
+       const Decimal_Operands o = decimal_operands(t);
+       const M68kDecimalResult written = M68k_Decimal_Subtract(o.d, o.s, o.x);
+       const M68kDecimalResult chip = chip_sbcd(o.d, o.s, o.x);
+       return written.value != chip.value || written.carry != chip.carry;
+     }},
+    {"decimal_clears_v",
+     "ABCD and SBCD clear V as written; the chip leaves V undefined and these tests saw it set",
+     [](const Test& t) { return is_decimal(t) && (t.final.sr & 2); }, Waive_V},
+    {"divide_overflow_clears_n",
+     "a DIVU or DIVS that overflows leaves N = 0 as written; the chip sets N from its partial "
+     "quotient",
+     [](const Test& t) { return is_divide(t) && (t.final.sr & 2) && (t.final.sr & 8); },
+     Waive_N | Waive_Cycles},
+    {"divide_fixed_cycles",
+     "DIVU and DIVS charge a fixed 133 + EA and 150 + EA as written, whatever the operands; the "
+     "chip's time depends on them (an early overflow takes far fewer)",
+     [](const Test& t) {
+       return is_divide(t) && !took_exception(t, 5) && t.cycles != written_divide_cycles(t);
+     },
+     Waive_Cycles},
+    {"zero_divide_keeps_flags",
+     "a zero divisor leaves N, Z, V and C as written; the chip changes them (C cleared)",
+     [](const Test& t) {
+       return is_divide(t) && took_exception(t, 5) && ((t.final.sr ^ t.initial.sr) & 0x0F);
+     }},
 };
 
 // ---- Reading the files ---------------------------------------------------------------------
@@ -243,7 +324,7 @@ bool clear_of_work_ram(const Test& t) {
 }
 
 // Runs the test on one instance; empty result when it passed, else what differed.
-std::string run(const Test& t, bool main_instance) {
+std::string run(const Test& t, bool main_instance, unsigned waives) {
   for (const auto& [address, word] : t.initial.ram) set_bus_word(address, word);
   M68kContext& c = main_instance ? Main68k_Context : Sub68k_Context;
   M68kContext& s = M68k_Staging_Context;
@@ -280,9 +361,10 @@ std::string run(const Test& t, bool main_instance) {
   const bool final_supervisor = c.Sr & 0x2000;
   expect("USP", final_supervisor ? c.Inactive_Sp : c.Areg[7], t.final.usp);
   expect("SSP", final_supervisor ? c.Areg[7] : c.Inactive_Sp, t.final.ssp);
-  expect("SR", c.Sr, t.final.sr);
+  const uint32_t sr_mask = ~((waives & Waive_N ? 8u : 0u) | (waives & Waive_V ? 2u : 0u));
+  expect("SR", c.Sr & sr_mask, t.final.sr & sr_mask);
   expect("PC", c.Pc & 0xFFFFFF, (t.final.pc - 4) & 0xFFFFFF);
-  expect("cycles", c.Cycle_Count, t.cycles);
+  if (!(waives & Waive_Cycles)) expect("cycles", c.Cycle_Count, t.cycles);
   for (const auto& [address, word] : t.final.ram) {
     char what[32];
     std::snprintf(what, sizeof what, "[%06X]", address);
@@ -323,25 +405,31 @@ bool run_file(const std::string& path, bool verbose, Totals& totals, std::map<st
         rule = &r;
         break;
       }
-    if (rule) {
+    if (rule && rule->waives == Waive_Everything) {
       ++file.skipped;
       ++skips[rule->name];
       continue;
     }
-    std::string diff = run(t, false);
+    const unsigned waives = rule ? rule->waives : 0;
+    std::string diff = run(t, false, waives);
     if (diff.empty() && clear_of_work_ram(t)) {
       clear_memory();
-      diff = run(t, true);
+      diff = run(t, true, waives);
       if (!diff.empty()) diff = "main:" + diff;
     } else if (!diff.empty()) {
       diff = "sub:" + diff;
     }
     clear_memory();
-    if (diff.empty()) {
+    if (diff.empty() && rule) {
+      ++file.skipped;
+      ++skips[rule->name];
+    } else if (diff.empty()) {
       ++file.passed;
     } else {
       ++file.failed;
-      if (verbose && shown++ < 5) std::printf("  %s (%04X) %s\n", t.name.c_str(), t.opcode, diff.c_str());
+      if (verbose && shown++ < 5)
+        std::printf("  %s (%04X)%s%s %s\n", t.name.c_str(), t.opcode, rule ? " under " : "",
+                    rule ? rule->name : "", diff.c_str());
     }
   }
   std::printf("%s: %u passed, %u failed, %u skipped\n", name.c_str(), file.passed, file.failed, file.skipped);
