@@ -216,12 +216,8 @@ TEST(Line8, ZeroDivideIntoUnmappedVectorEndsTheSlice) {
   }
 }
 
-struct Decimal {
-  uint8_t d, s, x, result;
-  bool carry;
-};
 // The written decimal subtract, valid BCD and not.
-const Decimal sbcd_table[] = {
+const Decimal_Case sbcd_table[] = {
     {0x46, 0x12, 0, 0x34, false}, {0x10, 0x01, 0, 0x09, false}, {0x10, 0x01, 1, 0x08, false},
     {0x00, 0x00, 0, 0x00, false}, {0x00, 0x01, 0, 0x99, true},  {0x00, 0x00, 1, 0x99, true},
     {0x45, 0x46, 0, 0x99, true},  {0x99, 0x99, 1, 0x99, true},  {0x00, 0x99, 1, 0x00, true},
@@ -233,26 +229,7 @@ const Decimal sbcd_table[] = {
     {0x78, 0x11, 0, 0x67, false},
 };
 
-TEST(Line8, SbcdTable) {
-  for (bool main : {true, false}) {
-    M68kContext& c = Load(main, {0x8501});  // SBCD D1,D2
-    for (const Decimal& k : sbcd_table) {
-      for (uint32_t z_before : {0u, Z}) {
-        SCOPED_TRACE(testing::Message() << Instance_Name(main) << std::hex << " d " << +k.d << " s " << +k.s
-                                        << " x " << +k.x << " z " << z_before);
-        c.Pc = Program;
-        c.Dreg[1] = 0xAAAAAA00u | k.s;
-        c.Dreg[2] = 0x55555500u | k.d;
-        Set_Ccr(c, (k.x ? X : 0) | z_before | V);
-        EXPECT_EQ(Step(main), 6u);
-        EXPECT_EQ(c.Dreg[2], 0x55555500u | k.result);
-        EXPECT_EQ(c.Dreg[1], 0xAAAAAA00u | k.s);
-        const uint32_t expected = (k.carry ? X | C : 0) | (k.result & 0x80 ? N : 0) | (k.result ? 0 : z_before);
-        EXPECT_EQ(Ccr(c), expected);
-      }
-    }
-  }
-}
+TEST(Line8, SbcdTable) { Expect_Decimal_Table(0x8501, sbcd_table); }  // SBCD D1,D2
 
 // A multi-byte decimal subtract with -(Ay),-(Ax), started with Z set and X clear, ends with Z
 // set only when every result byte was zero.

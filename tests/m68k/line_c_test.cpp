@@ -161,12 +161,8 @@ TEST(LineC, MultiplyProducts) {
   }
 }
 
-struct Decimal {
-  uint8_t d, s, x, result;
-  bool carry;
-};
 // The written decimal add, valid BCD and not.
-const Decimal abcd_table[] = {
+const Decimal_Case abcd_table[] = {
     {0x12, 0x34, 0, 0x46, false}, {0x09, 0x09, 0, 0x18, false}, {0x05, 0x04, 1, 0x10, false},
     {0x00, 0x00, 1, 0x01, false}, {0x45, 0x55, 0, 0x00, true},  {0x99, 0x00, 1, 0x00, true},
     {0x99, 0x99, 1, 0x99, true},  {0x0A, 0x00, 0, 0x10, false}, {0x0A, 0x0A, 0, 0x1A, false},
@@ -176,27 +172,7 @@ const Decimal abcd_table[] = {
     {0x78, 0x11, 0, 0x89, false},
 };
 
-TEST(LineC, AbcdTable) {
-  for (bool main : {true, false}) {
-    M68kContext& c = Load(main, {0xC501});  // ABCD D1,D2
-    for (const Decimal& k : abcd_table) {
-      for (uint32_t z_before : {0u, Z}) {
-        SCOPED_TRACE(testing::Message() << Instance_Name(main) << std::hex << " d " << +k.d << " s " << +k.s
-                                        << " x " << +k.x << " z " << z_before);
-        c.Pc = Program;
-        c.Dreg[1] = 0xAAAAAA00u | k.s;
-        c.Dreg[2] = 0x55555500u | k.d;
-        Set_Ccr(c, (k.x ? X : 0) | z_before | V);
-        EXPECT_EQ(Step(main), 6u);
-        EXPECT_EQ(c.Dreg[2], 0x55555500u | k.result);
-        EXPECT_EQ(c.Dreg[1], 0xAAAAAA00u | k.s);
-        // X = C, N = bit 7, Z only cleared, V always 0.
-        const uint32_t expected = (k.carry ? X | C : 0) | (k.result & 0x80 ? N : 0) | (k.result ? 0 : z_before);
-        EXPECT_EQ(Ccr(c), expected);
-      }
-    }
-  }
-}
+TEST(LineC, AbcdTable) { Expect_Decimal_Table(0xC501, abcd_table); }  // ABCD D1,D2
 
 // -(Ay),-(Ax): read source, read destination, write destination; Ay steps before the
 // destination is formed, Ax after the write.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "core/main_bus.h"
 #include "m68k/m68k.h"
@@ -51,5 +52,31 @@ inline void Set_Ccr(M68kContext& c, uint32_t ccr) { c.Sr = static_cast<uint16_t>
 
 // The CCR bits.
 inline constexpr uint32_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
+
+// ABCD or SBCD Dy,Dx over a table of (destination, source, X) cases, each with Z set and clear
+// before: the result replaces the low byte only, X = C, N = bit 7, Z is only cleared, V = 0.
+struct Decimal_Case {
+  uint8_t d, s, x, result;
+  bool carry;
+};
+inline void Expect_Decimal_Table(uint16_t opcode_d1_to_d2, std::span<const Decimal_Case> table) {
+  for (bool main : {true, false}) {
+    M68kContext& c = Load(main, {opcode_d1_to_d2});
+    for (const Decimal_Case& k : table) {
+      for (uint32_t z_before : {0u, Z}) {
+        SCOPED_TRACE(testing::Message() << Instance_Name(main) << std::hex << " d " << +k.d << " s " << +k.s
+                                        << " x " << +k.x << " z " << z_before);
+        c.Pc = Program;
+        c.Dreg[1] = 0xAAAAAA00u | k.s;
+        c.Dreg[2] = 0x55555500u | k.d;
+        Set_Ccr(c, (k.x ? X : 0) | z_before | V);
+        EXPECT_EQ(Step(main), 6u);
+        EXPECT_EQ(c.Dreg[2], 0x55555500u | k.result);
+        EXPECT_EQ(c.Dreg[1], 0xAAAAAA00u | k.s);
+        EXPECT_EQ(Ccr(c), (k.carry ? X | C : 0) | (k.result & 0x80 ? N : 0) | (k.result ? 0 : z_before));
+      }
+    }
+  }
+}
 
 }  // namespace one_instruction
