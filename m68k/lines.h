@@ -8,6 +8,7 @@ namespace m68k {
 
 template <class Cpu> void install_line_0(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_1(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_2(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_3(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_4(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_5(M68kOpcodeHandler* table);
@@ -16,14 +17,16 @@ template <class Cpu> void install_line_7(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_8(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_b(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_c(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_9(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_a_f(M68kOpcodeHandler* table);
+template <class Cpu> void install_line_d(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_e(M68kOpcodeHandler* table);
 template <class Cpu> void build_jump_table(M68kOpcodeHandler* table);
 
 // True for each line whose handlers are built (the jump-table test lists the others).
 inline constexpr bool line_built[16] = {
-    true, true, false, true, true, true, true, true,
-    true, false, true, true, true, false, true, true,
+    true, true, true, true, true, true, true, true,
+    true, true, true, true, true, true, true, true,
 };
 
 }  // namespace m68k
