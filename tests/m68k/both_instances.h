@@ -55,6 +55,10 @@ inline std::vector<Access> accesses() {
   for (const test_bus::Access& a : test_bus::Log) out.push_back({a.kind, a.address});
   return out;
 }
+inline uint32_t peek_long(uint32_t address) {
+  return (uint32_t{test_bus::Peek_Word(address)} << 16) | test_bus::Peek_Word(address + 2);
+}
+
 inline void PrintTo(const Access& a, std::ostream* os) { *os << a.kind << std::hex << a.address; }
 
 }  // namespace both_instances

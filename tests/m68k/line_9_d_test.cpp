@@ -10,10 +10,8 @@
 namespace {
 
 using both_instances::Access;
-using test_bus::Peek_Word;
+using both_instances::peek_long;
 using test_bus::Poke_Long;
-
-uint32_t peek_long(uint32_t a) { return (uint32_t{Peek_Word(a)} << 16) | Peek_Word(a + 2); }
 
 class Lines9D : public both_instances::Instance {};
 
