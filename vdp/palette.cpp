@@ -108,6 +108,9 @@ void Refresh_Vdp_Palette()
 void Convert_Line_Cells(uint16_t* line_start)
 {
     uint16_t* cell = line_start + SCREEN_PICTURE_START;
-    const uint32_t count = (160 - Vdp_State.Line_Offset) * 2;
-    for (uint32_t i = 0; i < count; ++i) cell[i] = Vdp_Palette[cell[i] & 0xFF];
+    uint16_t* const end = cell + (160 - Vdp_State.Line_Offset) * 2;
+    // Groups of 8 (both line widths are whole groups), the rest one by one.
+    for (; end - cell >= 8; cell += 8)
+        for (int k = 0; k < 8; ++k) cell[k] = Vdp_Palette[cell[k] & 0xFF];
+    for (; cell < end; ++cell) *cell = Vdp_Palette[*cell & 0xFF];
 }

@@ -2,51 +2,10 @@
 // 16-bit line cells (palette index in the low byte, flags in the high byte) into the line
 // of Screen_Buffer itself; the priority flags in the cells decide what overwrites what, so
 // the layers are plain passes and the line is converted to host pixels once at the end.
+#include "vdp/line_cells.h"
 #include "vdp/vdp_internal.h"
 
 namespace {
-
-// The 8 pixels of one pattern row, pixel 0 in bits 28-31. The row address wraps in VRAM.
-template <bool InterlaceDouble>
-inline uint32_t Fetch_Pattern_Row(uint32_t tile, uint32_t row)
-{
-    const uint32_t address = InterlaceDouble ? tile * 64 + row * 8 : tile * 32 + row * 4;
-    const uint32_t word = (address >> 1) & 0x7FFE;
-    return (static_cast<uint32_t>(Vram[word]) << 16) | Vram[word + 1];
-}
-
-// Reverses the nibble order, for a horizontal flip.
-inline uint32_t Flip_Pattern_Row(uint32_t p)
-{
-    p = (p >> 16) | (p << 16);
-    p = ((p >> 8) & 0x00FF00FF) | ((p & 0x00FF00FF) << 8);
-    p = ((p >> 4) & 0x0F0F0F0F) | ((p & 0x0F0F0F0F) << 4);
-    return p;
-}
-
-inline uint32_t Pixel(uint32_t row, int i) { return (row >> (28 - 4 * i)) & 0xF; }
-
-struct NameEntry {
-    uint32_t tile, palette_base, row_pixels;
-    bool priority;
-};
-
-// Decodes a name-table entry and fetches its row fy (before any vertical flip).
-template <bool InterlaceDouble>
-inline NameEntry Decode_Entry(uint16_t entry, uint32_t fy)
-{
-    NameEntry e;
-    e.tile = entry & 0x7FF;
-    e.palette_base = (entry >> 9) & 0x30;
-    e.priority = (entry & 0x8000) != 0;
-    const uint32_t row = (entry & 0x1000) ? 7 - fy : fy;
-    uint32_t pattern = Fetch_Pattern_Row<InterlaceDouble>(e.tile, row);
-    if (entry & 0x0800) pattern = Flip_Pattern_Row(pattern);
-    e.row_pixels = pattern;
-    return e;
-}
-
-inline uint16_t Vram_Word_At(uint32_t byte_address) { return Vram[(byte_address & 0xFFFF) >> 1]; }
 
 struct VerticalPosition {
     uint32_t row, fy;
@@ -59,85 +18,142 @@ inline VerticalPosition Vertical_From(uint32_t line, uint16_t vscroll, uint32_t 
     return {(vs >> 3) & v_mask, vs & 7};
 }
 
-// Plane B: always drawn first, so it sets every cell it covers.
-template <bool ShadowHighlight, bool InterlaceDouble>
+inline uint16_t Vram_Word_At(uint32_t byte_address) { return Vram[(byte_address & 0xFFFF) >> 1]; }
+
+// VRAM word index of a name-table row; a column is added and the sum wrapped in VRAM.
+inline uint32_t Name_Row(uint32_t table_base, uint32_t row, uint32_t shift) { return (table_base >> 1) + (row << shift); }
+inline uint16_t Name_Entry(uint32_t row_word, uint32_t column) { return Vram[(row_word + column) & 0x7FFF]; }
+
+// The pattern row of a name-table entry at fine row fy, before the horizontal flip.
+template <bool InterlaceDouble>
+inline uint32_t Entry_Row(uint16_t entry, uint32_t fy)
+{
+    const uint32_t row = (entry & 0x1000) ? 7 - fy : fy;
+    return Fetch_Pattern_Row<InterlaceDouble>(entry & 0x7FFu, row);
+}
+inline bool Entry_Priority(uint16_t entry) { return (entry & 0x8000) != 0; }
+inline bool Entry_HFlip(uint16_t entry) { return (entry & 0x0800) != 0; }
+
+// What a name-table entry's palette and priority bits (entry >> 13) make of its cells, as
+// lanes ready to combine with the pixels, for each mode.
+struct alignas(128) EntryLanes {  // a power-of-two stride indexes with one shift
+    EightCells bits;         // palette line x 16, CELL_PRIORITY for a high-priority entry
+    EightCells plane_b;      // bits and transparent: what plane B adds to an opaque pixel
+    EightCells low;          // all ones for a low-priority entry
+    EightCells transparent;  // plane B's transparent cell
+    EightCells unshadow;     // the mask a high-priority entry applies in shadow/highlight mode
+};
+struct EntryLaneTable {
+    EntryLanes by_bits[8];
+};
+constexpr EntryLaneTable Make_Entry_Lanes(bool shadow_highlight)
+{
+    EntryLaneTable t{};
+    for (uint32_t i = 0; i < 8; ++i) {
+        const bool high = (i & 4) != 0;
+        const auto lanes = [](uint32_t v) {
+            const auto w = static_cast<uint16_t>(v);
+            return EightCells{w, w, w, w, w, w, w, w};
+        };
+        const uint32_t transparent = (shadow_highlight && !high) ? 0x4040 : 0;
+        const uint32_t bits = ((i & 3) << 4) | (high ? CELL_PRIORITY : 0);
+        t.by_bits[i] = {lanes(bits), lanes(bits | transparent), lanes(high ? 0 : 0xFFFF), lanes(transparent),
+                        lanes((shadow_highlight && high) ? ~0x4040u : 0xFFFF)};
+    }
+    return t;
+}
+template <bool ShadowHighlight>
+inline constexpr EntryLaneTable Entry_Lanes = Make_Entry_Lanes(ShadowHighlight);
+
+template <bool ShadowHighlight>
+inline const EntryLanes& Lanes_Of(uint16_t entry)
+{
+    return Entry_Lanes<ShadowHighlight>.by_bits[entry >> 13];
+}
+
+// Plane B: always drawn first, so it sets every cell it covers: opaque pixels palette line x
+// 16 + colour with the priority flag, the others transparent (in shadow/highlight mode the
+// cells of a low-priority entry start as the shadowed backdrop and its pixels are shadowed).
+template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll>
 void Draw_Plane_B(uint16_t* line_start, uint32_t line)
 {
     const VdpState& s = Vdp_State;
     const uint16_t hs = Vram_Word_At(s.H_Scroll_Base + (line & s.H_Scroll_Mask) * 4 + 2);
     const uint32_t col0 = ((hs ^ 0x3FF) & 0x3FF) >> 3;
-    uint32_t column = col0 & s.Scroll_H_Mask;
+    const uint32_t h_mask = s.Scroll_H_Mask;
+    uint32_t column = col0 & h_mask;
     uint16_t* cell = line_start + (hs & 7);
-    const bool column_mode = (s.Registers[11] & 4) != 0;
     VerticalPosition v = Vertical_From<InterlaceDouble>(line, Vsram[1], s.Scroll_V_Mask);
+    uint32_t row_word = Name_Row(s.Scroll_B_Base, v.row, s.Scroll_Shift);
     int32_t c = static_cast<int32_t>(col0 & 1) - 2;
     for (uint32_t k = 0; k <= s.Cells_Per_Line; ++k, ++c, cell += 8) {
-        if (k > 0 && column_mode && (c & 1) == 0 && c >= 0 && c <= 0x7E)
+        if (ColumnScroll && k > 0 && (c & 1) == 0 && c >= 0 && c <= 0x7E) {
             v = Vertical_From<InterlaceDouble>(line, Vsram[(c + 1) & 0x3F], s.Scroll_V_Mask);
-        const uint16_t entry = Vram_Word_At(s.Scroll_B_Base + ((v.row << s.Scroll_Shift) + column) * 2);
-        column = (column + 1) & s.Scroll_H_Mask;
-        const NameEntry e = Decode_Entry<InterlaceDouble>(entry, v.fy);
-        // Transparent cells of a low-priority entry start as the shadowed backdrop.
-        const uint16_t transparent = (ShadowHighlight && !e.priority) ? 0x4040 : 0;
-        if (e.row_pixels == 0) {
-            for (int i = 0; i < 8; ++i) cell[i] = transparent;
+            row_word = Name_Row(s.Scroll_B_Base, v.row, s.Scroll_Shift);
+        }
+        const uint16_t entry = Name_Entry(row_word, column);
+        column = (column + 1) & h_mask;
+        const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, v.fy);
+        const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
+        if (pattern == 0) {
+            Store_Cells(cell, e.transparent);
             continue;
         }
-        const uint16_t base = static_cast<uint16_t>(e.palette_base | (e.priority ? CELL_PRIORITY : 0) | transparent);
-        for (int i = 0; i < 8; ++i) {
-            const uint32_t p = Pixel(e.row_pixels, i);
-            cell[i] = p ? static_cast<uint16_t>(base + p) : transparent;
-        }
+        const EightCells pixels = Spread_Row(pattern, Entry_HFlip(entry));
+        // The transparent value's bits are part of plane_b, so clearing the other bits of
+        // transparent pixels leaves either 0 or that value.
+        const EightCells clear = Where(pixels == 0) & ~e.transparent;
+        Store_Cells(cell, (pixels | e.plane_b) & ~clear);
     }
 }
 
-// Plane A and window pixel rules: a low-priority pixel never covers a high-priority cell;
-// a high-priority one covers anything (and in shadow/highlight mode unshadows its 8 cells).
-template <bool ShadowHighlight>
-inline void Write_Over_Cells(uint16_t* cell, const NameEntry& e, int pixel_count)
+// Plane A and window pixel rules: a low-priority pixel never covers a high-priority cell and
+// keeps the cell's flags (and, in shadow/highlight mode, its shadow); a high-priority one
+// covers anything, and in shadow/highlight mode first unshadows all 8 cells of its entry.
+// With Partial only the lanes in shown are written.
+template <bool ShadowHighlight, bool InterlaceDouble, bool Partial = false>
+inline void Write_Over_Cells(uint16_t* cell, uint16_t entry, uint32_t fy, EightCells shown = EightCells{})
 {
-    if (ShadowHighlight && e.priority)
-        for (int i = 0; i < 8; ++i) cell[i] &= static_cast<uint16_t>(~0x4040);
-    if (e.row_pixels == 0) return;
-    if (e.priority) {
-        for (int i = 0; i < pixel_count; ++i) {
-            const uint32_t p = Pixel(e.row_pixels, i);
-            if (p) cell[i] = static_cast<uint16_t>(CELL_PRIORITY | e.palette_base | p);
-        }
-        return;
-    }
-    for (int i = 0; i < pixel_count; ++i) {
-        const uint32_t p = Pixel(e.row_pixels, i);
-        const uint16_t old = cell[i];
-        if (p && !(old & CELL_PRIORITY)) {
-            const uint32_t shadow = ShadowHighlight ? (old >> 8) & 0x40 : 0;
-            cell[i] = static_cast<uint16_t>((old & 0xFF00) | (e.palette_base + p + shadow));
-        }
-    }
+    const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, fy);
+    if (pattern == 0 && !(ShadowHighlight && Entry_Priority(entry))) return;
+    const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
+    const EightCells pixels = Spread_Row(pattern, Entry_HFlip(entry));
+    EightCells old = Load_Cells(cell);
+    if constexpr (ShadowHighlight) old &= e.unshadow;
+    // Kept: transparent pixels, and for a low-priority entry the high-priority cells.
+    EightCells keep = Where(pixels == 0) | (Flagged<8>(old) & e.low);
+    if constexpr (Partial) keep |= ~shown;
+    EightCells value = (old & Splat(0xFF00) & e.low) | pixels | e.bits;
+    if constexpr (ShadowHighlight) value |= (old >> 8) & Splat(0x40) & e.low;
+    Store_Cells(cell, old ^ ((old ^ value) & ~keep));
 }
 
-template <bool ShadowHighlight, bool InterlaceDouble>
+template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll>
 void Draw_Plane_A(uint16_t* line_start, uint32_t line, uint32_t first_cell, uint32_t cell_count)
 {
     const VdpState& s = Vdp_State;
     const uint16_t hs = Vram_Word_At(s.H_Scroll_Base + (line & s.H_Scroll_Mask) * 4);
     const uint32_t col0 = ((hs ^ 0x3FF) & 0x3FF) >> 3;
     const uint32_t fine = hs & 7;
-    uint32_t column = (col0 + first_cell) & s.Scroll_H_Mask;
+    const uint32_t h_mask = s.Scroll_H_Mask;
+    uint32_t column = (col0 + first_cell) & h_mask;
     uint16_t* cell = line_start + fine + 8 * first_cell;
-    const bool column_mode = (s.Registers[11] & 4) != 0;
     int32_t c = static_cast<int32_t>(first_cell + (col0 & 1)) - 2;
     VerticalPosition v = Vertical_From<InterlaceDouble>(
         line, Vsram[c >= 0 ? (static_cast<uint32_t>(c) & s.V_Scroll_Mode & 0x3F) : 0], s.Scroll_V_Mask);
+    uint32_t row_word = Name_Row(s.Scroll_A_Base, v.row, s.Scroll_Shift);
     // n whole cells, then the part of one more that reaches the end of the range.
     for (uint32_t k = 0; k <= cell_count; ++k, ++c, cell += 8) {
-        if (k > 0 && column_mode && (c & 1) == 0 && c >= 0 && c <= 0x7E)
+        if (ColumnScroll && k > 0 && (c & 1) == 0 && c >= 0 && c <= 0x7E) {
             v = Vertical_From<InterlaceDouble>(line, Vsram[c & 0x3F], s.Scroll_V_Mask);
-        const uint16_t entry = Vram_Word_At(s.Scroll_A_Base + ((v.row << s.Scroll_Shift) + column) * 2);
-        column = (column + 1) & s.Scroll_H_Mask;
-        const NameEntry e = Decode_Entry<InterlaceDouble>(entry, v.fy);
-        const int pixels = (k < cell_count || fine == 0) ? 8 : static_cast<int>(8 - fine);
-        Write_Over_Cells<ShadowHighlight>(cell, e, pixels);
+            row_word = Name_Row(s.Scroll_A_Base, v.row, s.Scroll_Shift);
+        }
+        const uint16_t entry = Name_Entry(row_word, column);
+        column = (column + 1) & h_mask;
+        if (k < cell_count)
+            Write_Over_Cells<ShadowHighlight, InterlaceDouble>(cell, entry, v.fy);
+        else
+            Write_Over_Cells<ShadowHighlight, InterlaceDouble, true>(cell, entry, v.fy, First_Lanes(8 - fine));
     }
 }
 
@@ -146,15 +162,13 @@ void Draw_Window(uint16_t* line_start, uint32_t line, uint32_t first_cell, uint3
 {
     const VdpState& s = Vdp_State;
     // The row start can point past VRAM's end (register 3 and the row width): wrap at 64 KB.
-    const uint32_t row_base = s.Window_Base + ((line >> 3) << s.Window_Row_Shift) * 2;
+    const uint32_t row_word = Name_Row(s.Window_Base, line >> 3, s.Window_Row_Shift);
     uint16_t* cell = line_start + 8 + 8 * first_cell;
-    for (uint32_t i = 0; i < cell_count; ++i, cell += 8) {
-        const uint16_t entry = Vram_Word_At(row_base + (first_cell + i) * 2);
-        Write_Over_Cells<ShadowHighlight>(cell, Decode_Entry<InterlaceDouble>(entry, line & 7), 8);
-    }
+    for (uint32_t i = 0; i < cell_count; ++i, cell += 8)
+        Write_Over_Cells<ShadowHighlight, InterlaceDouble>(cell, Name_Entry(row_word, first_cell + i), line & 7);
 }
 
-template <bool ShadowHighlight, bool InterlaceDouble>
+template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll>
 void Draw_Plane_A_And_Window(uint16_t* line_start, uint32_t line)
 {
     const VdpState& s = Vdp_State;
@@ -167,10 +181,10 @@ void Draw_Plane_A_And_Window(uint16_t* line_start, uint32_t line)
     }
     const uint32_t w = s.Window_H;
     if (s.Registers[17] & 0x80) {
-        if (w > 0) Draw_Plane_A<ShadowHighlight, InterlaceDouble>(line_start, line, 0, w);
+        if (w > 0) Draw_Plane_A<ShadowHighlight, InterlaceDouble, ColumnScroll>(line_start, line, 0, w);
         if (w < cells) Draw_Window<ShadowHighlight, InterlaceDouble>(line_start, line, w, cells - w);
     } else {
-        if (w < cells) Draw_Plane_A<ShadowHighlight, InterlaceDouble>(line_start, line, w, cells - w);
+        if (w < cells) Draw_Plane_A<ShadowHighlight, InterlaceDouble, ColumnScroll>(line_start, line, w, cells - w);
         if (w > 0) Draw_Window<ShadowHighlight, InterlaceDouble>(line_start, line, 0, w);
     }
 }
@@ -181,8 +195,13 @@ template <bool ShadowHighlight, bool InterlaceDouble>
 void Draw_Line_Layers(uint16_t* line_start)
 {
     const uint32_t line = Vdp_State.Scan_Line;
-    Draw_Plane_B<ShadowHighlight, InterlaceDouble>(line_start, line);
-    Draw_Plane_A_And_Window<ShadowHighlight, InterlaceDouble>(line_start, line);
+    if (Vdp_State.Registers[11] & 4) {
+        Draw_Plane_B<ShadowHighlight, InterlaceDouble, true>(line_start, line);
+        Draw_Plane_A_And_Window<ShadowHighlight, InterlaceDouble, true>(line_start, line);
+    } else {
+        Draw_Plane_B<ShadowHighlight, InterlaceDouble, false>(line_start, line);
+        Draw_Plane_A_And_Window<ShadowHighlight, InterlaceDouble, false>(line_start, line);
+    }
     Select_Line_Sprites();
     Draw_Line_Sprites<ShadowHighlight, InterlaceDouble>(line_start + SCREEN_PICTURE_START);
 }

@@ -2,6 +2,7 @@
 // with the cell budget and the masking rule, and drawing into the line cells.
 #include <algorithm>
 
+#include "vdp/line_cells.h"
 #include "vdp/vdp_internal.h"
 
 SpriteCacheEntry Sprite_Cache[SPRITE_CACHE_ROOM];
@@ -106,6 +107,39 @@ void Select_Line_Sprites()
     Visible_Sprite_Count = selected;
 }
 
+namespace {
+
+// One sprite column row over its 8 cells; true when an opaque pixel met an earlier sprite's.
+// A pixel is hidden by a cell that already has a sprite pixel, and a low-priority one also by
+// a high-priority plane pixel; hidden or drawn, the cell keeps CELL_SPRITE, so the frontmost
+// sprite wins. In shadow/highlight mode palette line 3 colours 14 and 15 are the highlight
+// and shadow operators, and a drawn pixel takes over the cell's shadow/highlight state
+// (a high-priority one only the highlight).
+template <bool ShadowHighlight>
+inline bool Draw_Sprite_Cells(uint16_t* cell, EightCells pixels, uint32_t palette_base, bool high)
+{
+    const EightCells transparent = Where(pixels == 0);
+    const EightCells old = Load_Cells(cell);
+    const EightCells sprite = Flagged<13>(old);
+    const EightCells covered = high ? sprite : sprite | Flagged<8>(old);
+    EightCells blocked = transparent | covered;
+    EightCells result = old | (covered & ~transparent & Splat(CELL_SPRITE));
+    EightCells value = pixels | Splat(CELL_SPRITE | palette_base);
+    if constexpr (ShadowHighlight) {
+        if (palette_base == 0x30) {
+            const EightCells highlight = Where(pixels == 14) & ~blocked;
+            const EightCells shadow = Where(pixels == 15) & ~blocked;
+            result |= (highlight & Splat(0x8080)) | (shadow & Splat(0x4040));
+            blocked |= highlight | shadow;
+        }
+        value |= (old >> 8) & Splat(high ? 0x80 : 0xC0);
+    }
+    Store_Cells(cell, result ^ ((result ^ value) & ~blocked));
+    return Any(sprite & ~transparent);
+}
+
+}  // namespace
+
 template <bool ShadowHighlight, bool InterlaceDouble>
 void Draw_Line_Sprites(uint16_t* picture)
 {
@@ -136,35 +170,11 @@ void Draw_Line_Sprites(uint16_t* picture)
                 if (x >= std::min(e.Last_X, line_pixels)) break;
                 if (x < -7) continue;
             }
-            const uint32_t tile = first_tile + static_cast<uint32_t>(j) * tile_step;
-            const uint32_t address = InterlaceDouble ? tile * 64 + fy * 8 : tile * 32 + fy * 4;
-            const uint32_t word = (address >> 1) & 0x7FFE;
-            uint32_t pattern = (static_cast<uint32_t>(Vram[word]) << 16) | Vram[word + 1];
+            const uint32_t pattern =
+                Fetch_Pattern_Row<InterlaceDouble>(first_tile + static_cast<uint32_t>(j) * tile_step, fy);
             if (pattern == 0) continue;
-            bool collision = false;
-            uint16_t* cell = picture + x;
-            for (int i = 0; i < 8; ++i) {
-                const uint32_t p = hflip ? (pattern >> (4 * i)) & 0xF : (pattern >> (28 - 4 * i)) & 0xF;
-                if (!p) continue;
-                const uint16_t old = cell[i];
-                const uint32_t flags = old >> 8;
-                const bool hidden = high ? (old & CELL_SPRITE) != 0 : (old & (CELL_SPRITE | CELL_PRIORITY)) != 0;
-                if (hidden) {
-                    if (old & CELL_SPRITE) collision = true;
-                    cell[i] = static_cast<uint16_t>(old | CELL_SPRITE);
-                    continue;
-                }
-                const uint32_t v = palette_base + p;
-                if constexpr (ShadowHighlight) {
-                    if (v == 0x3E) { cell[i] = static_cast<uint16_t>(old | 0x8080); continue; }
-                    if (v == 0x3F) { cell[i] = static_cast<uint16_t>(old | 0x4040); continue; }
-                    const uint32_t bank = flags & (high ? 0x80 : 0xC0);
-                    cell[i] = static_cast<uint16_t>(CELL_SPRITE + v + bank);
-                } else {
-                    cell[i] = static_cast<uint16_t>(CELL_SPRITE + v);
-                }
-            }
-            if (collision) s.Status |= VDP_STATUS_SPRITE_COLLISION;
+            if (Draw_Sprite_Cells<ShadowHighlight>(picture + x, Spread_Row(pattern, hflip), palette_base, high))
+                s.Status |= VDP_STATUS_SPRITE_COLLISION;
         }
     }
 }
