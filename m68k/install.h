@@ -17,19 +17,6 @@ void op_illegal(uint32_t) {
   raise_exception_at_opcode<Cpu>(4);
 }
 
-// The last group of a line not built yet that ran (diagnostics for the placeholder).
-extern uint32_t Unbuilt_Group_Executed;
-
-// Placeholder for the groups of a line whose instructions are not built yet: it acts as an
-// illegal instruction, and each group keeps a handler of its own so the partition is complete.
-template <class Cpu, uint16_t Op>
-struct Unbuilt {
-  static void run(uint32_t) {
-    Unbuilt_Group_Executed = Op;
-    raise_exception_at_opcode<Cpu>(4);
-  }
-};
-
 // Handlers<Cpu, Op>::run is the handler of the group whose lowest word is Op.
 template <class Cpu, unsigned Line, template <class, uint16_t> class Handlers>
 void install_line(M68kOpcodeHandler* table) {

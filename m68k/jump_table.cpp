@@ -1,11 +1,8 @@
-// Filling both jump tables, line by line. A line that is not built yet gets the placeholder
-// groups; building a line replaces its placeholder call here by the line's installer.
+// Filling both jump tables, line by line: every line's installer writes its 4096 words.
 #include "m68k/install.h"
 #include "m68k/lines.h"
 
 namespace m68k {
-
-uint32_t Unbuilt_Group_Executed;
 
 template <class Cpu>
 void build_jump_table(M68kOpcodeHandler* t) {

@@ -1,5 +1,4 @@
-// The opcode lines that are built, each in its own file (m68k/line_X.cpp). A line that is not
-// built yet is installed with the placeholder groups of m68k/install.h.
+// The opcode lines, each in its own file (m68k/line_X.cpp) with its installer.
 #pragma once
 
 #include "m68k/m68k.h"
@@ -22,11 +21,5 @@ template <class Cpu> void install_line_a_f(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_d(M68kOpcodeHandler* table);
 template <class Cpu> void install_line_e(M68kOpcodeHandler* table);
 template <class Cpu> void build_jump_table(M68kOpcodeHandler* table);
-
-// True for each line whose handlers are built (the jump-table test lists the others).
-inline constexpr bool line_built[16] = {
-    true, true, true, true, true, true, true, true,
-    true, true, true, true, true, true, true, true,
-};
 
 }  // namespace m68k

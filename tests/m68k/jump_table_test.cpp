@@ -28,7 +28,6 @@ void check_table(M68kOpcodeHandler* table) {
   const M68kOpcodeHandler illegal = &m68k::op_illegal<Cpu>;
   std::set<M68kOpcodeHandler> all;
   unsigned illegal_words = 0;
-  unsigned placeholder_groups = 0;
   for (const LineCounts& e : expected) {
     SCOPED_TRACE(testing::Message() << "line " << std::hex << e.line);
     std::set<M68kOpcodeHandler> handlers;
@@ -51,18 +50,12 @@ void check_table(M68kOpcodeHandler* table) {
     EXPECT_EQ(by_group.size(), e.handlers);
     EXPECT_EQ(words, e.words);
     EXPECT_EQ(illegal_here, e.illegal);
-    if (!m68k::line_built[e.line]) placeholder_groups += static_cast<unsigned>(handlers.size());
     all.insert(handlers.begin(), handlers.end());
     illegal_words += illegal_here;
   }
   all.insert(illegal);
   EXPECT_EQ(all.size(), 7244u);
   EXPECT_EQ(illegal_words, 11126u);
-  // The lines not built yet run placeholders; listed so the gap stays visible.
-  std::string unbuilt;
-  for (unsigned l = 0; l < 16; ++l)
-    if (!m68k::line_built[l]) unbuilt += " " + std::string(1, "0123456789ABCDEF"[l]);
-  std::printf("placeholder groups: %u (lines%s)\n", placeholder_groups, unbuilt.c_str());
 }
 
 TEST(JumpTable, MainPartition) {

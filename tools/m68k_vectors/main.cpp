@@ -363,7 +363,10 @@ std::string run(const Test& t, bool main_instance, unsigned waives) {
   expect("SSP", final_supervisor ? c.Areg[7] : c.Inactive_Sp, t.final.ssp);
   const uint32_t sr_mask = ~((waives & Waive_N ? 8u : 0u) | (waives & Waive_V ? 2u : 0u));
   expect("SR", c.Sr & sr_mask, t.final.sr & sr_mask);
-  expect("PC", c.Pc & 0xFFFFFF, (t.final.pc - 4) & 0xFFFFFF);
+  // A STOP in supervisor mode stops the chip before it refills its prefetch: the test's pc is
+  // then the address right after the STOP, not 4 past the PC.
+  const bool stopped = t.opcode == 0x4E72 && supervisor;
+  expect("PC", c.Pc & 0xFFFFFF, (t.final.pc - (stopped ? 0 : 4)) & 0xFFFFFF);
   if (!(waives & Waive_Cycles)) expect("cycles", c.Cycle_Count, t.cycles);
   for (const auto& [address, word] : t.final.ram) {
     char what[32];
