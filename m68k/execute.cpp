@@ -4,8 +4,17 @@
 #include "m68k/install.h"
 #include "m68k/lines.h"
 
-M68kContext Main68k_Context;
-M68kContext Sub68k_Context;
+namespace {
+// Idle from the start: a cycle count read before the first Execute is not one low.
+constexpr M68kContext Never_Executed_Context() {
+  M68kContext c{};
+  c.Saved_Cycles_Left = -1;
+  return c;
+}
+}  // namespace
+
+constinit M68kContext Main68k_Context = Never_Executed_Context();
+constinit M68kContext Sub68k_Context = Never_Executed_Context();
 M68kContext M68k_Staging_Context;
 M68kOpcodeHandler Main68k_Jump_Table[65536];
 M68kOpcodeHandler Sub68k_Jump_Table[65536];
@@ -213,6 +222,17 @@ int32_t reset() {
   return 0;
 }
 
+// A context set while idle (a fresh start, a loaded state) reads its count from Cycle_Count
+// alone: no slice, nothing held back.
+template <class Cpu>
+void settle_idle() {
+  M68kContext& c = cx<Cpu>();
+  if (c.Exec_State & M68K_EXEC_STATE_EXECUTING) return;
+  c.Slice_Length = 0;
+  c.Held_Back_Cycles = 0;
+  c.Saved_Cycles_Left = -1;
+}
+
 template <class Cpu>
 uint32_t read_cycle_count() {
   const M68kContext& c = cx<Cpu>();
@@ -362,6 +382,7 @@ int Main68k_Get_Context(M68kContext* out) {
 }
 int Main68k_Set_Context(const M68kContext* in) {
   std::memcpy(&Main68k_Context, in, M68k_Public_Context_Size);
+  m68k::settle_idle<m68k::Main68k>();
   return 0;
 }
 uint32_t Main68k_Read_Cycle_Count() { return m68k::read_cycle_count<Main68k>(); }
@@ -394,6 +415,7 @@ int Sub68k_Get_Context(M68kContext* out) {
 }
 int Sub68k_Set_Context(const M68kContext* in) {
   std::memcpy(&Sub68k_Context, in, M68k_Public_Context_Size);
+  m68k::settle_idle<m68k::Sub68k>();
   return 0;
 }
 uint32_t Sub68k_Read_Cycle_Count() { return m68k::read_cycle_count<Sub68k>(); }

@@ -103,6 +103,29 @@ TEST(Frame, ConsumeCyclesWhileIdleAndReentry) {
   EXPECT_EQ(Main68k_Context.Cycle_Count, 28u);
 }
 
+TEST(Frame, IdleCounterBeforeTheFirstExecuteAndAfterSetContext) {
+  // Run alone (CTest starts a process per case) this sees the contexts as the program starts.
+  for (const Instance& cpu : instances) {
+    SCOPED_TRACE(cpu.name);
+    EXPECT_EQ(cpu.c.Saved_Cycles_Left, -1);
+    EXPECT_EQ(cpu.read_cycle_count(), cpu.c.Cycle_Count);
+    test_bus::Set_Up(cpu.main);
+    cpu.execute(40);
+    // A state loaded into a context whose private part is zero, as a never-executed one was:
+    M68kContext loaded{};
+    std::memcpy(&loaded, &cpu.c, M68k_Public_Context_Size);
+    loaded.Cycle_Count = 500;
+    cpu.c.Saved_Cycles_Left = 0;
+    cpu.c.Slice_Length = 0;
+    cpu.c.Held_Back_Cycles = 0;
+    EXPECT_EQ(cpu.main ? Main68k_Set_Context(&loaded) : Sub68k_Set_Context(&loaded), 0);
+    EXPECT_EQ(cpu.c.Saved_Cycles_Left, -1);
+    EXPECT_EQ(cpu.read_cycle_count(), 500u);
+    EXPECT_EQ(cpu.execute(508), M68K_EXEC_OK);
+    EXPECT_EQ(cpu.c.Cycle_Count, 508u);
+  }
+}
+
 TEST(Frame, ResetResults) {
   for (const Instance& cpu : instances) {
     SCOPED_TRACE(cpu.name);
