@@ -138,6 +138,26 @@ TEST_P(Line0, LoweredMaskTakesThePendingInterruptBeforeTheNextInstruction) {
   EXPECT_EQ(cpu().Sr & 0x0700, 0x0300u);
 }
 
+// The sub instance traces: a T bit set by ORI to SR takes effect on the next instruction,
+// which the trace exception follows. The main instance keeps T and runs on.
+TEST_P(Line0, TBitSetThroughSrTracesTheNextInstructionInTheSubInstance) {
+  test_bus::Poke_Long(9 * 4, 0x6000);
+  test_bus::Poke_Words(Code, {0x007C, 0x8000, 0x4E71, 0x4E71});  // ORI #0x8000,SR; NOP; NOP
+  cpu().Pc = Code;
+  cpu().Cycle_Count = 0;
+  if (main()) Main68k_Execute(20 + 4 + 1);
+  else Sub68k_Execute(20 + 4 + 1);
+  if (main()) {
+    EXPECT_EQ(cpu().Pc, Code + 8);
+    EXPECT_EQ(cpu().Sr & 0x8000, 0x8000u);
+  } else {
+    EXPECT_EQ(cpu().Pc, 0x6000u);
+    EXPECT_EQ(stacked_pc(), Code + 6);
+    EXPECT_EQ(stacked_sr() & 0x8000, 0x8000u);
+    EXPECT_EQ(cpu().Sr & 0x8000, 0u);
+  }
+}
+
 TEST_P(Line0, SrFormsInUserModeRaiseThePrivilegeViolation) {
   for (uint16_t op : {0x007C, 0x027C, 0x0A7C}) {
     SCOPED_TRACE(testing::Message() << std::hex << op);
