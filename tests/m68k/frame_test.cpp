@@ -291,6 +291,50 @@ TEST(Frame, SubTrace) {
   EXPECT_EQ(Main68k_Context.Sr, 0xA700);
 }
 
+TEST(Frame, SrWriteThatUnmasksTakesTheInterruptBeforeTheNextInstruction) {
+  for (const Instance& cpu : instances) {
+    SCOPED_TRACE(cpu.name);
+    test_bus::Set_Up(cpu.main);
+    Poke_Long(28 * 4, 0x3000);
+    Poke_Words(0x1000, {0x46FC, 0x2000, NOP, NOP});  // MOVE #$2000,SR
+    Poke_Words(0x3000, {NOP, NOP, NOP, NOP});
+    cpu.raise(4, -1);
+    EXPECT_EQ(cpu.execute(17), M68K_EXEC_OK);
+    EXPECT_EQ(test_bus::Peek_Word(0x8000 - 6), 0x2000) << "stacked SR: the new mask";
+    EXPECT_EQ(test_bus::Peek_Word(0x8000 - 2), 0x1004) << "stacked PC: the instruction after";
+    // The SR write's 16, then the entry's 44; the sub also runs the handler's first instruction.
+    EXPECT_EQ(cpu.c.Cycle_Count, cpu.main ? 60u : 64u);
+    EXPECT_EQ(cpu.c.Pc, cpu.main ? 0x3000u : 0x3002u);
+  }
+}
+
+TEST(Frame, SubTracesTheInstructionAnRteReturnsTo) {
+  test_bus::Set_Up(false);
+  Poke_Long(9 * 4, 0x3000);
+  Poke_Words(0x1000, {0x4E73});                        // RTE
+  Poke_Words(0x8000 - 6, {0xA700, 0x0000, 0x2000});    // frame: SR with T, PC $2000
+  Sub68k_Context.Areg[7] = 0x8000 - 6;
+  Poke_Words(0x2000, {NOP, NOP, NOP});
+  Poke_Words(0x3000, {NOP, NOP, NOP});
+  Sub68k_Execute(100);
+  EXPECT_EQ(test_bus::Peek_Word(0x8000 - 6), 0xA700) << "trace frame where the RTE frame was";
+  EXPECT_EQ(test_bus::Peek_Word(0x8000 - 2), 0x2002) << "after the one returned-to instruction";
+  EXPECT_GE(Sub68k_Context.Pc, 0x3000u);
+}
+
+TEST(Frame, SubLevelSevenIgnoresMaskSeven) {
+  test_bus::Set_Up(false);
+  Poke_Long(31 * 4, 0x3000);
+  Poke_Words(0x1000, {NOP, NOP});
+  Poke_Words(0x3000, {NOP, NOP});
+  EXPECT_EQ(Sub68k_Context.Sr, 0x2700);
+  EXPECT_EQ(Sub68k_Raise_Interrupt(7, -1), 0);
+  Sub68k_Execute(1);
+  EXPECT_EQ(test_bus::Peek_Word(0x8000 - 2), 0x1000);
+  EXPECT_EQ(Sub68k_Context.Sr & 0x0700, 0x0700);
+  EXPECT_EQ(Sub68k_Context.Pc, 0x3002u) << "entered, and the handler's first instruction ran";
+}
+
 TEST(Frame, StopConsumesTheSliceAndWakes) {
   for (const Instance& cpu : instances) {
     SCOPED_TRACE(cpu.name);
