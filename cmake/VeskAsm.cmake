@@ -17,7 +17,7 @@ function(vesk_m68k_binary out_var source)
   set(bin ${CMAKE_CURRENT_BINARY_DIR}/${base}.bin)
   add_custom_command(OUTPUT ${bin}
     COMMAND ${VESK_M68K_AS} -m68000 -o ${obj} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
-    COMMAND ${VESK_M68K_LD} -Ttext=0 -o ${elf} ${obj}
+    COMMAND ${VESK_M68K_LD} -Ttext=0 -e 0 -o ${elf} ${obj}
     COMMAND ${VESK_M68K_OBJCOPY} -O binary ${elf} ${bin}
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
     COMMENT "Assembling 68000 program ${source}")
@@ -32,7 +32,7 @@ function(vesk_sh2_binary out_var source)
   set(bin ${CMAKE_CURRENT_BINARY_DIR}/${base}.bin)
   add_custom_command(OUTPUT ${bin}
     COMMAND ${VESK_SH_AS} -big -isa=sh2 -o ${obj} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
-    COMMAND ${VESK_SH_LD} -EB -Ttext=0 -o ${elf} ${obj}
+    COMMAND ${VESK_SH_LD} -EB -Ttext=0 -e 0 -o ${elf} ${obj}
     COMMAND ${VESK_SH_OBJCOPY} -O binary ${elf} ${bin}
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
     COMMENT "Assembling SH-2 program ${source}")

@@ -69,7 +69,14 @@ struct Test {
 
 // What a rule sets aside. A covered test that waives only some fields still runs and must
 // match in all the others (it fails otherwise); one that waives everything is not run.
-enum Waiver : unsigned { Waive_Everything = 0, Waive_Cycles = 1, Waive_N = 2, Waive_V = 4 };
+// Waive_Main_Instance: the test is run on the sub instance only, the main one differing on purpose.
+enum Waiver : unsigned {
+  Waive_Everything = 0,
+  Waive_Cycles = 1,
+  Waive_N = 2,
+  Waive_V = 4,
+  Waive_Main_Instance = 8,
+};
 
 struct Rule {
   const char* name;
@@ -144,16 +151,19 @@ const Rule rules[] = {
      [](const Test& t) { return t.address_error; }},
     {"nbcd_clears_v",
      "NBCD clears V as written; the chip leaves V undefined and these tests saw it set",
-     [](const Test& t) { return is(t, 0xFFC0, 0x4800) && (t.final.sr & 2); }},
+     [](const Test& t) { return is(t, 0xFFC0, 0x4800) && (t.final.sr & 2); }, Waive_V},
     {"tas_memory_cycles",
-     "TAS on memory is charged 14 + EA as written (4 more than the chip), in both instances",
-     [](const Test& t) { return is(t, 0xFFC0, 0x4AC0) && ((t.opcode >> 3) & 7) >= 2; }},
+     "TAS on memory is charged 14 + EA as written (4 more than the chip), in both instances; "
+     "the main instance's TAS does not write its operand back, as written, so only the sub "
+     "instance is compared",
+     [](const Test& t) { return is(t, 0xFFC0, 0x4AC0) && ((t.opcode >> 3) & 7) >= 2; },
+     Waive_Cycles | Waive_Main_Instance},
     {"chk_trap_cycles",
      "a trapping CHK is charged 40 + operand time as written; the chip takes 2 fewer",
-     [](const Test& t) { return is(t, 0xF1C0, 0x4180) && took_exception(t, 6); }},
+     [](const Test& t) { return is(t, 0xF1C0, 0x4180) && took_exception(t, 6); }, Waive_Cycles},
     {"trapv_trap_cycles",
      "a trapping TRAPV is charged 38 cycles as written; the chip takes 34",
-     [](const Test& t) { return t.opcode == 0x4E76 && took_exception(t, 7); }},
+     [](const Test& t) { return t.opcode == 0x4E76 && took_exception(t, 7); }, Waive_Cycles},
     {"bit_register_maximum_cycles",
      "BCHG, BCLR and BSET on a data register charge the published maximum whatever the bit "
      "number; the chip takes 2 fewer for bits 0-15",
@@ -163,13 +173,14 @@ const Rule rules[] = {
        const uint32_t bit = dynamic ? t.initial.d[(t.opcode >> 9) & 7]
                                     : initial_word(t, (t.initial.pc - 2) & 0xFFFFFF);
        return (bit & 31) < 16;
-     }},
+     },
+     Waive_Cycles},
     {"btst_register_immediate_cycles",
      "BTST Dn,#imm is charged 8 cycles as written (4 + the immediate's 4); the chip takes 10",
-     [](const Test& t) { return is(t, 0xF1FF, 0x013C); }},
+     [](const Test& t) { return is(t, 0xF1FF, 0x013C); }, Waive_Cycles},
     {"andi_long_register_cycles",
      "ANDI.L #imm,Dn is charged the published 14 cycles; the chip takes 16",
-     [](const Test& t) { return is(t, 0xFFF8, 0x0280); }},
+     [](const Test& t) { return is(t, 0xFFF8, 0x0280); }, Waive_Cycles},
     {"sbcd_written_correction",
      "SBCD corrects bytes that are not valid BCD by the written steps (units also when they "
      "exceed 9, carry also from the units correction); the chip gives another result for some",
@@ -415,7 +426,7 @@ bool run_file(const std::string& path, bool verbose, Totals& totals, std::map<st
     }
     const unsigned waives = rule ? rule->waives : 0;
     std::string diff = run(t, false, waives);
-    if (diff.empty() && clear_of_work_ram(t)) {
+    if (diff.empty() && clear_of_work_ram(t) && !(waives & Waive_Main_Instance)) {
       clear_memory();
       diff = run(t, true, waives);
       if (!diff.empty()) diff = "main:" + diff;
