@@ -32,7 +32,6 @@ inline uint32_t Entry_Row(uint16_t entry, uint32_t fy)
     return Fetch_Pattern_Row<InterlaceDouble>(entry & 0x7FFu, row);
 }
 inline bool Entry_Priority(uint16_t entry) { return (entry & 0x8000) != 0; }
-inline bool Entry_HFlip(uint16_t entry) { return (entry & 0x0800) != 0; }
 
 // What a name-table entry's palette and priority bits (entry >> 13) make of its cells, as
 // lanes ready to combine with the pixels, for each mode.
@@ -68,7 +67,7 @@ inline constexpr EntryLaneTable Entry_Lanes = Make_Entry_Lanes(ShadowHighlight);
 template <bool ShadowHighlight>
 inline const EntryLanes& Lanes_Of(uint16_t entry)
 {
-    return Entry_Lanes<ShadowHighlight>.by_bits[entry >> 13];
+    return Entry_Lanes<ShadowHighlight>.by_bits[uint32_t{entry} >> 13];
 }
 
 // Plane B: always drawn first, so it sets every cell it covers: opaque pixels palette line x
@@ -86,7 +85,8 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
     VerticalPosition v = Vertical_From<InterlaceDouble>(line, Vsram[1], s.Scroll_V_Mask);
     uint32_t row_word = Name_Row(s.Scroll_B_Base, v.row, s.Scroll_Shift);
     int32_t c = static_cast<int32_t>(col0 & 1) - 2;
-    for (uint32_t k = 0; k <= s.Cells_Per_Line; ++k, ++c, cell += 8) {
+    const uint32_t cells = s.Cells_Per_Line;
+    for (uint32_t k = 0; k <= cells; ++k, ++c, cell += 8) {
         if (ColumnScroll && k > 0 && (c & 1) == 0 && c >= 0 && c <= 0x7E) {
             v = Vertical_From<InterlaceDouble>(line, Vsram[(c + 1) & 0x3F], s.Scroll_V_Mask);
             row_word = Name_Row(s.Scroll_B_Base, v.row, s.Scroll_Shift);
@@ -99,7 +99,7 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
             Store_Cells(cell, e.transparent);
             continue;
         }
-        const EightCells pixels = Spread_Row(pattern, Entry_HFlip(entry));
+        const EightCells pixels = Spread_Row(pattern, Flip_Shift(entry));
         // The transparent value's bits are part of plane_b, so clearing the other bits of
         // transparent pixels leaves either 0 or that value.
         const EightCells clear = Where(pixels == 0) & ~e.transparent;
@@ -117,7 +117,7 @@ inline void Write_Over_Cells(uint16_t* cell, uint16_t entry, uint32_t fy, EightC
     const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, fy);
     if (pattern == 0 && !(ShadowHighlight && Entry_Priority(entry))) return;
     const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
-    const EightCells pixels = Spread_Row(pattern, Entry_HFlip(entry));
+    const EightCells pixels = Spread_Row(pattern, Flip_Shift(entry));
     EightCells old = Load_Cells(cell);
     if constexpr (ShadowHighlight) old &= e.unshadow;
     // Kept: transparent pixels, and for a low-priority entry the high-priority cells.

@@ -109,33 +109,86 @@ void Select_Line_Sprites()
 
 namespace {
 
-// One sprite column row over its 8 cells; true when an opaque pixel met an earlier sprite's.
+// What a sprite's palette and priority bits (Attr >> 13) make of the cells it draws.
+struct alignas(64) SpriteLanes {  // a power-of-two stride indexes with one shift
+    EightCells bits;  // CELL_SPRITE and the palette line
+    EightCells low;   // all ones for a low-priority sprite, which high-priority planes hide
+    EightCells bank;  // the shadow/highlight flags a drawn pixel takes over from the cell
+};
+struct SpriteLaneTable {
+    SpriteLanes by_bits[8];
+};
+constexpr SpriteLaneTable Make_Sprite_Lanes()
+{
+    SpriteLaneTable t{};
+    const auto lanes = [](uint32_t v) {
+        const auto w = static_cast<uint16_t>(v);
+        return EightCells{w, w, w, w, w, w, w, w};
+    };
+    for (uint32_t i = 0; i < 8; ++i) {
+        const bool high = (i & 4) != 0;
+        t.by_bits[i] = {lanes(CELL_SPRITE | (i & 3) << 4), lanes(high ? 0 : 0xFFFF), lanes(high ? 0x80 : 0xC0)};
+    }
+    return t;
+}
+inline constexpr SpriteLaneTable Sprite_Lanes = Make_Sprite_Lanes();
+
+// One sprite column row over its 8 cells; gives the lanes where an opaque pixel met an
+// earlier sprite's.
 // A pixel is hidden by a cell that already has a sprite pixel, and a low-priority one also by
 // a high-priority plane pixel; hidden or drawn, the cell keeps CELL_SPRITE, so the frontmost
 // sprite wins. In shadow/highlight mode palette line 3 colours 14 and 15 are the highlight
 // and shadow operators, and a drawn pixel takes over the cell's shadow/highlight state
 // (a high-priority one only the highlight).
+// Palette line 3 (operators) makes colours 14 and 15 the highlight and shadow operators.
 template <bool ShadowHighlight>
-inline bool Draw_Sprite_Cells(uint16_t* cell, EightCells pixels, uint32_t palette_base, bool high)
+inline EightCells Draw_Sprite_Cells(uint16_t* cell, EightCells pixels, const SpriteLanes& sprite_lanes, bool operators)
 {
     const EightCells transparent = Where(pixels == 0);
     const EightCells old = Load_Cells(cell);
     const EightCells sprite = Flagged<13>(old);
-    const EightCells covered = high ? sprite : sprite | Flagged<8>(old);
+    const EightCells covered = sprite | (Flagged<8>(old) & sprite_lanes.low);
     EightCells blocked = transparent | covered;
     EightCells result = old | (covered & ~transparent & Splat(CELL_SPRITE));
-    EightCells value = pixels | Splat(CELL_SPRITE | palette_base);
+    EightCells value = pixels | sprite_lanes.bits;
     if constexpr (ShadowHighlight) {
-        if (palette_base == 0x30) {
+        if (operators) {
             const EightCells highlight = Where(pixels == 14) & ~blocked;
             const EightCells shadow = Where(pixels == 15) & ~blocked;
             result |= (highlight & Splat(0x8080)) | (shadow & Splat(0x4040));
             blocked |= highlight | shadow;
         }
-        value |= (old >> 8) & Splat(high ? 0x80 : 0xC0);
+        value |= (old >> 8) & sprite_lanes.bank;
     }
     Store_Cells(cell, result ^ ((result ^ value) & ~blocked));
-    return Any(sprite & ~transparent);
+    return sprite & ~transparent;
+}
+
+// The columns of one sprite on the line, from the row address of column 0. Plain columns
+// run left to right from X while x < min(Last_X, line width), skipping those left of -7;
+// flipped ones right to left from Last_X - 7 while x >= max(X, -7), skipping those right of
+// the line. Gives the lanes where the sprite met an earlier one.
+template <bool ShadowHighlight, bool HFlip>
+inline EightCells Draw_Sprite_Columns(uint16_t* picture, const SpriteCacheEntry& e, int32_t line_pixels,
+                                      uint32_t address, uint32_t column_bytes)
+{
+    const int32_t first_x = e.X, last_x = e.Last_X;
+    int32_t columns = (last_x - first_x + 1) / 8;
+    const int32_t end = HFlip ? std::max(first_x, -7) : std::min(last_x, line_pixels);
+    int32_t x = HFlip ? last_x - 7 : first_x;
+    const int32_t step = HFlip ? -8 : 8;
+    for (; columns > 0 && (HFlip ? x >= line_pixels : x < -7); --columns, x += step) address += column_bytes;
+    // The columns left before x passes end.
+    const int32_t in_range = HFlip ? (x >= end ? (x - end) / 8 + 1 : 0) : (x < end ? (end - x + 7) / 8 : 0);
+    columns = std::min(columns, in_range);
+    const SpriteLanes& lanes = Sprite_Lanes.by_bits[e.Attr >> 13];
+    const bool operators = ((e.Attr >> 13) & 3) == 3;
+    EightCells met = {};
+    for (uint16_t* cell = picture + x; columns > 0; --columns, cell += step, address += column_bytes) {
+        const uint32_t pattern = Fetch_Pattern_Row_At(address);
+        if (pattern != 0) met |= Draw_Sprite_Cells<ShadowHighlight>(cell, Spread_Row(pattern, HFlip ? 16 : 0), lanes, operators);
+    }
+    return met;
 }
 
 }  // namespace
@@ -146,37 +199,27 @@ void Draw_Line_Sprites(uint16_t* picture)
     VdpState& s = Vdp_State;
     const int32_t line = static_cast<int32_t>(s.Scan_Line);
     const int32_t line_pixels = static_cast<int32_t>(s.Line_Pixels);
-    for (uint32_t n = 0; n < Visible_Sprite_Count; ++n) {
+    constexpr uint32_t TILE_BYTES = InterlaceDouble ? 64 : 32;
+    EightCells met = {};  // collisions of the whole line; the status bit is set once
+    const uint32_t count = Visible_Sprite_Count;
+    for (uint32_t n = 0; n < count; ++n) {
         const SpriteCacheEntry& e = Sprite_Cache[Visible_Sprites[n]];
         const int32_t row = line - e.Y;
-        const uint32_t palette_base = (e.Attr >> 9) & 0x30;
-        const bool high = (e.Attr & 0x8000) != 0;
-        const bool hflip = (e.Attr & 0x0800) != 0;
         uint32_t cr = static_cast<uint32_t>(row >> 3) & 3;
         uint32_t fy = static_cast<uint32_t>(row) & 7;
         if (e.Attr & 0x1000) {
             cr = (e.Height_Code - cr) & 3;
             fy = 7 - fy;
         }
-        const uint32_t tile_step = e.Height_Code + 1u;
-        const uint32_t first_tile = (e.Attr & 0x7FFu) + cr;
-        const int32_t width = (e.Last_X - e.X + 1) / 8;
-        for (int32_t j = 0; j < width; ++j) {
-            const int32_t x = hflip ? e.Last_X - 7 - 8 * j : e.X + 8 * j;
-            if (hflip) {
-                if (x < std::max(e.X, -7)) break;
-                if (x >= line_pixels) continue;
-            } else {
-                if (x >= std::min(e.Last_X, line_pixels)) break;
-                if (x < -7) continue;
-            }
-            const uint32_t pattern =
-                Fetch_Pattern_Row<InterlaceDouble>(first_tile + static_cast<uint32_t>(j) * tile_step, fy);
-            if (pattern == 0) continue;
-            if (Draw_Sprite_Cells<ShadowHighlight>(picture + x, Spread_Row(pattern, hflip), palette_base, high))
-                s.Status |= VDP_STATUS_SPRITE_COLLISION;
-        }
+        // Column j's row: tile + j x (height in cells) + cr, at row fy.
+        const uint32_t column_bytes = (e.Height_Code + 1u) * TILE_BYTES;
+        const uint32_t address = ((e.Attr & 0x7FFu) + cr) * TILE_BYTES + fy * (TILE_BYTES / 8);
+        if (e.Attr & 0x0800)
+            met |= Draw_Sprite_Columns<ShadowHighlight, true>(picture, e, line_pixels, address, column_bytes);
+        else
+            met |= Draw_Sprite_Columns<ShadowHighlight, false>(picture, e, line_pixels, address, column_bytes);
     }
+    if (Any(met)) s.Status |= VDP_STATUS_SPRITE_COLLISION;
 }
 template void Draw_Line_Sprites<false, false>(uint16_t*);
 template void Draw_Line_Sprites<false, true>(uint16_t*);
