@@ -1,5 +1,6 @@
 // Line 4: single-operand and address instructions, MOVEM, and the status, stack and
 // program-control instructions.
+#include "m68k/add_sub.h"
 #include "m68k/install.h"
 #include "m68k/lines.h"
 
@@ -38,16 +39,9 @@ void unary(uint32_t opcode) {
       result = ~value & size_mask<bytes>;
       set_logic_flags<Cpu, bytes>(result);
     } else {
-      // NEGX: Z is only ever cleared, so a multi-precision negation tests the whole value.
-      M68kContext& c = cx<Cpu>();
-      auto& f = ccr<Cpu>();
-      const uint32_t x = c.X_Flag;
-      result = (0u - value - x) & size_mask<bytes>;
-      f.N = (result & size_msb<bytes>) ? 1 : 0;
-      if (result) f.Z = 0;
-      f.V = (value & result & size_msb<bytes>) ? 1 : 0;
-      f.C = (value || x) ? 1 : 0;
-      c.X_Flag = f.C;
+      // NEGX is SUBX from zero: Z only ever cleared, so a multi-precision negation tests the
+      // whole value.
+      result = subx_with_flags<Cpu, bytes>(0, value);
     }
     operand.write(result);
     charge<Cpu>(unary_cycles<kind, bytes>);
