@@ -51,22 +51,16 @@ inline EightCells First_Lanes(uint32_t count)
 
 // A pattern row as it lies in VRAM: the words of pixels 0-3 and 4-7 in array order (only
 // Spread_Row looks inside; zero means all 8 pixels transparent). The row address wraps in VRAM.
-inline uint32_t Fetch_Pattern_Row_At(uint32_t address)
+inline uint32_t Fetch_Pattern_Row(uint32_t address)
 {
     uint32_t words;
     std::memcpy(&words, &Vram[(address >> 1) & 0x7FFE], sizeof words);
     return words;
 }
-template <bool InterlaceDouble>
-inline uint32_t Fetch_Pattern_Row(uint32_t tile, uint32_t row)
-{
-    return Fetch_Pattern_Row_At(InterlaceDouble ? tile * 64 + row * 8 : tile * 32 + row * 4);
-}
 
 // The 8 pixels of a fetched row in drawing order, one per lane. Each lane takes the word that
 // holds its pixel and multiplies the pixel's nibble up to bits 12-15; a horizontal flip
-// (flip_shift 16, else 0: a name-table entry's or attribute's bit 11 shifted down by 7)
-// swaps the two words and reverses the multipliers.
+// (flip_shift 16, else 0) swaps the two words and reverses the multipliers.
 inline EightCells Spread_Row(uint32_t words, uint32_t flip_shift)
 {
     using FourWords = uint32_t __attribute__((vector_size(16)));
@@ -79,4 +73,3 @@ inline EightCells Spread_Row(uint32_t words, uint32_t flip_shift)
     const auto halves = (EightCells)__builtin_shufflevector(doubled, doubled, 0, 0, 1, 1);
     return (halves * multipliers[flip_shift >> 4]) >> 12;
 }
-inline uint32_t Flip_Shift(uint16_t entry_or_attr) { return (entry_or_attr >> 7) & 16u; }

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "vdp/addon_memories.h"
+#include "vdp/line_cells.h"
 #include "vdp/vdp_internal.h"
 
 int Pixel_Format;
@@ -108,9 +109,11 @@ void Refresh_Vdp_Palette()
 void Convert_Line_Cells(uint16_t* line_start)
 {
     uint16_t* cell = line_start + SCREEN_PICTURE_START;
-    uint16_t* const end = cell + (160 - Vdp_State.Line_Offset) * 2;
-    // Groups of 8 (both line widths are whole groups), the rest one by one.
-    for (; end - cell >= 8; cell += 8)
-        for (int k = 0; k < 8; ++k) cell[k] = Vdp_Palette[cell[k] & 0xFF];
-    for (; cell < end; ++cell) *cell = Vdp_Palette[*cell & 0xFF];
+    const uint32_t count = (160 - Vdp_State.Line_Offset) * 2;
+    // Groups of 8 (both line widths are whole groups) stored at once, the rest one by one.
+    const auto pixel = [](uint16_t c) { return Vdp_Palette[c & 0xFF]; };
+    for (uint32_t groups = count / 8; groups > 0; --groups, cell += 8)
+        Store_Cells(cell, EightCells{pixel(cell[0]), pixel(cell[1]), pixel(cell[2]), pixel(cell[3]), pixel(cell[4]),
+                                     pixel(cell[5]), pixel(cell[6]), pixel(cell[7])});
+    for (uint32_t rest = count % 8; rest > 0; --rest, ++cell) *cell = pixel(*cell);
 }

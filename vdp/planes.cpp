@@ -24,40 +24,40 @@ inline uint16_t Vram_Word_At(uint32_t byte_address) { return Vram[(byte_address 
 inline uint32_t Name_Row(uint32_t table_base, uint32_t row, uint32_t shift) { return (table_base >> 1) + (row << shift); }
 inline uint16_t Name_Entry(uint32_t row_word, uint32_t column) { return Vram[(row_word + column) & 0x7FFF]; }
 
-// The pattern row of a name-table entry at fine row fy, before the horizontal flip.
-template <bool InterlaceDouble>
-inline uint32_t Entry_Row(uint16_t entry, uint32_t fy)
-{
-    const uint32_t row = (entry & 0x1000) ? 7 - fy : fy;
-    return Fetch_Pattern_Row<InterlaceDouble>(entry & 0x7FFu, row);
-}
 inline bool Entry_Priority(uint16_t entry) { return (entry & 0x8000) != 0; }
 
-// What a name-table entry's palette and priority bits (entry >> 13) make of its cells, as
-// lanes ready to combine with the pixels, for each mode.
+// What a name-table entry's flip, palette and priority bits (entry >> 11) make of its cells:
+// lanes ready to combine with the pixels, for each mode, and how its row is fetched.
 struct alignas(128) EntryLanes {  // a power-of-two stride indexes with one shift
     EightCells bits;         // palette line x 16, CELL_PRIORITY for a high-priority entry
     EightCells plane_b;      // bits and transparent: what plane B adds to an opaque pixel
     EightCells low;          // all ones for a low-priority entry
     EightCells transparent;  // plane B's transparent cell
     EightCells unshadow;     // the mask a high-priority entry applies in shadow/highlight mode
+    uint32_t flip_shift;     // for Spread_Row
+    uint32_t vflip;          // which of the line's two pattern rows: fy or 7 - fy
 };
 struct EntryLaneTable {
-    EntryLanes by_bits[8];
+    EntryLanes by_bits[32];
 };
 constexpr EntryLaneTable Make_Entry_Lanes(bool shadow_highlight)
 {
     EntryLaneTable t{};
-    for (uint32_t i = 0; i < 8; ++i) {
-        const bool high = (i & 4) != 0;
-        const auto lanes = [](uint32_t v) {
-            const auto w = static_cast<uint16_t>(v);
-            return EightCells{w, w, w, w, w, w, w, w};
-        };
+    const auto lanes = [](uint32_t v) {
+        const auto w = static_cast<uint16_t>(v);
+        return EightCells{w, w, w, w, w, w, w, w};
+    };
+    for (uint32_t i = 0; i < 32; ++i) {
+        const bool high = (i & 16) != 0;
         const uint32_t transparent = (shadow_highlight && !high) ? 0x4040 : 0;
-        const uint32_t bits = ((i & 3) << 4) | (high ? CELL_PRIORITY : 0);
-        t.by_bits[i] = {lanes(bits), lanes(bits | transparent), lanes(high ? 0 : 0xFFFF), lanes(transparent),
-                        lanes((shadow_highlight && high) ? ~0x4040u : 0xFFFF)};
+        const uint32_t bits = ((i >> 2) & 3) << 4 | (high ? CELL_PRIORITY : 0);
+        t.by_bits[i] = {lanes(bits),
+                        lanes(bits | transparent),
+                        lanes(high ? 0 : 0xFFFF),
+                        lanes(transparent),
+                        lanes((shadow_highlight && high) ? ~0x4040u : 0xFFFF),
+                        (i & 1) ? 16u : 0u,
+                        (i >> 1) & 1};
     }
     return t;
 }
@@ -67,7 +67,29 @@ inline constexpr EntryLaneTable Entry_Lanes = Make_Entry_Lanes(ShadowHighlight);
 template <bool ShadowHighlight>
 inline const EntryLanes& Lanes_Of(uint16_t entry)
 {
-    return Entry_Lanes<ShadowHighlight>.by_bits[uint32_t{entry} >> 13];
+    return Entry_Lanes<ShadowHighlight>.by_bits[uint32_t{entry} >> 11];
+}
+
+// The VRAM word offsets, within a tile, of the line's pattern row fy and of its vertically
+// flipped row 7 - fy (interlace double: rows of 8 bytes in 64-byte tiles).
+struct PatternRows {
+    uint32_t words[2];
+};
+template <bool InterlaceDouble>
+inline PatternRows Pattern_Rows(uint32_t fy)
+{
+    constexpr uint32_t ROW_WORDS = InterlaceDouble ? 4 : 2;
+    return {{fy * ROW_WORDS, (7 - fy) * ROW_WORDS}};
+}
+
+// An entry's pattern row as Fetch_Pattern_Row gives it; the word index wraps in VRAM.
+template <bool InterlaceDouble>
+inline uint32_t Entry_Row(uint16_t entry, const EntryLanes& e, const PatternRows& rows)
+{
+    const uint32_t word = (((entry & 0x7FFu) << (InterlaceDouble ? 5 : 4)) + rows.words[e.vflip]) & 0x7FFE;
+    uint32_t words;
+    std::memcpy(&words, &Vram[word], sizeof words);
+    return words;
 }
 
 // Plane B: always drawn first, so it sets every cell it covers: opaque pixels palette line x
@@ -84,22 +106,24 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
     uint16_t* cell = line_start + (hs & 7);
     VerticalPosition v = Vertical_From<InterlaceDouble>(line, Vsram[1], s.Scroll_V_Mask);
     uint32_t row_word = Name_Row(s.Scroll_B_Base, v.row, s.Scroll_Shift);
+    PatternRows rows = Pattern_Rows<InterlaceDouble>(v.fy);
     int32_t c = static_cast<int32_t>(col0 & 1) - 2;
     const uint32_t cells = s.Cells_Per_Line;
     for (uint32_t k = 0; k <= cells; ++k, ++c, cell += 8) {
         if (ColumnScroll && k > 0 && (c & 1) == 0 && c >= 0 && c <= 0x7E) {
             v = Vertical_From<InterlaceDouble>(line, Vsram[(c + 1) & 0x3F], s.Scroll_V_Mask);
             row_word = Name_Row(s.Scroll_B_Base, v.row, s.Scroll_Shift);
+            rows = Pattern_Rows<InterlaceDouble>(v.fy);
         }
         const uint16_t entry = Name_Entry(row_word, column);
         column = (column + 1) & h_mask;
-        const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, v.fy);
         const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
+        const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, e, rows);
         if (pattern == 0) {
             Store_Cells(cell, e.transparent);
             continue;
         }
-        const EightCells pixels = Spread_Row(pattern, Flip_Shift(entry));
+        const EightCells pixels = Spread_Row(pattern, e.flip_shift);
         // The transparent value's bits are part of plane_b, so clearing the other bits of
         // transparent pixels leaves either 0 or that value.
         const EightCells clear = Where(pixels == 0) & ~e.transparent;
@@ -112,12 +136,12 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
 // covers anything, and in shadow/highlight mode first unshadows all 8 cells of its entry.
 // With Partial only the lanes in shown are written.
 template <bool ShadowHighlight, bool InterlaceDouble, bool Partial = false>
-inline void Write_Over_Cells(uint16_t* cell, uint16_t entry, uint32_t fy, EightCells shown = EightCells{})
+inline void Write_Over_Cells(uint16_t* cell, uint16_t entry, const PatternRows& rows, EightCells shown = EightCells{})
 {
-    const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, fy);
-    if (pattern == 0 && !(ShadowHighlight && Entry_Priority(entry))) return;
     const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
-    const EightCells pixels = Spread_Row(pattern, Flip_Shift(entry));
+    const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, e, rows);
+    if (pattern == 0 && !(ShadowHighlight && Entry_Priority(entry))) return;
+    const EightCells pixels = Spread_Row(pattern, e.flip_shift);
     EightCells old = Load_Cells(cell);
     if constexpr (ShadowHighlight) old &= e.unshadow;
     // Kept: transparent pixels, and for a low-priority entry the high-priority cells.
@@ -142,18 +166,20 @@ void Draw_Plane_A(uint16_t* line_start, uint32_t line, uint32_t first_cell, uint
     VerticalPosition v = Vertical_From<InterlaceDouble>(
         line, Vsram[c >= 0 ? (static_cast<uint32_t>(c) & s.V_Scroll_Mode & 0x3F) : 0], s.Scroll_V_Mask);
     uint32_t row_word = Name_Row(s.Scroll_A_Base, v.row, s.Scroll_Shift);
+    PatternRows rows = Pattern_Rows<InterlaceDouble>(v.fy);
     // n whole cells, then the part of one more that reaches the end of the range.
     for (uint32_t k = 0; k <= cell_count; ++k, ++c, cell += 8) {
         if (ColumnScroll && k > 0 && (c & 1) == 0 && c >= 0 && c <= 0x7E) {
             v = Vertical_From<InterlaceDouble>(line, Vsram[c & 0x3F], s.Scroll_V_Mask);
             row_word = Name_Row(s.Scroll_A_Base, v.row, s.Scroll_Shift);
+            rows = Pattern_Rows<InterlaceDouble>(v.fy);
         }
         const uint16_t entry = Name_Entry(row_word, column);
         column = (column + 1) & h_mask;
         if (k < cell_count)
-            Write_Over_Cells<ShadowHighlight, InterlaceDouble>(cell, entry, v.fy);
+            Write_Over_Cells<ShadowHighlight, InterlaceDouble>(cell, entry, rows);
         else
-            Write_Over_Cells<ShadowHighlight, InterlaceDouble, true>(cell, entry, v.fy, First_Lanes(8 - fine));
+            Write_Over_Cells<ShadowHighlight, InterlaceDouble, true>(cell, entry, rows, First_Lanes(8 - fine));
     }
 }
 
@@ -163,9 +189,10 @@ void Draw_Window(uint16_t* line_start, uint32_t line, uint32_t first_cell, uint3
     const VdpState& s = Vdp_State;
     // The row start can point past VRAM's end (register 3 and the row width): wrap at 64 KB.
     const uint32_t row_word = Name_Row(s.Window_Base, line >> 3, s.Window_Row_Shift);
+    const PatternRows rows = Pattern_Rows<InterlaceDouble>(line & 7);
     uint16_t* cell = line_start + 8 + 8 * first_cell;
     for (uint32_t i = 0; i < cell_count; ++i, cell += 8)
-        Write_Over_Cells<ShadowHighlight, InterlaceDouble>(cell, Name_Entry(row_word, first_cell + i), line & 7);
+        Write_Over_Cells<ShadowHighlight, InterlaceDouble>(cell, Name_Entry(row_word, first_cell + i), rows);
 }
 
 template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll>

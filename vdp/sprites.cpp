@@ -148,19 +148,19 @@ inline EightCells Draw_Sprite_Cells(uint16_t* cell, EightCells pixels, const Spr
     const EightCells old = Load_Cells(cell);
     const EightCells sprite = Flagged<13>(old);
     const EightCells covered = sprite | (Flagged<8>(old) & sprite_lanes.low);
-    EightCells blocked = transparent | covered;
-    EightCells result = old | (covered & ~transparent & Splat(CELL_SPRITE));
     EightCells value = pixels | sprite_lanes.bits;
     if constexpr (ShadowHighlight) {
-        if (operators) {
-            const EightCells highlight = Where(pixels == 14) & ~blocked;
-            const EightCells shadow = Where(pixels == 15) & ~blocked;
-            result |= (highlight & Splat(0x8080)) | (shadow & Splat(0x4040));
-            blocked |= highlight | shadow;
-        }
         value |= (old >> 8) & sprite_lanes.bank;
+        if (operators) {
+            // An operator pixel ORs its flags into the cell instead of drawing.
+            const EightCells highlight = Where(pixels == 14), shadow = Where(pixels == 15);
+            value = (value & ~(highlight | shadow)) | ((old | Splat(0x8080)) & highlight) |
+                    ((old | Splat(0x4040)) & shadow);
+        }
     }
-    Store_Cells(cell, result ^ ((result ^ value) & ~blocked));
+    // A covered pixel only marks the cell; a transparent one leaves it alone.
+    const EightCells shown = value ^ ((value ^ (old | Splat(CELL_SPRITE))) & covered);
+    Store_Cells(cell, old ^ ((old ^ shown) & ~transparent));
     return sprite & ~transparent;
 }
 
@@ -173,19 +173,19 @@ inline EightCells Draw_Sprite_Columns(uint16_t* picture, const SpriteCacheEntry&
                                       uint32_t address, uint32_t column_bytes)
 {
     const int32_t first_x = e.X, last_x = e.Last_X;
-    int32_t columns = (last_x - first_x + 1) / 8;
+    int32_t columns = (last_x - first_x + 1) >> 3;  // a span below 8 pixels draws nothing either way
     const int32_t end = HFlip ? std::max(first_x, -7) : std::min(last_x, line_pixels);
     int32_t x = HFlip ? last_x - 7 : first_x;
     const int32_t step = HFlip ? -8 : 8;
     for (; columns > 0 && (HFlip ? x >= line_pixels : x < -7); --columns, x += step) address += column_bytes;
     // The columns left before x passes end.
-    const int32_t in_range = HFlip ? (x >= end ? (x - end) / 8 + 1 : 0) : (x < end ? (end - x + 7) / 8 : 0);
+    const int32_t in_range = HFlip ? (x >= end ? ((x - end) >> 3) + 1 : 0) : (x < end ? (end - x + 7) >> 3 : 0);
     columns = std::min(columns, in_range);
     const SpriteLanes& lanes = Sprite_Lanes.by_bits[e.Attr >> 13];
     const bool operators = ((e.Attr >> 13) & 3) == 3;
     EightCells met = {};
     for (uint16_t* cell = picture + x; columns > 0; --columns, cell += step, address += column_bytes) {
-        const uint32_t pattern = Fetch_Pattern_Row_At(address);
+        const uint32_t pattern = Fetch_Pattern_Row(address);
         if (pattern != 0) met |= Draw_Sprite_Cells<ShadowHighlight>(cell, Spread_Row(pattern, HFlip ? 16 : 0), lanes, operators);
     }
     return met;
@@ -204,12 +204,12 @@ void Draw_Line_Sprites(uint16_t* picture)
     const uint32_t count = Visible_Sprite_Count;
     for (uint32_t n = 0; n < count; ++n) {
         const SpriteCacheEntry& e = Sprite_Cache[Visible_Sprites[n]];
-        const int32_t row = line - e.Y;
-        uint32_t cr = static_cast<uint32_t>(row >> 3) & 3;
-        uint32_t fy = static_cast<uint32_t>(row) & 7;
+        const auto row = static_cast<uint32_t>(line - e.Y);
+        uint32_t cr = (row >> 3) & 3;
+        uint32_t fy = row & 7;
         if (e.Attr & 0x1000) {
             cr = (e.Height_Code - cr) & 3;
-            fy = 7 - fy;
+            fy ^= 7;
         }
         // Column j's row: tile + j x (height in cells) + cr, at row fy.
         const uint32_t column_bytes = (e.Height_Code + 1u) * TILE_BYTES;
