@@ -14,7 +14,7 @@
 using EightCells = uint16_t __attribute__((vector_size(16)));
 using EightMasks = int16_t __attribute__((vector_size(16)));  // what a lane comparison gives
 
-inline EightCells Splat(uint32_t value)
+constexpr EightCells Splat(uint32_t value)
 {
     const auto v = static_cast<uint16_t>(value);
     return EightCells{v, v, v, v, v, v, v, v};
@@ -50,13 +50,15 @@ inline EightCells First_Lanes(uint32_t count)
 }
 
 // A pattern row as it lies in VRAM: the words of pixels 0-3 and 4-7 in array order (only
-// Spread_Row looks inside; zero means all 8 pixels transparent). The row address wraps in VRAM.
-inline uint32_t Fetch_Pattern_Row(uint32_t address)
+// Spread_Row looks inside; zero means all 8 pixels transparent), by VRAM word index or byte
+// address. The row wraps in VRAM.
+inline uint32_t Fetch_Pattern_Words(uint32_t word_index)
 {
     uint32_t words;
-    std::memcpy(&words, &Vram[(address >> 1) & 0x7FFE], sizeof words);
+    std::memcpy(&words, &Vram[word_index & 0x7FFE], sizeof words);
     return words;
 }
+inline uint32_t Fetch_Pattern_Row(uint32_t address) { return Fetch_Pattern_Words(address >> 1); }
 
 // The 8 pixels of a fetched row in drawing order, one per lane. Each lane takes the word that
 // holds its pixel and multiplies the pixel's nibble up to bits 12-15; a horizontal flip

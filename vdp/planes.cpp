@@ -43,19 +43,15 @@ struct EntryLaneTable {
 constexpr EntryLaneTable Make_Entry_Lanes(bool shadow_highlight)
 {
     EntryLaneTable t{};
-    const auto lanes = [](uint32_t v) {
-        const auto w = static_cast<uint16_t>(v);
-        return EightCells{w, w, w, w, w, w, w, w};
-    };
     for (uint32_t i = 0; i < 32; ++i) {
         const bool high = (i & 16) != 0;
         const uint32_t transparent = (shadow_highlight && !high) ? 0x4040 : 0;
         const uint32_t bits = ((i >> 2) & 3) << 4 | (high ? CELL_PRIORITY : 0);
-        t.by_bits[i] = {lanes(bits),
-                        lanes(bits | transparent),
-                        lanes(high ? 0 : 0xFFFF),
-                        lanes(transparent),
-                        lanes((shadow_highlight && high) ? ~0x4040u : 0xFFFF),
+        t.by_bits[i] = {Splat(bits),
+                        Splat(bits | transparent),
+                        Splat(high ? 0 : 0xFFFF),
+                        Splat(transparent),
+                        Splat((shadow_highlight && high) ? ~0x4040u : 0xFFFF),
                         (i & 1) ? 16u : 0u,
                         (i >> 1) & 1};
     }
@@ -82,14 +78,11 @@ inline PatternRows Pattern_Rows(uint32_t fy)
     return {{fy * ROW_WORDS, (7 - fy) * ROW_WORDS}};
 }
 
-// An entry's pattern row as Fetch_Pattern_Row gives it; the word index wraps in VRAM.
+// An entry's pattern row at the line's fine row.
 template <bool InterlaceDouble>
 inline uint32_t Entry_Row(uint16_t entry, const EntryLanes& e, const PatternRows& rows)
 {
-    const uint32_t word = (((entry & 0x7FFu) << (InterlaceDouble ? 5 : 4)) + rows.words[e.vflip]) & 0x7FFE;
-    uint32_t words;
-    std::memcpy(&words, &Vram[word], sizeof words);
-    return words;
+    return Fetch_Pattern_Words(((entry & 0x7FFu) << (InterlaceDouble ? 5 : 4)) + rows.words[e.vflip]);
 }
 
 // Plane B: always drawn first, so it sets every cell it covers: opaque pixels palette line x

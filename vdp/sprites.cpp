@@ -121,26 +121,20 @@ struct SpriteLaneTable {
 constexpr SpriteLaneTable Make_Sprite_Lanes()
 {
     SpriteLaneTable t{};
-    const auto lanes = [](uint32_t v) {
-        const auto w = static_cast<uint16_t>(v);
-        return EightCells{w, w, w, w, w, w, w, w};
-    };
     for (uint32_t i = 0; i < 8; ++i) {
         const bool high = (i & 4) != 0;
-        t.by_bits[i] = {lanes(CELL_SPRITE | (i & 3) << 4), lanes(high ? 0 : 0xFFFF), lanes(high ? 0x80 : 0xC0)};
+        t.by_bits[i] = {Splat(CELL_SPRITE | (i & 3) << 4), Splat(high ? 0 : 0xFFFF), Splat(high ? 0x80 : 0xC0)};
     }
     return t;
 }
 inline constexpr SpriteLaneTable Sprite_Lanes = Make_Sprite_Lanes();
 
 // One sprite column row over its 8 cells; gives the lanes where an opaque pixel met an
-// earlier sprite's.
-// A pixel is hidden by a cell that already has a sprite pixel, and a low-priority one also by
-// a high-priority plane pixel; hidden or drawn, the cell keeps CELL_SPRITE, so the frontmost
-// sprite wins. In shadow/highlight mode palette line 3 colours 14 and 15 are the highlight
-// and shadow operators, and a drawn pixel takes over the cell's shadow/highlight state
-// (a high-priority one only the highlight).
-// Palette line 3 (operators) makes colours 14 and 15 the highlight and shadow operators.
+// earlier sprite's. A pixel is hidden by a cell that already has a sprite pixel, and a
+// low-priority one also by a high-priority plane pixel; hidden or drawn, the cell keeps
+// CELL_SPRITE, so the frontmost sprite wins. In shadow/highlight mode a drawn pixel takes
+// over the cell's shadow/highlight state (a high-priority one only the highlight), and with
+// operators (palette line 3) colours 14 and 15 are the highlight and shadow operators.
 template <bool ShadowHighlight>
 inline EightCells Draw_Sprite_Cells(uint16_t* cell, EightCells pixels, const SpriteLanes& sprite_lanes, bool operators)
 {
@@ -186,7 +180,8 @@ inline EightCells Draw_Sprite_Columns(uint16_t* picture, const SpriteCacheEntry&
     EightCells met = {};
     for (uint16_t* cell = picture + x; columns > 0; --columns, cell += step, address += column_bytes) {
         const uint32_t pattern = Fetch_Pattern_Row(address);
-        if (pattern != 0) met |= Draw_Sprite_Cells<ShadowHighlight>(cell, Spread_Row(pattern, HFlip ? 16 : 0), lanes, operators);
+        if (pattern != 0)
+            met |= Draw_Sprite_Cells<ShadowHighlight>(cell, Spread_Row(pattern, HFlip ? 16 : 0), lanes, operators);
     }
     return met;
 }
