@@ -63,15 +63,19 @@ inline uint32_t Fetch_Pattern_Row(uint32_t address) { return Fetch_Pattern_Words
 // The 8 pixels of a fetched row in drawing order, one per lane. Each lane takes the word that
 // holds its pixel and multiplies the pixel's nibble up to bits 12-15; a horizontal flip
 // (flip_shift 16, else 0) swaps the two words and reverses the multipliers.
-inline EightCells Spread_Row(uint32_t words, uint32_t flip_shift)
+inline constexpr EightCells Pixel_Multipliers[2] = {{1, 16, 256, 4096, 1, 16, 256, 4096},
+                                                    {4096, 256, 16, 1, 4096, 256, 16, 1}};
+inline EightCells Spread_Row(uint32_t words, uint32_t flip_shift, EightCells multipliers)
 {
     using FourWords = uint32_t __attribute__((vector_size(16)));
-    static constexpr EightCells multipliers[2] = {{1, 16, 256, 4096, 1, 16, 256, 4096},
-                                                  {4096, 256, 16, 1, 4096, 256, 16, 1}};
     const EightCells pair = (EightCells)FourWords{std::rotr(words, static_cast<int>(flip_shift)), 0, 0, 0};
     // In two steps that each map onto one shuffle instruction: {0, 0, 1, 1}, then as 32-bit
     // lanes {0, 0, 1, 1} again.
     const auto doubled = (FourWords)__builtin_shufflevector(pair, pair, 0, 0, 1, 1, 2, 2, 3, 3);
     const auto halves = (EightCells)__builtin_shufflevector(doubled, doubled, 0, 0, 1, 1);
-    return (halves * multipliers[flip_shift >> 4]) >> 12;
+    return (halves * multipliers) >> 12;
+}
+inline EightCells Spread_Row(uint32_t words, bool hflip)
+{
+    return Spread_Row(words, hflip ? 16 : 0, Pixel_Multipliers[hflip]);
 }

@@ -34,7 +34,8 @@ struct alignas(128) EntryLanes {  // a power-of-two stride indexes with one shif
     EightCells low;          // all ones for a low-priority entry
     EightCells transparent;  // plane B's transparent cell
     EightCells unshadow;     // the mask a high-priority entry applies in shadow/highlight mode
-    uint32_t flip_shift;     // for Spread_Row
+    EightCells multipliers;  // for Spread_Row, with flip_shift
+    uint32_t flip_shift;
     uint32_t vflip;          // which of the line's two pattern rows: fy or 7 - fy
 };
 struct EntryLaneTable {
@@ -52,6 +53,7 @@ constexpr EntryLaneTable Make_Entry_Lanes(bool shadow_highlight)
                         Splat(high ? 0 : 0xFFFF),
                         Splat(transparent),
                         Splat((shadow_highlight && high) ? ~0x4040u : 0xFFFF),
+                        Pixel_Multipliers[i & 1],
                         (i & 1) ? 16u : 0u,
                         (i >> 1) & 1};
     }
@@ -116,7 +118,7 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
             Store_Cells(cell, e.transparent);
             continue;
         }
-        const EightCells pixels = Spread_Row(pattern, e.flip_shift);
+        const EightCells pixels = Spread_Row(pattern, e.flip_shift, e.multipliers);
         // The transparent value's bits are part of plane_b, so clearing the other bits of
         // transparent pixels leaves either 0 or that value.
         const EightCells clear = Where(pixels == 0) & ~e.transparent;
@@ -134,7 +136,7 @@ inline void Write_Over_Cells(uint16_t* cell, uint16_t entry, const PatternRows& 
     const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
     const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, e, rows);
     if (pattern == 0 && !(ShadowHighlight && Entry_Priority(entry))) return;
-    const EightCells pixels = Spread_Row(pattern, e.flip_shift);
+    const EightCells pixels = Spread_Row(pattern, e.flip_shift, e.multipliers);
     EightCells old = Load_Cells(cell);
     if constexpr (ShadowHighlight) old &= e.unshadow;
     // Kept: transparent pixels, and for a low-priority entry the high-priority cells.

@@ -181,7 +181,7 @@ inline EightCells Draw_Sprite_Columns(uint16_t* picture, const SpriteCacheEntry&
     for (uint16_t* cell = picture + x; columns > 0; --columns, cell += step, address += column_bytes) {
         const uint32_t pattern = Fetch_Pattern_Row(address);
         if (pattern != 0)
-            met |= Draw_Sprite_Cells<ShadowHighlight>(cell, Spread_Row(pattern, HFlip ? 16 : 0), lanes, operators);
+            met |= Draw_Sprite_Cells<ShadowHighlight>(cell, Spread_Row(pattern, HFlip), lanes, operators);
     }
     return met;
 }
