@@ -211,19 +211,29 @@ void Draw_Plane_A_And_Window(uint16_t* line_start, uint32_t line)
     }
 }
 
+template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll>
+void Draw_Planes(uint16_t* line_start, uint32_t line)
+{
+    Draw_Plane_B<ShadowHighlight, InterlaceDouble, ColumnScroll>(line_start, line);
+    Draw_Plane_A_And_Window<ShadowHighlight, InterlaceDouble, ColumnScroll>(line_start, line);
+}
+
+using PlanesRoutine = void (*)(uint16_t* line_start, uint32_t line);
+using LayersRoutine = void (*)(uint16_t* line_start);
+
+// By register 12 bits 3 and 2: normal, interlace double, shadow/highlight, both.
+constexpr LayersRoutine Line_Layers[4] = {Draw_Line_Layers<false, false>, Draw_Line_Layers<false, true>,
+                                          Draw_Line_Layers<true, false>, Draw_Line_Layers<true, true>};
+
 }  // namespace
 
 template <bool ShadowHighlight, bool InterlaceDouble>
 void Draw_Line_Layers(uint16_t* line_start)
 {
-    const uint32_t line = Vdp_State.Scan_Line;
-    if (Vdp_State.Registers[11] & 4) {
-        Draw_Plane_B<ShadowHighlight, InterlaceDouble, true>(line_start, line);
-        Draw_Plane_A_And_Window<ShadowHighlight, InterlaceDouble, true>(line_start, line);
-    } else {
-        Draw_Plane_B<ShadowHighlight, InterlaceDouble, false>(line_start, line);
-        Draw_Plane_A_And_Window<ShadowHighlight, InterlaceDouble, false>(line_start, line);
-    }
+    // By register 11 bit 2: whole-screen or two-cell column vertical scroll.
+    static constexpr PlanesRoutine planes[2] = {Draw_Planes<ShadowHighlight, InterlaceDouble, false>,
+                                                Draw_Planes<ShadowHighlight, InterlaceDouble, true>};
+    planes[(Vdp_State.Registers[11] >> 2) & 1](line_start, Vdp_State.Scan_Line);
     Select_Line_Sprites();
     Draw_Line_Sprites<ShadowHighlight, InterlaceDouble>(line_start + SCREEN_PICTURE_START);
 }
@@ -247,12 +257,7 @@ void Draw_Genesis_Line()
     } else {
         const bool interlace_double = Vdp_Interlace_Double();
         Update_Sprite_Cache(interlace_double);
-        switch ((Vdp_State.Registers[12] >> 2) & 3) {
-        case 0: Draw_Line_Layers<false, false>(line_start); break;
-        case 1: Draw_Line_Layers<false, true>(line_start); break;
-        case 2: Draw_Line_Layers<true, false>(line_start); break;
-        default: Draw_Line_Layers<true, true>(line_start); break;
-        }
+        Line_Layers[(Vdp_State.Registers[12] >> 2) & 3](line_start);
     }
     if (Vdp_State.Cram_Dirty) Refresh_Vdp_Palette();
     Convert_Line_Cells(line_start);
