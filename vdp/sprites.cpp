@@ -168,13 +168,17 @@ inline EightCells Draw_Sprite_Columns(uint16_t* picture, const SpriteCacheEntry&
 {
     const int32_t first_x = e.X, last_x = e.Last_X;
     int32_t columns = (last_x - first_x + 1) >> 3;  // a span below 8 pixels draws nothing either way
-    const int32_t end = HFlip ? std::max(first_x, -7) : std::min(last_x, line_pixels);
     int32_t x = HFlip ? last_x - 7 : first_x;
     const int32_t step = HFlip ? -8 : 8;
-    for (; columns > 0 && (HFlip ? x >= line_pixels : x < -7); --columns, x += step) address += column_bytes;
-    // The columns left before x passes end.
-    const int32_t in_range = HFlip ? (x >= end ? ((x - end) >> 3) + 1 : 0) : (x < end ? (end - x + 7) >> 3 : 0);
-    columns = std::min(columns, in_range);
+    // Most sprites lie wholly inside the line: then every column is drawn.
+    if (first_x < -7 || last_x >= line_pixels) {
+        const int32_t end = HFlip ? std::max(first_x, -7) : std::min(last_x, line_pixels);
+        for (; columns > 0 && (HFlip ? x >= line_pixels : x < -7); --columns, x += step) address += column_bytes;
+        // The columns left before x passes end.
+        const int32_t in_range =
+            HFlip ? (x >= end ? ((x - end) >> 3) + 1 : 0) : (x < end ? (end - x + 7) >> 3 : 0);
+        columns = std::min(columns, in_range);
+    }
     const SpriteLanes& lanes = Sprite_Lanes.by_bits[e.Attr >> 13];
     const bool operators = ((e.Attr >> 13) & 3) == 3;
     EightCells met = {};
