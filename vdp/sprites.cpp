@@ -111,9 +111,10 @@ namespace {
 
 // What a sprite's palette and priority bits (Attr >> 13) make of the cells it draws.
 struct alignas(64) SpriteLanes {  // a power-of-two stride indexes with one shift
-    EightCells bits;  // CELL_SPRITE and the palette line
-    EightCells low;   // all ones for a low-priority sprite, which high-priority planes hide
-    EightCells bank;  // the shadow/highlight flags a drawn pixel takes over from the cell
+    EightCells bits;   // CELL_SPRITE and the palette line
+    EightCells cover;  // the cell flags that hide the sprite: CELL_SPRITE, and for a
+                       // low-priority sprite CELL_PRIORITY too
+    EightCells bank;   // the shadow/highlight flags a drawn pixel takes over from the cell
 };
 struct SpriteLaneTable {
     SpriteLanes by_bits[8];
@@ -123,7 +124,8 @@ constexpr SpriteLaneTable Make_Sprite_Lanes()
     SpriteLaneTable t{};
     for (uint32_t i = 0; i < 8; ++i) {
         const bool high = (i & 4) != 0;
-        t.by_bits[i] = {Splat(CELL_SPRITE | (i & 3) << 4), Splat(high ? 0 : 0xFFFF), Splat(high ? 0x80 : 0xC0)};
+        t.by_bits[i] = {Splat(CELL_SPRITE | (i & 3) << 4), Splat(CELL_SPRITE | (high ? 0 : CELL_PRIORITY)),
+                        Splat(high ? 0x80 : 0xC0)};
     }
     return t;
 }
@@ -140,8 +142,7 @@ inline EightCells Draw_Sprite_Cells(uint16_t* cell, EightCells pixels, const Spr
 {
     const EightCells transparent = Where(pixels == 0);
     const EightCells old = Load_Cells(cell);
-    const EightCells sprite = Flagged<13>(old);
-    const EightCells covered = sprite | (Flagged<8>(old) & sprite_lanes.low);
+    const EightCells drawn = Where((old & sprite_lanes.cover) == 0) & ~transparent;
     EightCells value = pixels | sprite_lanes.bits;
     if constexpr (ShadowHighlight) {
         value |= (old >> 8) & sprite_lanes.bank;
@@ -153,9 +154,9 @@ inline EightCells Draw_Sprite_Cells(uint16_t* cell, EightCells pixels, const Spr
         }
     }
     // A covered pixel only marks the cell; a transparent one leaves it alone.
-    const EightCells shown = value ^ ((value ^ (old | Splat(CELL_SPRITE))) & covered);
-    Store_Cells(cell, old ^ ((old ^ shown) & ~transparent));
-    return sprite & ~transparent;
+    const EightCells marked = old | (Splat(CELL_SPRITE) & ~transparent);
+    Store_Cells(cell, marked ^ ((marked ^ value) & drawn));
+    return old & Splat(CELL_SPRITE) & ~transparent;
 }
 
 // The columns of one sprite on the line, from the row address of column 0. Plain columns
