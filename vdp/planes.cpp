@@ -22,9 +22,9 @@ inline uint16_t Vram_Word_At(uint32_t byte_address) { return Vram[(byte_address 
 
 // VRAM word index of a name-table row; a column is added and the sum wrapped in VRAM.
 inline uint32_t Name_Row(uint32_t table_base, uint32_t row, uint32_t shift) { return (table_base >> 1) + (row << shift); }
-inline uint16_t Name_Entry(uint32_t row_word, uint32_t column) { return Vram[(row_word + column) & 0x7FFF]; }
+inline uint32_t Name_Entry(uint32_t row_word, uint32_t column) { return Vram[(row_word + column) & 0x7FFF]; }
 
-inline bool Entry_Priority(uint16_t entry) { return (entry & 0x8000) != 0; }
+inline bool Entry_Priority(uint32_t entry) { return (entry & 0x8000) != 0; }
 
 // What a name-table entry's flip, palette and priority bits (entry >> 11) make of its cells:
 // lanes ready to combine with the pixels, for each mode, and how its row is fetched.
@@ -63,9 +63,9 @@ template <bool ShadowHighlight>
 inline constexpr EntryLaneTable Entry_Lanes = Make_Entry_Lanes(ShadowHighlight);
 
 template <bool ShadowHighlight>
-inline const EntryLanes& Lanes_Of(uint16_t entry)
+inline const EntryLanes& Lanes_Of(uint32_t entry)
 {
-    return Entry_Lanes<ShadowHighlight>.by_bits[uint32_t{entry} >> 11];
+    return Entry_Lanes<ShadowHighlight>.by_bits[entry >> 11];
 }
 
 // The VRAM word offsets, within a tile, of the line's pattern row fy and of its vertically
@@ -82,7 +82,7 @@ inline PatternRows Pattern_Rows(uint32_t fy)
 
 // An entry's pattern row at the line's fine row.
 template <bool InterlaceDouble>
-inline uint32_t Entry_Row(uint16_t entry, const EntryLanes& e, const PatternRows& rows)
+inline uint32_t Entry_Row(uint32_t entry, const EntryLanes& e, const PatternRows& rows)
 {
     return Fetch_Pattern_Words(((entry & 0x7FFu) << (InterlaceDouble ? 5 : 4)) + rows.words[e.vflip]);
 }
@@ -110,7 +110,7 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
             row_word = Name_Row(s.Scroll_B_Base, v.row, s.Scroll_Shift);
             rows = Pattern_Rows<InterlaceDouble>(v.fy);
         }
-        const uint16_t entry = Name_Entry(row_word, column);
+        const uint32_t entry = Name_Entry(row_word, column);
         column = (column + 1) & h_mask;
         const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
         const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, e, rows);
@@ -131,7 +131,7 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
 // covers anything, and in shadow/highlight mode first unshadows all 8 cells of its entry.
 // With Partial only the lanes in shown are written.
 template <bool ShadowHighlight, bool InterlaceDouble, bool Partial = false>
-inline void Write_Over_Cells(uint16_t* cell, uint16_t entry, const PatternRows& rows, EightCells shown = EightCells{})
+inline void Write_Over_Cells(uint16_t* cell, uint32_t entry, const PatternRows& rows, EightCells shown = EightCells{})
 {
     const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
     const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, e, rows);
@@ -169,7 +169,7 @@ void Draw_Plane_A(uint16_t* line_start, uint32_t line, uint32_t first_cell, uint
             row_word = Name_Row(s.Scroll_A_Base, v.row, s.Scroll_Shift);
             rows = Pattern_Rows<InterlaceDouble>(v.fy);
         }
-        const uint16_t entry = Name_Entry(row_word, column);
+        const uint32_t entry = Name_Entry(row_word, column);
         column = (column + 1) & h_mask;
         if (k < cell_count)
             Write_Over_Cells<ShadowHighlight, InterlaceDouble>(cell, entry, rows);
