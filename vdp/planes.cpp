@@ -120,8 +120,8 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
         }
         const EightCells pixels = Spread_Row(pattern, e.flip_shift, e.multipliers);
         // The transparent value's bits are part of plane_b, so clearing the other bits of
-        // transparent pixels leaves either 0 or that value.
-        const EightCells clear = Where(pixels == 0) & ~e.transparent;
+        // transparent pixels leaves either 0 or that value (always 0 without shadow/highlight).
+        const EightCells clear = ShadowHighlight ? Where(pixels == 0) & ~e.transparent : Where(pixels == 0);
         Store_Cells(cell, (pixels | e.plane_b) & ~clear);
     }
 }
