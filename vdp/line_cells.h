@@ -21,12 +21,6 @@ constexpr EightCells Splat(uint32_t value)
 }
 // 0xFFFF in the lanes where the comparison held.
 inline EightCells Where(EightMasks m) { return (EightCells)m; }
-// 0xFFFF in the lanes whose cell has flag bit Bit (shifted to the sign, then spread).
-template <int Bit>
-inline EightCells Flagged(EightCells cells)
-{
-    return (EightCells)((EightMasks)(cells << (15 - Bit)) >> 15);
-}
 inline bool Any(EightCells v)
 {
     uint64_t halves[2];

@@ -32,6 +32,7 @@ struct alignas(128) EntryLanes {  // a power-of-two stride indexes with one shif
     EightCells bits;         // palette line x 16, CELL_PRIORITY for a high-priority entry
     EightCells plane_b;      // bits and transparent: what plane B adds to an opaque pixel
     EightCells low;          // all ones for a low-priority entry
+    EightCells hidden_by;    // CELL_PRIORITY for a low-priority entry: the cells it cannot cover
     EightCells transparent;  // plane B's transparent cell
     EightCells unshadow;     // the mask a high-priority entry applies in shadow/highlight mode
     EightCells multipliers;  // for Spread_Row, with flip_shift
@@ -51,6 +52,7 @@ constexpr EntryLaneTable Make_Entry_Lanes(bool shadow_highlight)
         t.by_bits[i] = {Splat(bits),
                         Splat(bits | transparent),
                         Splat(high ? 0 : 0xFFFF),
+                        Splat(high ? 0 : CELL_PRIORITY),
                         Splat(transparent),
                         Splat((shadow_highlight && high) ? ~0x4040u : 0xFFFF),
                         Pixel_Multipliers[i & 1],
@@ -140,11 +142,11 @@ inline void Write_Over_Cells(uint16_t* cell, uint32_t entry, const PatternRows& 
     EightCells old = Load_Cells(cell);
     if constexpr (ShadowHighlight) old &= e.unshadow;
     // Kept: transparent pixels, and for a low-priority entry the high-priority cells.
-    EightCells keep = Where(pixels == 0) | (Flagged<8>(old) & e.low);
-    if constexpr (Partial) keep |= ~shown;
+    EightCells written = Where((old & e.hidden_by) == 0) & ~Where(pixels == 0);
+    if constexpr (Partial) written &= shown;
     EightCells value = (old & Splat(0xFF00) & e.low) | pixels | e.bits;
     if constexpr (ShadowHighlight) value |= (old >> 8) & Splat(0x40) & e.low;
-    Store_Cells(cell, old ^ ((old ^ value) & ~keep));
+    Store_Cells(cell, old ^ ((old ^ value) & written));
 }
 
 template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll>
