@@ -35,9 +35,7 @@ void immediate_to_destination(uint32_t opcode) {
   const Ea_Operand<Cpu, kind, bytes> destination(low_register(opcode));
   const uint32_t d = destination.read() & size_mask<bytes>;
   if constexpr (F == Family::Cmpi) {
-    const uint8_t x = cx<Cpu>().X_Flag;  // a compare leaves X alone
-    sub_with_flags<Cpu, bytes>(d, source);
-    cx<Cpu>().X_Flag = x;
+    compare_with_flags<Cpu, bytes>(d, source);
     destination.finish();
   } else {
     uint32_t result;
