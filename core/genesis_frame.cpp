@@ -22,12 +22,11 @@ namespace {
 constexpr uint32_t MAIN68K_H_BLANK_END_FROM_LINE_END = 404;
 constexpr uint32_t MAIN68K_V_INTERRUPT_FROM_LINE_END = 360;
 constexpr uint32_t Z80_V_INTERRUPT_FROM_LINE_END = 168;
-constexpr uint32_t Z80_RUNNING = 3;
 
 void run_z80_to(uint32_t target)
 {
     // A stopped Z80 keeps step with the line, so it resumes without a backlog.
-    if (Z80_State == Z80_RUNNING)
+    if (Z80_State == Z80_STATE_RUNNING)
         Z80_Run(Z80_Context, target);
     else
         Z80_Set_Cycle_Count(Z80_Context, target);

@@ -9,16 +9,13 @@
 #include "sound/sound.h"
 #include "z80/z80.h"
 
-uint32_t Z80_State = 1;
+uint32_t Z80_State = Z80_STATE_ENABLED;
 uint32_t Bus_Request_Cycle;
 uint8_t Bus_Request_Was_Running;
 uint8_t Bus_Read_Toggle;
 
 namespace {
 
-constexpr uint32_t Z80_STATE_OWNS_BUS = 2;
-constexpr uint32_t Z80_STATE_IN_RESET = 4;
-constexpr uint32_t Z80_STATE_RUNNING = 3;
 // Reads of 0xA11100 still show the Z80 running for this many cycles after a request.
 constexpr uint32_t BUS_REQUEST_WINDOW_CYCLES = 16;
 

@@ -68,8 +68,12 @@ void Genesis_Write_Io_Word(uint32_t address, uint32_t data);
 
 // ---- I/O area state ----
 // Bit 0 the Z80 is enabled (a setting), bit 1 it owns its bus, bit 2 it is held in reset;
-// it runs only when the value is exactly 3.
+// it runs only when the value is exactly Z80_STATE_RUNNING.
 extern uint32_t Z80_State;
+inline constexpr uint32_t Z80_STATE_ENABLED = 1;
+inline constexpr uint32_t Z80_STATE_OWNS_BUS = 2;
+inline constexpr uint32_t Z80_STATE_IN_RESET = 4;
+inline constexpr uint32_t Z80_STATE_RUNNING = Z80_STATE_ENABLED | Z80_STATE_OWNS_BUS;
 // The main 68000's cycle count at the last bus request (-1000 at every frame start) and
 // whether the Z80 owned its bus then.
 extern uint32_t Bus_Request_Cycle;

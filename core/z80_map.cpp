@@ -166,7 +166,7 @@ void Reset_Z80_System()
 {
     std::memset(Z80_Ram, 0, sizeof Z80_Ram);
     Z80_Bank_Base = 0xFF8000;
-    Z80_State &= 1;  // the enable setting stays; the 68000 holds the bus, the reset line is released
+    Z80_State &= Z80_STATE_ENABLED;  // the enable setting stays; the 68000 holds the bus, the reset line is released
     Bus_Request_Cycle = 0;
     Bus_Request_Was_Running = 0;
     Z80_Reset_Registers(Z80_Context);
