@@ -155,10 +155,16 @@ uint32_t execute(uint32_t target, bool traced) {
 
   for (;;) {
     if (run) {
-      do {
-        c.Force_Dispatch = 0;
-        dispatch<Cpu>();
-      } while (c.Saved_Cycles_Left >= 0 || c.Force_Dispatch);
+      if constexpr (Cpu::is_main) {
+        // Only the sub instance forces one more instruction; the main loop never looks.
+        do dispatch<Cpu>();
+        while (c.Saved_Cycles_Left >= 0);
+      } else {
+        do {
+          c.Force_Dispatch = 0;
+          dispatch<Cpu>();
+        } while (c.Saved_Cycles_Left >= 0 || c.Force_Dispatch);
+      }
     }
     run = true;
 
