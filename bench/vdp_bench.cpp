@@ -14,7 +14,7 @@ void Build_Busy_Scene(uint32_t reg12)
 {
     Vdp_Power_Reset();
     Rebuild_Color_Tables();
-    const uint32_t regs[][2] = {{1, 0x44}, {2, 0x30}, {3, 0x2C}, {4, 0x07}, {5, 0x5E}, {11, 0x03},
+    const uint32_t regs[][2] = {{1, 0x44},   {2, 0x30},  {3, 0x2C},  {4, 0x07},  {5, 0x5E}, {11, 0x03},
                                 {12, reg12}, {13, 0x3F}, {16, 0x01}, {17, 0x85}, {18, 0x00}};
     for (const auto& r : regs) Vdp_Write_Register(r[0], r[1]);
     // Busy tiles: every pixel opaque in alternating colours.

@@ -91,7 +91,10 @@ uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c 
 
 uint32_t country_mask()
 {
-    static constexpr struct { char text[4]; uint32_t mask; } NAMES[] = {{"EUR", 8}, {"USA", 4}, {"JAP", 1}};
+    static constexpr struct {
+        char text[4];
+        uint32_t mask;
+    } NAMES[] = {{"EUR", 8}, {"USA", 4}, {"JAP", 1}};
     for (const auto& name : NAMES) {
         if (upper(country_field_byte(0)) == name.text[0] && upper(country_field_byte(1)) == name.text[1] &&
             upper(country_field_byte(2)) == name.text[2])
@@ -142,11 +145,23 @@ void set_sram_window(const RomHeader& header)
 void set_region_from_country()
 {
     switch (Country) {
-    case 0: Region_Overseas = 0; Region_Pal = 0; break;
-    case 1: Region_Overseas = 1; Region_Pal = 0; break;
-    case 2: Region_Overseas = 1; Region_Pal = 1; break;
-    case 3: Region_Overseas = 0; Region_Pal = 1; break;
-    default: Detect_Country_From_Header(); break;
+        case 0:
+            Region_Overseas = 0;
+            Region_Pal = 0;
+            break;
+        case 1:
+            Region_Overseas = 1;
+            Region_Pal = 0;
+            break;
+        case 2:
+            Region_Overseas = 1;
+            Region_Pal = 1;
+            break;
+        case 3:
+            Region_Overseas = 0;
+            Region_Pal = 1;
+            break;
+        default: Detect_Country_From_Header(); break;
     }
 }
 

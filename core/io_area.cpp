@@ -104,13 +104,13 @@ uint8_t Genesis_Read_Io(uint32_t address)
     if (address == 0xA11100) return bus_request_status();
     if (address > 0xA1000D) return 0;
     switch (address & 0xE) {
-    case 0x0: return Version_Register();
-    case 0x2: return Read_Pad_Port_1();
-    case 0x4: return Read_Pad_Port_2();
-    case 0x6: return 0xFF;
-    case 0x8: return static_cast<uint8_t>(Pad_Port_1.Control);
-    case 0xA: return static_cast<uint8_t>(Pad_Port_2.Control);
-    default: return 0;
+        case 0x0: return Version_Register();
+        case 0x2: return Read_Pad_Port_1();
+        case 0x4: return Read_Pad_Port_2();
+        case 0x6: return 0xFF;
+        case 0x8: return static_cast<uint8_t>(Pad_Port_1.Control);
+        case 0xA: return static_cast<uint8_t>(Pad_Port_2.Control);
+        default: return 0;
     }
 }
 
@@ -126,13 +126,13 @@ uint16_t Genesis_Read_Io_Word(uint32_t address)
     }
     if (address > 0xA1000D) return 0;
     switch (address & 0xE) {
-    case 0x0: return Version_Register();
-    case 0x2: return Read_Pad_Port_1();
-    case 0x4: return Read_Pad_Port_2();
-    case 0x6: return 0xFF00;
-    case 0x8: return static_cast<uint16_t>(Pad_Port_1.Control);
-    case 0xA: return static_cast<uint16_t>(Pad_Port_2.Control);
-    default: return 0;
+        case 0x0: return Version_Register();
+        case 0x2: return Read_Pad_Port_1();
+        case 0x4: return Read_Pad_Port_2();
+        case 0x6: return 0xFF00;
+        case 0x8: return static_cast<uint16_t>(Pad_Port_1.Control);
+        case 0xA: return static_cast<uint16_t>(Pad_Port_2.Control);
+        default: return 0;
     }
 }
 
@@ -153,11 +153,11 @@ void Genesis_Write_Io(uint32_t address, uint32_t data)
         return;
     }
     switch (address & 0xE) {
-    case 0x2: Write_Pad_Port_1(data); break;
-    case 0x4: Write_Pad_Port_2(data); break;
-    case 0x8: Pad_Port_1.Control = (Pad_Port_1.Control & ~0xFFu) | data; break;
-    case 0xA: Pad_Port_2.Control = (Pad_Port_2.Control & ~0xFFu) | data; break;
-    default: break;
+        case 0x2: Write_Pad_Port_1(data); break;
+        case 0x4: Write_Pad_Port_2(data); break;
+        case 0x8: Pad_Port_1.Control = (Pad_Port_1.Control & ~0xFFu) | data; break;
+        case 0xA: Pad_Port_2.Control = (Pad_Port_2.Control & ~0xFFu) | data; break;
+        default: break;
     }
 }
 
@@ -179,10 +179,10 @@ void Genesis_Write_Io_Word(uint32_t address, uint32_t data)
         return;
     }
     switch (address & 0xE) {
-    case 0x2: Write_Pad_Port_1(data & 0xFF); break;
-    case 0x4: Write_Pad_Port_2(data & 0xFF); break;
-    case 0x8: Pad_Port_1.Control = (Pad_Port_1.Control & ~0xFFFFu) | data; break;
-    case 0xA: Pad_Port_2.Control = (Pad_Port_2.Control & ~0xFFFFu) | data; break;
-    default: break;
+        case 0x2: Write_Pad_Port_1(data & 0xFF); break;
+        case 0x4: Write_Pad_Port_2(data & 0xFF); break;
+        case 0x8: Pad_Port_1.Control = (Pad_Port_1.Control & ~0xFFFFu) | data; break;
+        case 0xA: Pad_Port_2.Control = (Pad_Port_2.Control & ~0xFFFFu) | data; break;
+        default: break;
     }
 }

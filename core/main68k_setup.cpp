@@ -4,8 +4,8 @@
 
 #include "m68k/m68k.h"
 #include "media/media.h"
-#include "segacd/segacd.h"
 #include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "vdp/addon_memories.h"
 
 #include <cstring>

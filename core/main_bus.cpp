@@ -5,8 +5,8 @@
 
 #include "core/core.h"
 #include "media/media.h"
-#include "segacd/segacd.h"
 #include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "sound/sound.h"
 #include "vdp/vdp.h"
 
@@ -31,10 +31,7 @@ inline void store_host_word(uint8_t* memory, uint32_t offset, uint32_t data)
     memory[offset + 1] = static_cast<uint8_t>(data >> 8);
 }
 
-bool inside_sram_window(uint32_t address)
-{
-    return (Sram_Enabled & 1) && address >= Sram_Start && address <= Sram_End;
-}
+bool inside_sram_window(uint32_t address) { return (Sram_Enabled & 1) && address >= Sram_Start && address <= Sram_End; }
 // Sram is 64 KB and the window never longer, so the mask only guards a window set from outside.
 inline uint32_t sram_offset(uint32_t address) { return (address - Sram_Start) & 0xFFFF; }
 
@@ -78,7 +75,10 @@ void Genesis_Write_Sram_Word(uint32_t address, uint32_t data)
 
 uint8_t Genesis_Read_Ram(uint32_t address) { return Main_Ram[(address & 0xFFFF) ^ 1]; }
 uint16_t Genesis_Read_Ram_Word(uint32_t address) { return host_word(Main_Ram, address & 0xFFFF); }
-void Genesis_Write_Ram(uint32_t address, uint32_t data) { Main_Ram[(address & 0xFFFF) ^ 1] = static_cast<uint8_t>(data); }
+void Genesis_Write_Ram(uint32_t address, uint32_t data)
+{
+    Main_Ram[(address & 0xFFFF) ^ 1] = static_cast<uint8_t>(data);
+}
 void Genesis_Write_Ram_Word(uint32_t address, uint32_t data) { store_host_word(Main_Ram, address & 0xFFFF, data); }
 
 uint8_t Genesis_Read_Unmapped(uint32_t) { return 0; }
@@ -124,13 +124,16 @@ void Genesis_Write_Vdp_Word(uint32_t address, uint32_t data)
 
 namespace {
 
-template <size_t... Banks>
-constexpr void place_rom_banks(Main68kHandlerSet& set, const int (&slots)[sizeof...(Banks)], std::index_sequence<Banks...>)
+template <size_t... Banks> constexpr void place_rom_banks(Main68kHandlerSet& set, const int (&slots)[sizeof...(Banks)],
+                                                          std::index_sequence<Banks...>)
 {
-    ((set.Read_Byte[slots[Banks]] = Genesis_Read_Rom_Bank<Banks>, set.Read_Word[slots[Banks]] = Genesis_Read_Rom_Bank_Word<Banks>), ...);
+    ((set.Read_Byte[slots[Banks]] = Genesis_Read_Rom_Bank<Banks>,
+      set.Read_Word[slots[Banks]] = Genesis_Read_Rom_Bank_Word<Banks>),
+     ...);
 }
 
-constexpr void fill_reads(Main68kHandlerSet& set, int first, int last, MainReadByteHandler byte, MainReadWordHandler word)
+constexpr void fill_reads(Main68kHandlerSet& set, int first, int last, MainReadByteHandler byte,
+                          MainReadWordHandler word)
 {
     for (int slot = first; slot <= last; ++slot) {
         set.Read_Byte[slot] = byte;

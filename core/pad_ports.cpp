@@ -42,24 +42,20 @@ uint8_t plain_pad_view(const uint32_t* b, uint32_t data, uint8_t th_count, bool 
     const uint32_t start_a = bit(b, PAD_START) << 5 | bit(b, PAD_A) << 4;
     uint32_t value;
     switch (phase << 1 | th) {
-    case 0 << 1 | 0:
-    case 1 << 1 | 0:
-        value = start_a | bit(b, PAD_DOWN) << 1 | bit(b, PAD_UP);
-        break;
-    case 2 << 1 | 0:
-        value = start_a;  // the four low bits at 0: the 6-button signature
-        break;
-    case 3 << 1 | 0:
-        value = start_a | 0x0F;
-        break;
-    case 3 << 1 | 1:
-        value = 0x40 | bit(b, PAD_C) << 5 | bit(b, PAD_B) << 4 | bit(b, PAD_MODE) << 3 |
-                bit(b, PAD_X) << 2 | bit(b, PAD_Y) << 1 | bit(b, PAD_Z);
-        break;
-    default:  // TH high, phases 0 to 2
-        value = 0x40 | bit(b, PAD_C) << 5 | bit(b, PAD_B) << 4 | bit(b, PAD_RIGHT) << 3 |
-                bit(b, PAD_LEFT) << 2 | bit(b, PAD_DOWN) << 1 | bit(b, PAD_UP);
-        break;
+        case 0 << 1 | 0:
+        case 1 << 1 | 0: value = start_a | bit(b, PAD_DOWN) << 1 | bit(b, PAD_UP); break;
+        case 2 << 1 | 0:
+            value = start_a;  // the four low bits at 0: the 6-button signature
+            break;
+        case 3 << 1 | 0: value = start_a | 0x0F; break;
+        case 3 << 1 | 1:
+            value = 0x40 | bit(b, PAD_C) << 5 | bit(b, PAD_B) << 4 | bit(b, PAD_MODE) << 3 | bit(b, PAD_X) << 2 |
+                    bit(b, PAD_Y) << 1 | bit(b, PAD_Z);
+            break;
+        default:  // TH high, phases 0 to 2
+            value = 0x40 | bit(b, PAD_C) << 5 | bit(b, PAD_B) << 4 | bit(b, PAD_RIGHT) << 3 | bit(b, PAD_LEFT) << 2 |
+                    bit(b, PAD_DOWN) << 1 | bit(b, PAD_UP);
+            break;
     }
     return static_cast<uint8_t>(value);
 }
@@ -111,22 +107,20 @@ uint8_t read_sequence(const PortPads& pads, const SequenceTable& table)
     const uint32_t* b = entry.pad == 0 ? port.Buttons : pads.team[entry.pad - 1]->Buttons;
     uint32_t value = h;
     switch (entry.kind) {
-    case Reader::First_Id: return 0x73;
-    case Reader::Second_Id: return 0x3F;
-    case Reader::Handshake: break;
-    case Reader::Pad_Type:
-        value |= entry.pad == 0 ? (port.Type & 1) : (pads.team[entry.pad - 1]->Type & 1);
-        break;
-    case Reader::Direction:
-        value |= bit(b, PAD_RIGHT) << 3 | bit(b, PAD_LEFT) << 2 | bit(b, PAD_DOWN) << 1 | bit(b, PAD_UP);
-        break;
-    case Reader::Buttons:
-        value |= bit(b, PAD_START) << 3 | bit(b, PAD_A) << 2 | bit(b, PAD_C) << 1 | bit(b, PAD_B);
-        break;
-    case Reader::Extra:
-        value |= bit(b, PAD_MODE) << 3 | bit(b, PAD_X) << 2 | bit(b, PAD_Y) << 1 | bit(b, PAD_Z);
-        break;
-    case Reader::Empty: value |= 0x0F; break;
+        case Reader::First_Id: return 0x73;
+        case Reader::Second_Id: return 0x3F;
+        case Reader::Handshake: break;
+        case Reader::Pad_Type: value |= entry.pad == 0 ? (port.Type & 1) : (pads.team[entry.pad - 1]->Type & 1); break;
+        case Reader::Direction:
+            value |= bit(b, PAD_RIGHT) << 3 | bit(b, PAD_LEFT) << 2 | bit(b, PAD_DOWN) << 1 | bit(b, PAD_UP);
+            break;
+        case Reader::Buttons:
+            value |= bit(b, PAD_START) << 3 | bit(b, PAD_A) << 2 | bit(b, PAD_C) << 1 | bit(b, PAD_B);
+            break;
+        case Reader::Extra:
+            value |= bit(b, PAD_MODE) << 3 | bit(b, PAD_X) << 2 | bit(b, PAD_Y) << 1 | bit(b, PAD_Z);
+            break;
+        case Reader::Empty: value |= 0x0F; break;
     }
     return static_cast<uint8_t>(value);
 }
@@ -151,8 +145,7 @@ void write_port(PadPort& port, uint32_t value)
     const uint32_t old = port.Data;
     if (!(old & 0x40) && (value & 0x40)) ++port.Th_Count;
     // Port 2 selecting a pad in port 1's pad-select mode restarts that pad's 6-button phase.
-    if (&port == &Pad_Port_2 && (Pad_Port_1.Type & PAD_TYPE_TEAMPLAYER) && (value & 0x0C))
-        Clear_Pad_Counts(Pad_Port_1);
+    if (&port == &Pad_Port_2 && (Pad_Port_1.Type & PAD_TYPE_TEAMPLAYER) && (value & 0x0C)) Clear_Pad_Counts(Pad_Port_1);
     port.Age = 0;
     if ((port.Type & PAD_TYPE_TEAMPLAYER) && !(old & 0x20) && (value & 0x20)) ++port.Tr_Count;
     port.Data = value & 0xFF;

@@ -5,20 +5,31 @@
 
 // Button order of every pad record: 1 released, 0 pressed.
 enum : int {
-    PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_START, PAD_MODE,
-    PAD_A, PAD_B, PAD_C, PAD_X, PAD_Y, PAD_Z, PAD_BUTTON_COUNT
+    PAD_UP,
+    PAD_DOWN,
+    PAD_LEFT,
+    PAD_RIGHT,
+    PAD_START,
+    PAD_MODE,
+    PAD_A,
+    PAD_B,
+    PAD_C,
+    PAD_X,
+    PAD_Y,
+    PAD_Z,
+    PAD_BUTTON_COUNT
 };
 
 inline constexpr uint32_t PAD_TYPE_SIX_BUTTONS = 0x01;
 inline constexpr uint32_t PAD_TYPE_TEAMPLAYER = 0x10;
 
 struct PadPort {
-    uint32_t Data;      // last byte written to the data register (bit 6 TH, bit 5 TR)
-    uint32_t Control;   // the control register as last written
-    uint8_t Th_Count;   // TH rising edges; low two bits are the 6-button phase
-    uint8_t Tr_Count;   // TR rising edges while a teamplayer is on; low four bits its step
-    uint8_t Age;        // scan lines since the last data write, stopping at 26
-    uint32_t Type;      // bit 0 pad A has six buttons, bit 4 a teamplayer is connected
+    uint32_t Data;     // last byte written to the data register (bit 6 TH, bit 5 TR)
+    uint32_t Control;  // the control register as last written
+    uint8_t Th_Count;  // TH rising edges; low two bits are the 6-button phase
+    uint8_t Tr_Count;  // TR rising edges while a teamplayer is on; low four bits its step
+    uint8_t Age;       // scan lines since the last data write, stopping at 26
+    uint32_t Type;     // bit 0 pad A has six buttons, bit 4 a teamplayer is connected
     uint32_t Buttons[PAD_BUTTON_COUNT];
 };
 

@@ -102,7 +102,10 @@ uint16_t Z80_Read_Main_Window_Word(uint32_t address)
     const uint8_t high = Main_Bus_Read_Byte(window + 1);
     return static_cast<uint16_t>(high << 8 | low);
 }
-void Z80_Write_Main_Window(uint32_t address, uint32_t data) { Main_Bus_Write_Byte(window_address(address), data & 0xFF); }
+void Z80_Write_Main_Window(uint32_t address, uint32_t data)
+{
+    Main_Bus_Write_Byte(window_address(address), data & 0xFF);
+}
 void Z80_Write_Main_Window_Word(uint32_t address, uint32_t data)
 {
     const uint32_t window = window_address(address);
@@ -126,8 +129,7 @@ constexpr Z80Area AREAS[] = {
     {0x80, 0xFF, Z80_Read_Main_Window, Z80_Read_Main_Window_Word, Z80_Write_Main_Window, Z80_Write_Main_Window_Word},
 };
 
-template <class Handler, Handler Z80Area::*Field>
-constexpr std::array<Handler, 16> slot_table()
+template <class Handler, Handler Z80Area::*Field> constexpr std::array<Handler, 16> slot_table()
 {
     std::array<Handler, 16> slots{};
     for (const Z80Area& area : AREAS)
@@ -137,10 +139,14 @@ constexpr std::array<Handler, 16> slot_table()
 
 }  // namespace
 
-constinit const std::array<Z80ReadByteHandler, 16> Z80_Read_Byte_Slots = slot_table<Z80ReadByteHandler, &Z80Area::read_byte>();
-constinit const std::array<Z80ReadWordHandler, 16> Z80_Read_Word_Slots = slot_table<Z80ReadWordHandler, &Z80Area::read_word>();
-constinit const std::array<Z80WriteHandler, 16> Z80_Write_Byte_Slots = slot_table<Z80WriteHandler, &Z80Area::write_byte>();
-constinit const std::array<Z80WriteHandler, 16> Z80_Write_Word_Slots = slot_table<Z80WriteHandler, &Z80Area::write_word>();
+constinit const std::array<Z80ReadByteHandler, 16> Z80_Read_Byte_Slots =
+    slot_table<Z80ReadByteHandler, &Z80Area::read_byte>();
+constinit const std::array<Z80ReadWordHandler, 16> Z80_Read_Word_Slots =
+    slot_table<Z80ReadWordHandler, &Z80Area::read_word>();
+constinit const std::array<Z80WriteHandler, 16> Z80_Write_Byte_Slots =
+    slot_table<Z80WriteHandler, &Z80Area::write_byte>();
+constinit const std::array<Z80WriteHandler, 16> Z80_Write_Word_Slots =
+    slot_table<Z80WriteHandler, &Z80Area::write_word>();
 
 int Init_Z80_System()
 {

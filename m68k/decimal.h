@@ -19,12 +19,10 @@ constexpr M68kDecimalResult M68k_Decimal_Add(uint8_t d, uint8_t s, uint8_t x)
     const uint8_t byte_sum = static_cast<uint8_t>(sum);
     const bool digit_carry = (d & 0x0Fu) + (s & 0x0Fu) + x > 0x0Fu;
     uint8_t value = byte_sum;
-    if ((byte_sum & 0x0Fu) > 9 || digit_carry)
-        value = static_cast<uint8_t>(value + 0x06);
+    if ((byte_sum & 0x0Fu) > 9 || digit_carry) value = static_cast<uint8_t>(value + 0x06);
     // The tens test looks at the byte before the units correction.
     const bool carry = byte_sum > 0x99 || sum > 0xFF;
-    if (carry)
-        value = static_cast<uint8_t>(value + 0x60);
+    if (carry) value = static_cast<uint8_t>(value + 0x60);
     return {value, carry};
 }
 

@@ -7,16 +7,12 @@
 
 namespace m68k {
 namespace {
-template <class Cpu, uint16_t Op>
-struct Line_2 {
-  static void run(uint32_t opcode) { move<Cpu, Op, 4>(opcode); }
+template <class Cpu, uint16_t Op> struct Line_2 {
+    static void run(uint32_t opcode) { move<Cpu, Op, 4>(opcode); }
 };
 }  // namespace
 
-template <class Cpu>
-void install_line_2(M68kOpcodeHandler* table) {
-  install_line<Cpu, 0x2, Line_2>(table);
-}
+template <class Cpu> void install_line_2(M68kOpcodeHandler* table) { install_line<Cpu, 0x2, Line_2>(table); }
 template void install_line_2<Main68k>(M68kOpcodeHandler*);
 template void install_line_2<Sub68k>(M68kOpcodeHandler*);
 }  // namespace m68k

@@ -4,9 +4,9 @@
 #include "m68k/lines.h"
 
 namespace m68k {
-template <class Cpu>
-void install_line_9(M68kOpcodeHandler* table) {
-  install_line<Cpu, 0x9, Add_Sub_Line<Subtraction>::Group>(table);
+template <class Cpu> void install_line_9(M68kOpcodeHandler* table)
+{
+    install_line<Cpu, 0x9, Add_Sub_Line<Subtraction>::Group>(table);
 }
 template void install_line_9<Main68k>(M68kOpcodeHandler*);
 template void install_line_9<Sub68k>(M68kOpcodeHandler*);

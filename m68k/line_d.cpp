@@ -4,9 +4,9 @@
 #include "m68k/lines.h"
 
 namespace m68k {
-template <class Cpu>
-void install_line_d(M68kOpcodeHandler* table) {
-  install_line<Cpu, 0xD, Add_Sub_Line<Addition>::Group>(table);
+template <class Cpu> void install_line_d(M68kOpcodeHandler* table)
+{
+    install_line<Cpu, 0xD, Add_Sub_Line<Addition>::Group>(table);
 }
 template void install_line_d<Main68k>(M68kOpcodeHandler*);
 template void install_line_d<Sub68k>(M68kOpcodeHandler*);

@@ -12,18 +12,18 @@
 // [Low + Offset, High + Offset]: code running off the end looks the next address up afresh
 // and takes the fetch fault when no region holds it.
 struct M68kFetchRegion {
-  uint32_t Low;
-  uint32_t High;
-  uintptr_t Offset;
+    uint32_t Low;
+    uint32_t High;
+    uintptr_t Offset;
 };
 
 // One entry of a data-region list. The context carries these lists, and mode switches copy
 // them, but no access routine consults them: data access follows fixed rules.
 struct M68kDataRegion {
-  uint32_t Low;
-  uint32_t High;
-  uintptr_t Handler;  // the bus routine serving the range, or 0
-  uintptr_t Base;     // host address of the byte at Low for a range served from memory, or 0
+    uint32_t Low;
+    uint32_t High;
+    uintptr_t Handler;  // the bus routine serving the range, or 0
+    uintptr_t Base;     // host address of the byte at Low for a range served from memory, or 0
 };
 
 // Handles every opcode word of one group. Entered with the opcode word in hand and the PC past
@@ -31,51 +31,51 @@ struct M68kDataRegion {
 using M68kOpcodeHandler = void (*)(uint32_t opcode);
 
 struct M68kContext {
-  // Public part, copied as a block by Get_Context / Set_Context and the save states.
-  M68kFetchRegion* Fetch_Regions;
-  M68kDataRegion* Read_Byte_Regions;
-  M68kDataRegion* Read_Word_Regions;
-  M68kDataRegion* Write_Byte_Regions;
-  M68kDataRegion* Write_Word_Regions;
-  M68kFetchRegion* Supervisor_Fetch_Regions;
-  M68kDataRegion* Supervisor_Read_Byte_Regions;
-  M68kDataRegion* Supervisor_Read_Word_Regions;
-  M68kDataRegion* Supervisor_Write_Byte_Regions;
-  M68kDataRegion* Supervisor_Write_Word_Regions;
-  M68kFetchRegion* User_Fetch_Regions;
-  M68kDataRegion* User_Read_Byte_Regions;
-  M68kDataRegion* User_Read_Word_Regions;
-  M68kDataRegion* User_Write_Byte_Regions;
-  M68kDataRegion* User_Write_Word_Regions;
-  void (*Reset_Callback)();
-  uint32_t Dreg[8];
-  uint32_t Areg[8];     // A7 is the stack pointer of the current mode
-  uint32_t Inactive_Sp; // USP while S = 1, SSP while S = 0
-  uint32_t Pc;          // valid while idle; the high byte is whatever the last target carried
-  uint32_t Cycle_Count;
-  uint8_t Interrupts[8];
-  uint16_t Sr;
+    // Public part, copied as a block by Get_Context / Set_Context and the save states.
+    M68kFetchRegion* Fetch_Regions;
+    M68kDataRegion* Read_Byte_Regions;
+    M68kDataRegion* Read_Word_Regions;
+    M68kDataRegion* Write_Byte_Regions;
+    M68kDataRegion* Write_Word_Regions;
+    M68kFetchRegion* Supervisor_Fetch_Regions;
+    M68kDataRegion* Supervisor_Read_Byte_Regions;
+    M68kDataRegion* Supervisor_Read_Word_Regions;
+    M68kDataRegion* Supervisor_Write_Byte_Regions;
+    M68kDataRegion* Supervisor_Write_Word_Regions;
+    M68kFetchRegion* User_Fetch_Regions;
+    M68kDataRegion* User_Read_Byte_Regions;
+    M68kDataRegion* User_Read_Word_Regions;
+    M68kDataRegion* User_Write_Byte_Regions;
+    M68kDataRegion* User_Write_Word_Regions;
+    void (*Reset_Callback)();
+    uint32_t Dreg[8];
+    uint32_t Areg[8];      // A7 is the stack pointer of the current mode
+    uint32_t Inactive_Sp;  // USP while S = 1, SSP while S = 0
+    uint32_t Pc;           // valid while idle; the high byte is whatever the last target carried
+    uint32_t Cycle_Count;
+    uint8_t Interrupts[8];
+    uint16_t Sr;
 
-  // Private part: the instance's own execution state.
-  uint32_t Slice_Length;
-  int32_t Held_Back_Cycles;
-  uint32_t Fetch_Low;
-  uint32_t Fetch_High;
-  uint8_t X_Flag;
-  uint8_t Exec_State;  // bit 0 executing, bit 1 fetch fault in this call
-  uint8_t Trace_Pending;
-  int32_t Saved_Cycles_Left;  // the remaining-cycle counter (cycles left minus 1); -1 while idle
-  uintptr_t Saved_Fetch_Base;
-  uintptr_t Saved_Host_Pc;
-  uint32_t Saved_Access_Address;
-  uint16_t Saved_Interrupt_Level;
-  // Working state of the running slice that the fields above do not hold.
-  struct {
-    uint8_t N, Z, V, C;  // 0 or 1 each
-  } Working_Ccr;
-  uintptr_t Fetch_Host_Limit;  // last host PC at which a whole word of the region can be read
-  uint32_t Exit_Code;          // result set by a handler that leaves the slice early (RESET)
-  uint8_t Force_Dispatch;      // sub: run one more instruction although the counter is negative
+    // Private part: the instance's own execution state.
+    uint32_t Slice_Length;
+    int32_t Held_Back_Cycles;
+    uint32_t Fetch_Low;
+    uint32_t Fetch_High;
+    uint8_t X_Flag;
+    uint8_t Exec_State;  // bit 0 executing, bit 1 fetch fault in this call
+    uint8_t Trace_Pending;
+    int32_t Saved_Cycles_Left;  // the remaining-cycle counter (cycles left minus 1); -1 while idle
+    uintptr_t Saved_Fetch_Base;
+    uintptr_t Saved_Host_Pc;
+    uint32_t Saved_Access_Address;
+    uint16_t Saved_Interrupt_Level;
+    // Working state of the running slice that the fields above do not hold.
+    struct {
+        uint8_t N, Z, V, C;  // 0 or 1 each
+    } Working_Ccr;
+    uintptr_t Fetch_Host_Limit;  // last host PC at which a whole word of the region can be read
+    uint32_t Exit_Code;          // result set by a handler that leaves the slice early (RESET)
+    uint8_t Force_Dispatch;      // sub: run one more instruction although the counter is negative
 };
 
 // Size of the public part on this host (the field order is kept, the sizes are the host's).
@@ -122,7 +122,7 @@ void Main68k_Add_To_Cycle_Count(uint32_t cycles);
 int Main68k_Cut_Slice();
 void Main68k_Consume_Cycles(uint32_t cycles);  // main instance only
 uint32_t Main68k_Read_Pc();
-uint32_t Main68k_Fetch_Word(uint32_t address);  // 0xFFFFFFFF when no region holds it
+uint32_t Main68k_Fetch_Word(uint32_t address);       // 0xFFFFFFFF when no region holds it
 int Main68k_Raise_Interrupt(int level, int vector);  // the vector is ignored; always 0
 void Main68k_Take_Pending_Interrupt();
 

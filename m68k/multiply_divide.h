@@ -5,10 +5,7 @@
 #include <cstdint>
 
 // MULU charges 2 cycles per 1 bit of the source word.
-constexpr unsigned M68k_Mulu_Bit_Count(uint16_t source)
-{
-    return static_cast<unsigned>(std::popcount(source));
-}
+constexpr unsigned M68k_Mulu_Bit_Count(uint16_t source) { return static_cast<unsigned>(std::popcount(source)); }
 
 // MULS charges 2 cycles per change between neighbouring bits of the source word with a 0
 // appended below bit 0 (16 pairs in a 17-bit value).
@@ -40,8 +37,7 @@ struct M68kDivideResult {
 constexpr M68kDivideResult M68k_Divide_Unsigned(uint32_t dividend, uint16_t divisor)
 {
     const uint32_t quotient = dividend / divisor;
-    if (quotient > 0xFFFFu)
-        return {true, dividend};
+    if (quotient > 0xFFFFu) return {true, dividend};
     const uint32_t remainder = dividend % divisor;
     return {false, (remainder << 16) | quotient};
 }
@@ -52,8 +48,7 @@ constexpr M68kDivideResult M68k_Divide_Signed(uint32_t dividend, uint16_t diviso
     const int64_t signed_dividend = static_cast<int32_t>(dividend);
     const int64_t signed_divisor = static_cast<int16_t>(divisor);
     const int64_t quotient = signed_dividend / signed_divisor;  // rounds toward zero
-    if (quotient < -32768 || quotient > 32767)
-        return {true, dividend};
+    if (quotient < -32768 || quotient > 32767) return {true, dividend};
     const int64_t remainder = signed_dividend - quotient * signed_divisor;
     return {false, (static_cast<uint32_t>(remainder & 0xFFFF) << 16) | static_cast<uint32_t>(quotient & 0xFFFF)};
 }

@@ -18,7 +18,8 @@ struct ShiftOutcome {
 
 // value: the operand (only its low Bits matter); count: 0..63; x_flag: 0 or 1.
 template <ShiftKind Kind, unsigned Bits>
-constexpr ShiftOutcome Shift_Closed_Form(uint32_t value, unsigned count, uint32_t x_flag) {
+constexpr ShiftOutcome Shift_Closed_Form(uint32_t value, unsigned count, uint32_t x_flag)
+{
     static_assert(Bits == 8 || Bits == 16 || Bits == 32);
     constexpr uint64_t mask = (uint64_t{1} << Bits) - 1;
     constexpr unsigned top = Bits - 1;
@@ -55,16 +56,14 @@ constexpr ShiftOutcome Shift_Closed_Form(uint32_t value, unsigned count, uint32_
     } else if constexpr (Kind == ShiftKind::Rol || Kind == ShiftKind::Ror) {
         const unsigned r = Kind == ShiftKind::Rol ? n % Bits : (Bits - n % Bits) % Bits;
         const uint64_t rotated = ((v << r) | (v >> (Bits - r))) & mask;
-        const uint32_t carry =
-            Kind == ShiftKind::Rol ? uint32_t(rotated & 1) : uint32_t(rotated >> top);
+        const uint32_t carry = Kind == ShiftKind::Rol ? uint32_t(rotated & 1) : uint32_t(rotated >> top);
         return {uint32_t(rotated), carry, x_flag, 0};
     } else {
         // X and the operand form a ring of Bits + 1 bits, X at its top.
         constexpr unsigned ring_bits = Bits + 1;
         constexpr uint64_t ring_mask = (uint64_t{1} << ring_bits) - 1;
         const uint64_t ring = (uint64_t{x_flag & 1} << Bits) | v;
-        const unsigned r = Kind == ShiftKind::Roxl ? n % ring_bits
-                                                   : (ring_bits - n % ring_bits) % ring_bits;
+        const unsigned r = Kind == ShiftKind::Roxl ? n % ring_bits : (ring_bits - n % ring_bits) % ring_bits;
         const uint64_t rotated = ((ring << r) | (ring >> (ring_bits - r))) & ring_mask;
         const uint32_t extend = uint32_t(rotated >> Bits) & 1;
         return {uint32_t(rotated & mask), extend, extend, 0};

@@ -22,12 +22,11 @@ constexpr int BATTERY_MESSAGE_MS = 2000;
 // settings is clamped to -1..3, so the cartridge never reaches past Ram_Cart.
 size_t Ram_Cart_Bytes()
 {
-    if (Ram_Cart_Size < 0)
-        return 0;
+    if (Ram_Cart_Size < 0) return 0;
     return size_t{0x2000} << std::min(Ram_Cart_Size, 3);
 }
 
-} // namespace
+}  // namespace
 
 int Read_Sram_File()
 {
@@ -35,8 +34,7 @@ int Read_Sram_File()
     Enter_Program_Dir();
     std::string path = Game_File_Path(Sram_Path, ".srm");
     size_t got = 0;
-    if (!Read_File_Prefix(path, Sram, sizeof Sram, got))
-        return 0;
+    if (!Read_File_Prefix(path, Sram, sizeof Sram, got)) return 0;
     Show_Path_Message("SRAM loaded from ", path, BATTERY_MESSAGE_MS);
     return 1;
 }
@@ -48,18 +46,13 @@ int Write_Sram_File()
 {
     Enter_Program_Dir();
     std::string path = Game_File_Path(Sram_Path, ".srm");
-    if (path.empty())
-        return 0;
+    if (path.empty()) return 0;
     size_t last = sizeof Sram;
-    while (last > 0 && Sram[last - 1] == 0)
-        --last;
-    if (last == 0 && !Platform_File_Exists(path))
-        return 0;
+    while (last > 0 && Sram[last - 1] == 0) --last;
+    if (last == 0 && !Platform_File_Exists(path)) return 0;
     size_t size = 1;
-    while (size < last)
-        size <<= 1;
-    if (!Platform_Write_File_Atomic(path, Sram, size))
-        return 0;
+    while (size < last) size <<= 1;
+    if (!Platform_Write_File_Atomic(path, Sram, size)) return 0;
     Show_Path_Message("SRAM saved in ", path, BATTERY_MESSAGE_MS);
     return 1;
 }
@@ -90,12 +83,10 @@ int Read_Bram_File()
     std::string path = Game_File_Path(Bram_Path, ".brm");
     std::vector<uint8_t> data(sizeof Backup_Ram + Ram_Cart_Bytes());
     size_t got = 0;
-    if (!Read_File_Prefix(path, data.data(), data.size(), got))
-        return 0;
+    if (!Read_File_Prefix(path, data.data(), data.size(), got)) return 0;
     // A short file fills what it holds; the rest stays as cleared.
     std::memcpy(Backup_Ram, data.data(), std::min(got, sizeof Backup_Ram));
-    if (got > sizeof Backup_Ram)
-        std::memcpy(Ram_Cart, data.data() + sizeof Backup_Ram, got - sizeof Backup_Ram);
+    if (got > sizeof Backup_Ram) std::memcpy(Ram_Cart, data.data() + sizeof Backup_Ram, got - sizeof Backup_Ram);
     Show_Path_Message("BRAM loaded from ", path, BATTERY_MESSAGE_MS);
     return 1;
 }
@@ -104,12 +95,10 @@ int Write_Bram_File()
 {
     Enter_Program_Dir();
     std::string path = Game_File_Path(Bram_Path, ".brm");
-    if (path.empty())
-        return 0;
+    if (path.empty()) return 0;
     std::vector<uint8_t> data(Backup_Ram, Backup_Ram + sizeof Backup_Ram);
     data.insert(data.end(), Ram_Cart, Ram_Cart + Ram_Cart_Bytes());
-    if (!Platform_Write_File_Atomic(path, data.data(), data.size()))
-        return 0;
+    if (!Platform_Write_File_Atomic(path, data.data(), data.size())) return 0;
     Show_Path_Message("BRAM saved in ", path, BATTERY_MESSAGE_MS);
     return 1;
 }

@@ -8,11 +8,9 @@ int Apply_Ips_Patch()
 {
     Enter_Program_Dir();
     std::string path = Game_File_Path(Ips_Path, ".ips");
-    if (path.empty())
-        return IPS_NO_FILE;
+    if (path.empty()) return IPS_NO_FILE;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return IPS_NO_FILE;
+    if (!file) return IPS_NO_FILE;
 
     auto read_bytes = [file](uint8_t* out, size_t count) { return std::fread(out, 1, count, file) == count; };
     int result = IPS_TRUNCATED;
@@ -26,8 +24,7 @@ int Apply_Ips_Patch()
                 break;
             }
             uint32_t offset = uint32_t{bytes[0]} << 16 | uint32_t{bytes[1]} << 8 | bytes[2];
-            if (!read_bytes(bytes, 2))
-                break;
+            if (!read_bytes(bytes, 2)) break;
             uint32_t size = uint32_t{bytes[0]} << 8 | bytes[1];
             bool complete = true;
             for (uint32_t i = 0; i < size; ++i, ++offset) {
@@ -37,11 +34,9 @@ int Apply_Ips_Patch()
                     break;
                 }
                 // The image never grows: bytes beyond it are read and dropped.
-                if (offset < Rom_Size)
-                    Rom_Buffer[offset] = static_cast<uint8_t>(c);
+                if (offset < Rom_Size) Rom_Buffer[offset] = static_cast<uint8_t>(c);
             }
-            if (!complete)
-                break;
+            if (!complete) break;
         }
     }
     std::fclose(file);

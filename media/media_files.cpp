@@ -9,18 +9,15 @@
 
 void Enter_Program_Dir()
 {
-    if (Program_Dir[0] != 0)
-        Platform_Set_Current_Directory(Program_Dir);
+    if (Program_Dir[0] != 0) Platform_Set_Current_Directory(Program_Dir);
 }
 
 bool Read_File_Prefix(const std::string& path, uint8_t* out, size_t max_bytes, size_t& got)
 {
     got = 0;
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     got = std::fread(out, 1, max_bytes, file);
     std::fclose(file);
     return true;
@@ -33,16 +30,12 @@ void Show_Path_Message(const char* prefix, const std::string& path, int duration
     Show_Screen_Message(text.c_str(), duration_ms);
 }
 
-static int Fold(int c)
-{
-    return (c >= 'a' && c <= 'z') ? c - 32 : c;
-}
+static int Fold(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 bool Ends_With_No_Case(const char* text, const char* suffix)
 {
     size_t n = std::strlen(text), m = std::strlen(suffix);
-    if (m > n)
-        return false;
+    if (m > n) return false;
     for (size_t i = 0; i < m; ++i)
         if (Fold(static_cast<unsigned char>(text[n - m + i])) != Fold(static_cast<unsigned char>(suffix[i])))
             return false;
@@ -52,7 +45,6 @@ bool Ends_With_No_Case(const char* text, const char* suffix)
 bool Equal_No_Case(const uint8_t* bytes, const char* text, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        if (Fold(bytes[i]) != Fold(static_cast<unsigned char>(text[i])))
-            return false;
+        if (Fold(bytes[i]) != Fold(static_cast<unsigned char>(text[i]))) return false;
     return true;
 }

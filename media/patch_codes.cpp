@@ -20,13 +20,12 @@ constexpr char Hex_Alphabet[] = "00112233445566778899AaBbCcDdEeFf";
 // -1 when c is not in the alphabet.
 int Alphabet_Value(const char* alphabet, char c)
 {
-    if (c == 0)
-        return -1;
+    if (c == 0) return -1;
     const char* at = std::strchr(alphabet, c);
     return at ? static_cast<int>((at - alphabet) / 2) : -1;
 }
 
-} // namespace
+}  // namespace
 
 void Decode_Game_Genie_Code(const char* eight_characters, DecodedPatch& out)
 {
@@ -98,11 +97,9 @@ void Decode_Patch_Code(const char* text, DecodedPatch& out)
 
 int Store_Patch_Code(const char* text, int entry_index)
 {
-    if (entry_index < 0 || entry_index >= PATCH_CODE_COUNT)
-        return 0;
+    if (entry_index < 0 || entry_index >= PATCH_CODE_COUNT) return 0;
     size_t length = std::strlen(text);
-    if (length < 8 || length > 11)
-        return 0;
+    if (length < 8 || length > 11) return 0;
     char* code = Code_List[entry_index].Code;
     if (length == 8) {
         std::memcpy(code, text, 4);
@@ -134,8 +131,7 @@ int Load_Patch_File()
     std::string path = Game_File_Path(Patch_Path, ".pat");
     std::vector<uint8_t> data;
     // A list of 256 codes and names is far below this; a larger file is not a code list.
-    if (path.empty() || !Platform_Read_File(path, data, 1 << 20))
-        return 0;
+    if (path.empty() || !Platform_Read_File(path, data, 1 << 20)) return 0;
 
     enum class State { Between, InCode, BeforeName, InName, Skipping } state = State::Between;
     int entry = 0;
@@ -153,8 +149,7 @@ int Load_Patch_File()
         code[code_length] = 0;
         bool accepted = Store_Patch_Code(code, entry) == 1;
         if (line_ends) {
-            if (accepted)
-                ++entry;
+            if (accepted) ++entry;
             return State::Between;
         }
         return accepted ? State::BeforeName : State::Skipping;
@@ -162,46 +157,45 @@ int Load_Patch_File()
     for (size_t i = 0; i < data.size() && entry < PATCH_CODE_COUNT; ++i) {
         char c = static_cast<char>(data[i]);
         switch (state) {
-        case State::Between:
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-                std::memset(code, 0, sizeof code);
-                code_length = 0;
-                code[code_length++] = c;
-                state = State::InCode;
-            }
-            break;
-        case State::InCode:
-            if (c == ' ' || c == '\t')
-                state = end_code(false);
-            else if (c == '\r' || c == '\n')
-                state = end_code(true);
-            else if (code_length < 14)
-                code[code_length++] = c;
-            else
-                code_length = 15; // too long: refused when it ends
-            break;
-        case State::BeforeName:
-            if (c == '\n') {
-                ++entry;
-                state = State::Between;
-            } else if (c != ' ' && c != '\t' && c != '\r') {
-                name_length = 0;
-                name[name_length++] = c;
-                state = State::InName;
-            }
-            break;
-        case State::InName:
-            if (c == '\n') {
-                store_name();
-                state = State::Between;
-            } else if (c != '\r' && name_length < 239) {
-                name[name_length++] = c;
-            }
-            break;
-        case State::Skipping:
-            if (c == '\n')
-                state = State::Between;
-            break;
+            case State::Between:
+                if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                    std::memset(code, 0, sizeof code);
+                    code_length = 0;
+                    code[code_length++] = c;
+                    state = State::InCode;
+                }
+                break;
+            case State::InCode:
+                if (c == ' ' || c == '\t')
+                    state = end_code(false);
+                else if (c == '\r' || c == '\n')
+                    state = end_code(true);
+                else if (code_length < 14)
+                    code[code_length++] = c;
+                else
+                    code_length = 15;  // too long: refused when it ends
+                break;
+            case State::BeforeName:
+                if (c == '\n') {
+                    ++entry;
+                    state = State::Between;
+                } else if (c != ' ' && c != '\t' && c != '\r') {
+                    name_length = 0;
+                    name[name_length++] = c;
+                    state = State::InName;
+                }
+                break;
+            case State::InName:
+                if (c == '\n') {
+                    store_name();
+                    state = State::Between;
+                } else if (c != '\r' && name_length < 239) {
+                    name[name_length++] = c;
+                }
+                break;
+            case State::Skipping:
+                if (c == '\n') state = State::Between;
+                break;
         }
     }
     if (entry < PATCH_CODE_COUNT) {
@@ -217,12 +211,10 @@ int Load_Patch_File()
 
 int Save_Patch_File()
 {
-    if (Code_List[0].Code[0] == 0)
-        return 0;
+    if (Code_List[0].Code[0] == 0) return 0;
     std::string text;
     for (const auto& entry : Code_List) {
-        if (entry.Code[0] == 0)
-            continue;
+        if (entry.Code[0] == 0) continue;
         // The list was written in text mode on Windows: every line ends with CR LF.
         text += std::string_view(entry.Code, strnlen(entry.Code, sizeof entry.Code));
         text += '\t';
@@ -231,16 +223,14 @@ int Save_Patch_File()
     }
     Enter_Program_Dir();
     std::string path = Game_File_Path(Patch_Path, ".pat");
-    if (path.empty())
-        return 0;
+    if (path.empty()) return 0;
     return Platform_Write_File_Atomic(path, text.data(), text.size()) ? 1 : 0;
 }
 
 void Apply_Patch_Codes()
 {
     for (const auto& entry : Code_List) {
-        if (entry.Code[0] == 0 || entry.Address == -1 || !entry.Active)
-            continue;
+        if (entry.Code[0] == 0 || entry.Address == -1 || !entry.Active) continue;
         uint32_t address = static_cast<uint32_t>(entry.Address) & 0xFFFFFF;
         uint16_t data = static_cast<uint16_t>(entry.Data);
         if (address < Rom_Size) {

@@ -19,7 +19,7 @@ uint32_t Big_Endian_Long(uint32_t offset)
            uint32_t{Rom_Buffer[offset + 2]} << 8 | Rom_Buffer[offset + 3];
 }
 
-} // namespace
+}  // namespace
 
 void Swap_Rom_Bytes(uint8_t* buffer, size_t byte_count)
 {
@@ -56,19 +56,16 @@ void Fill_Rom_Header(RomHeader* header)
 // Runs on the image in host word order: the cartridge word at i is (byte i + 1 << 8) | byte i.
 uint16_t Calc_Rom_Checksum()
 {
-    if (!Current_Rom)
-        return 0;
+    if (!Current_Rom) return 0;
     uint32_t sum = 0;
-    for (uint32_t i = 0x200; i < Rom_Size; i += 2)
-        sum += uint32_t{Rom_Buffer[i + 1]} << 8 | Rom_Buffer[i];
+    for (uint32_t i = 0x200; i < Rom_Size; i += 2) sum += uint32_t{Rom_Buffer[i + 1]} << 8 | Rom_Buffer[i];
     return static_cast<uint16_t>(sum);
 }
 
 // The 32X's copy of the image is its subsystem's; it takes the fixed word from Rom_Buffer.
 void Fix_Rom_Checksum()
 {
-    if (!Current_Rom || Rom_Size == 0)
-        return;
+    if (!Current_Rom || Rom_Size == 0) return;
     uint16_t checksum = Calc_Rom_Checksum();
     Rom_Buffer[0x18E] = static_cast<uint8_t>(checksum);
     Rom_Buffer[0x18F] = static_cast<uint8_t>(checksum >> 8);

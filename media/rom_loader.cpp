@@ -9,10 +9,10 @@
 #include "app/app.h"
 #include "core/core.h"
 #include "online/online.h"
+#include "platform/platform.h"
 #include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
 #include "sound/sound.h"
-#include "platform/platform.h"
 
 #include <unzip.h>
 
@@ -35,27 +35,22 @@ constexpr size_t ZIP_NAME_SIZE = 1024;
 
 struct StagedImage {
     std::vector<uint8_t> bytes;
-    std::string name_source; // the path or member name the game's name comes from
+    std::string name_source;  // the path or member name the game's name comes from
 };
 
-bool Is_Zip_Path(const char* path)
-{
-    return Ends_With_No_Case(path, "ZIP") || Ends_With_No_Case(path, "ZSG");
-}
+bool Is_Zip_Path(const char* path) { return Ends_With_No_Case(path, "ZIP") || Ends_With_No_Case(path, "ZSG"); }
 
 bool Is_Detectable_Member(const char* name)
 {
     for (const char* ending : {"SMD", "BIN", "GEN", "32X", "ISO"})
-        if (Ends_With_No_Case(name, ending))
-            return true;
+        if (Ends_With_No_Case(name, ending)) return true;
     return false;
 }
 
 bool Is_Loadable_Member(const char* name)
 {
     for (const char* ending : {".SMD", ".BIN", ".GEN", ".32X"})
-        if (Ends_With_No_Case(name, ending))
-            return true;
+        if (Ends_With_No_Case(name, ending)) return true;
     return false;
 }
 
@@ -67,8 +62,7 @@ int Find_Zip_Member(unzFile zip, bool (*wanted)(const char*), char (&name)[ZIP_N
     while (result == UNZ_OK) {
         unz_file_info info;
         result = unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-        if (result != UNZ_OK)
-            return result;
+        if (result != UNZ_OK) return result;
         name[sizeof name - 1] = 0;
         if (wanted(name)) {
             size = info.uncompressed_size;
@@ -89,8 +83,7 @@ void Show_Load_Error(const std::string& text)
 bool Check_Image_Size(size_t size, int interleaved)
 {
     size_t least = interleaved ? SMD_HEADER_SIZE + 1 : 1;
-    if (size >= least)
-        return true;
+    if (size >= least) return true;
     Show_Load_Error(interleaved ? "The file is too small to be an interleaved image.\n"
                                 : "The file is empty: it holds no image.\n");
     return false;
@@ -100,8 +93,7 @@ bool Stage_Plain_Rom(const char* path, int interleaved, StagedImage& staged)
 {
     Enter_Program_Dir();
     std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     int64_t size = Platform_File_Size(path);
     if (size < 0 || size > int64_t{ROM_BUFFER_SIZE}) {
         std::fclose(file);
@@ -114,8 +106,7 @@ bool Stage_Plain_Rom(const char* path, int interleaved, StagedImage& staged)
         Show_Load_Error("The file could not be read completely.\n");
         return false;
     }
-    if (!Check_Image_Size(staged.bytes.size(), interleaved))
-        return false;
+    if (!Check_Image_Size(staged.bytes.size(), interleaved)) return false;
     staged.name_source = path;
     return true;
 }
@@ -123,13 +114,13 @@ bool Stage_Plain_Rom(const char* path, int interleaved, StagedImage& staged)
 const char* Zip_Read_Reason(int result)
 {
     switch (result) {
-    case 0: return "Unexpected end of file.";
-    case UNZ_CRCERROR: return "CRC error.";
-    case UNZ_INTERNALERROR: return "Internal error.";
-    case UNZ_BADZIPFILE: return "Wrong zip file.";
-    case UNZ_PARAMERROR: return "Parameter error.";
-    case -1: return "Unknow...";
-    default: return "";
+        case 0: return "Unexpected end of file.";
+        case UNZ_CRCERROR: return "CRC error.";
+        case UNZ_INTERNALERROR: return "Internal error.";
+        case UNZ_BADZIPFILE: return "Wrong zip file.";
+        case UNZ_PARAMERROR: return "Parameter error.";
+        case -1: return "Unknow...";
+        default: return "";
     }
 }
 
@@ -137,8 +128,7 @@ bool Stage_Zipped_Rom(const char* path, int interleaved, StagedImage& staged)
 {
     Enter_Program_Dir();
     unzFile zip = unzOpen(path);
-    if (!zip)
-        return false;
+    if (!zip) return false;
     char name[ZIP_NAME_SIZE] = {};
     uLong size = 0;
     int walk = Find_Zip_Member(zip, Is_Loadable_Member, name, size);
@@ -155,15 +145,13 @@ bool Stage_Zipped_Rom(const char* path, int interleaved, StagedImage& staged)
     int result = unzReadCurrentFile(zip, staged.bytes.data(), static_cast<unsigned>(size));
     // minizip checks the member's CRC when it is closed after a complete read.
     int closed = unzCloseCurrentFile(zip);
-    if (result == static_cast<int>(size) && closed == UNZ_CRCERROR)
-        result = UNZ_CRCERROR;
+    if (result == static_cast<int>(size) && closed == UNZ_CRCERROR) result = UNZ_CRCERROR;
     unzClose(zip);
     if (result != static_cast<int>(size)) {
         Show_Load_Error(std::string("Error in zip file : \n") + Zip_Read_Reason(result));
         return false;
     }
-    if (!Check_Image_Size(staged.bytes.size(), interleaved))
-        return false;
+    if (!Check_Image_Size(staged.bytes.size(), interleaved)) return false;
     staged.name_source = name;
     return true;
 }
@@ -181,8 +169,7 @@ RomHeader* Commit_Staged_Rom(const StagedImage& staged, int interleaved)
     std::memcpy(Rom_Buffer, staged.bytes.data(), staged.bytes.size());
     Set_Rom_Name(staged.name_source.c_str());
     Rom_Size = static_cast<uint32_t>(staged.bytes.size());
-    if (interleaved)
-        Deinterleave_Smd();
+    if (interleaved) Deinterleave_Smd();
     Fill_Rom_Header(header);
     return header;
 }
@@ -191,8 +178,7 @@ bool Can_Open(const char* path)
 {
     Enter_Program_Dir();
     std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
+    if (!file) return false;
     std::fclose(file);
     return true;
 }
@@ -224,7 +210,7 @@ int Start_Detected(const char* path, int type)
     return started;
 }
 
-} // namespace
+}  // namespace
 
 int Detect_Rom_Type(const char* path)
 {
@@ -234,12 +220,10 @@ int Detect_Rom_Type(const char* path)
     Enter_Program_Dir();
     if (!Is_Zip_Path(path)) {
         size_t got = 0;
-        if (!Read_File_Prefix(path, probe, sizeof probe, got))
-            return ROM_TYPE_CANNOT_OPEN;
+        if (!Read_File_Prefix(path, probe, sizeof probe, got)) return ROM_TYPE_CANNOT_OPEN;
     } else {
         unzFile zip = unzOpen(path);
-        if (!zip)
-            return ROM_TYPE_CANNOT_OPEN;
+        if (!zip) return ROM_TYPE_CANNOT_OPEN;
         uLong size = 0;
         int found = Find_Zip_Member(zip, Is_Detectable_Member, member, size);
         if (found != UNZ_OK || unzLocateFile(zip, member, 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
@@ -252,15 +236,13 @@ int Detect_Rom_Type(const char* path)
         tested_name = member;
     }
 
-    if (Equal_No_Case(probe, "SEGADISCSYSTEM", 14))
-        return ROM_TYPE_SEGA_CD_2048;
-    if (Equal_No_Case(probe + 16, "SEGADISCSYSTEM", 14))
-        return ROM_TYPE_SEGA_CD_2352;
+    if (Equal_No_Case(probe, "SEGADISCSYSTEM", 14)) return ROM_TYPE_SEGA_CD_2048;
+    if (Equal_No_Case(probe + 16, "SEGADISCSYSTEM", 14)) return ROM_TYPE_SEGA_CD_2352;
     bool named_32x = Ends_With_No_Case(tested_name, "32X");
     // Offsets 0x280-0x283 of an interleaved file hold cartridge bytes 0x101-0x107 (odd).
-    bool interleaved = !Equal_No_Case(probe + 0x100, "SEGA", 4) &&
-                       (Equal_No_Case(probe + 0x280, "EA", 2) ||
-                        (probe[8] == 0xAA && probe[9] == 0xBB && probe[10] == 0x06));
+    bool interleaved =
+        !Equal_No_Case(probe + 0x100, "SEGA", 4) &&
+        (Equal_No_Case(probe + 0x280, "EA", 2) || (probe[8] == 0xAA && probe[9] == 0xBB && probe[10] == 0x06));
     if (interleaved)
         return (named_32x && probe[0x100] == 'N') || Equal_No_Case(probe + 0x282, "3X", 2)
                    ? ROM_TYPE_32X_INTERLEAVED
@@ -269,47 +251,37 @@ int Detect_Rom_Type(const char* path)
                                                                                         : ROM_TYPE_GENESIS;
 }
 
-int Open_Game_File(const char* path)
-{
-    return Open_Game_File_With_Filter(path, 0);
-}
+int Open_Game_File(const char* path) { return Open_Game_File_With_Filter(path, 0); }
 
 int Open_Game_File_With_Filter(const char* path, int filter_index)
 {
-    if (!Can_Open(path))
-        return 0;
+    if (!Can_Open(path)) return 0;
     int type = Detect_Rom_Type(path);
-    if (type <= 0)
-        return -1;
+    if (type <= 0) return -1;
     // The open dialog's console filters decide the console; the interleaved bit stays.
-    if (filter_index >= 2 && filter_index <= 4)
-        type = (type & 1) | (2 * filter_index - 2);
+    if (filter_index >= 2 && filter_index <= 4) type = (type & 1) | (2 * filter_index - 2);
     return Start_Detected(path, type);
 }
 
 RomHeader* Load_Plain_Rom(const char* path, int interleaved)
 {
     StagedImage staged;
-    if (!Stage_Plain_Rom(path, interleaved, staged))
-        return nullptr;
+    if (!Stage_Plain_Rom(path, interleaved, staged)) return nullptr;
     return Commit_Staged_Rom(staged, interleaved);
 }
 
 RomHeader* Load_Zipped_Rom(const char* path, int interleaved)
 {
     StagedImage staged;
-    if (!Stage_Zipped_Rom(path, interleaved, staged))
-        return nullptr;
+    if (!Stage_Zipped_Rom(path, interleaved, staged)) return nullptr;
     return Commit_Staged_Rom(staged, interleaved);
 }
 
 RomHeader* Load_Rom_File(const char* path)
 {
-    if (!Can_Open(path))
-        return nullptr;
+    if (!Can_Open(path)) return nullptr;
     StagedImage staged;
-    if (!Stage_Rom(path, 0, Ends_With_No_Case(path, "ZIP"), staged))
-        return nullptr;
+    if (!Stage_Rom(path, 0, Ends_With_No_Case(path, "ZIP"), staged)) return nullptr;
     Unload_Rom(Current_Rom);
     Current_Rom = Commit_Staged_Rom(staged, 0);
     return Current_Rom;
@@ -331,8 +303,7 @@ void Start_Downloaded_Rom(const char* name, uint32_t size)
 
 void Deinterleave_Smd()
 {
-    if (Rom_Size <= SMD_HEADER_SIZE)
-        return;
+    if (Rom_Size <= SMD_HEADER_SIZE) return;
     Rom_Size -= SMD_HEADER_SIZE;
     uint8_t block[SMD_BLOCK_SIZE];
     for (uint32_t i = 0; i < Rom_Size / SMD_BLOCK_SIZE; ++i) {
@@ -349,23 +320,17 @@ void Deinterleave_Smd()
 
 void Unload_Rom(RomHeader* header)
 {
-    if (!Current_Rom)
-        return;
-    if (Console_Sega_Cd_On)
-        Write_Bram_File();
+    if (!Current_Rom) return;
+    if (Console_Sega_Cd_On) Write_Bram_File();
     Write_Sram_File();
     Save_Patch_File();
-    if (Wav_Dumping)
-        End_Wav_Dump();
-    if (Gym_Dumping)
-        End_Gym_Dump();
-    if (Console_Sega_Cd_On)
-        Close_Cd();
+    if (Wav_Dumping) End_Wav_Dump();
+    if (Gym_Dumping) End_Gym_Dump();
+    if (Console_Sega_Cd_On) Close_Cd();
     Netplay_Game_Running = 0;
     Console_Genesis_On = Console_32X_On = Console_Sega_Cd_On = 0;
     Current_Rom = nullptr;
     delete header;
-    if (Intro_Style == 3)
-        Load_Idle_Genesis_Bios();
+    if (Intro_Style == 3) Load_Idle_Genesis_Bios();
     Platform_Set_Window_Title("Vesk Duo - Idle");
 }

@@ -15,30 +15,25 @@ char Ips_Path[MEDIA_PATH_SIZE];
 
 namespace {
 
-bool Is_Separator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool Is_Separator(char c) { return c == '/' || c == '\\'; }
 
 // Index of the last separator, or -1.
 long Last_Separator(const char* path)
 {
     long last = -1;
     for (long i = 0; path[i] != 0; ++i)
-        if (Is_Separator(path[i]))
-            last = i;
+        if (Is_Separator(path[i])) last = i;
     return last;
 }
 
 void Copy_Bounded(char* out, size_t out_size, const char* from, size_t count)
 {
-    if (count >= out_size)
-        count = out_size - 1;
+    if (count >= out_size) count = out_size - 1;
     std::memcpy(out, from, count);
     out[count] = 0;
 }
 
-} // namespace
+}  // namespace
 
 void Get_File_Name(const char* path, char (&out)[MEDIA_PATH_SIZE])
 {
@@ -60,10 +55,7 @@ void Get_Directory(const char* path, char (&out)[MEDIA_PATH_SIZE])
     Copy_Bounded(out, sizeof out, path, static_cast<size_t>(last) + 1);
 }
 
-void Set_Rom_Directory(const char* path)
-{
-    Get_Directory(path, Rom_Path);
-}
+void Set_Rom_Directory(const char* path) { Get_Directory(path, Rom_Path); }
 
 // Cut at both separators: archive members and downloaded names may carry either, and the
 // name must never lead a per-game file out of its directory.
@@ -71,8 +63,7 @@ void Set_Rom_Name(const char* path)
 {
     const char* start = path + (Last_Separator(path) + 1);
     size_t length = 0;
-    while (start[length] != 0 && start[length] != '.')
-        ++length;
+    while (start[length] != 0 && start[length] != '.') ++length;
     Copy_Bounded(Rom_Name, sizeof Rom_Name, start, length);
 }
 
@@ -84,16 +75,14 @@ void Set_Rom_Name_From_Header(const uint8_t* header_48_bytes)
         uint8_t c = header_48_bytes[i];
         bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ';
         name[i] = kept ? static_cast<char>(c) : ' ';
-        if (name[i] != ' ')
-            all_blank = false;
+        if (name[i] != ' ') all_blank = false;
     }
     if (all_blank) {
         std::strcpy(Rom_Name, "no name");
         return;
     }
     int end = 48;
-    while (end > 0 && name[end - 1] == ' ')
-        --end;
+    while (end > 0 && name[end - 1] == ' ') --end;
     name[end] = 0;
     std::strcpy(Rom_Name, name);
 }
@@ -101,13 +90,10 @@ void Set_Rom_Name_From_Header(const uint8_t* header_48_bytes)
 // A path too long for an entry is not listed: a cut path would name another file.
 void Add_Recent_Rom(const char* path)
 {
-    if (std::strlen(path) >= MEDIA_PATH_SIZE)
-        return;
+    if (std::strlen(path) >= MEDIA_PATH_SIZE) return;
     for (auto& entry : Recent_Roms)
-        if (std::strcmp(entry, path) == 0)
-            return;
-    for (int i = RECENT_ROM_COUNT - 1; i > 0; --i)
-        std::memcpy(Recent_Roms[i], Recent_Roms[i - 1], MEDIA_PATH_SIZE);
+        if (std::strcmp(entry, path) == 0) return;
+    for (int i = RECENT_ROM_COUNT - 1; i > 0; --i) std::memcpy(Recent_Roms[i], Recent_Roms[i - 1], MEDIA_PATH_SIZE);
     Copy_Bounded(Recent_Roms[0], MEDIA_PATH_SIZE, path, std::strlen(path));
 }
 
@@ -116,7 +102,6 @@ std::string Game_File_Path(const char* directory, std::string_view extension)
     std::string path = directory;
     path += Rom_Name;
     path += extension;
-    if (path.size() >= MEDIA_PATH_SIZE)
-        return {};
+    if (path.size() >= MEDIA_PATH_SIZE) return {};
     return path;
 }

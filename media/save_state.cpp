@@ -31,15 +31,9 @@ constexpr uint32_t GST_WORK_RAM = 0x2478;
 constexpr uint32_t GST_VRAM = 0x12478;
 constexpr uint32_t GST_OLD_PSG = 0x224B8;
 
-uint32_t Get16(const uint8_t* b, uint32_t at)
-{
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8;
-}
+uint32_t Get16(const uint8_t* b, uint32_t at) { return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8; }
 
-uint32_t Get32(const uint8_t* b, uint32_t at)
-{
-    return Get16(b, at) | Get16(b, at + 2) << 16;
-}
+uint32_t Get32(const uint8_t* b, uint32_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
 
 void Put16(uint8_t* b, uint32_t at, uint32_t value)
 {
@@ -64,12 +58,9 @@ uint32_t Least_State_Size(uint8_t version)
 // state reads more than it writes: older versions kept the PSG past the end.
 uint32_t State_Size(bool reading)
 {
-    if (Console_Sega_Cd_On)
-        return GST_SEGA_CD_SIZE;
-    if (Console_32X_On)
-        return GST_32X_SIZE;
-    if (!Console_Genesis_On)
-        return 0;
+    if (Console_Sega_Cd_On) return GST_SEGA_CD_SIZE;
+    if (Console_32X_On) return GST_32X_SIZE;
+    if (!Console_Genesis_On) return 0;
     return reading ? GST_GENESIS_READ_SIZE : GST_GENESIS_WRITE_SIZE;
 }
 
@@ -83,15 +74,13 @@ void Show_Slot_Message(const char* format)
 uint32_t Valid_Access(uint32_t access)
 {
     switch (access) {
-    case VDP_ACCESS_VRAM_READ:
-    case VDP_ACCESS_CRAM_READ:
-    case VDP_ACCESS_VSRAM_READ:
-    case VDP_ACCESS_VRAM_WRITE:
-    case VDP_ACCESS_CRAM_WRITE:
-    case VDP_ACCESS_VSRAM_WRITE:
-        return access;
-    default:
-        return VDP_ACCESS_NONE;
+        case VDP_ACCESS_VRAM_READ:
+        case VDP_ACCESS_CRAM_READ:
+        case VDP_ACCESS_VSRAM_READ:
+        case VDP_ACCESS_VRAM_WRITE:
+        case VDP_ACCESS_CRAM_WRITE:
+        case VDP_ACCESS_VSRAM_WRITE: return access;
+        default: return VDP_ACCESS_NONE;
     }
 }
 
@@ -108,26 +97,20 @@ void Mask_Vdp_Port_State()
 
 void Import_Memories(const uint8_t* b)
 {
-    for (int i = 0; i < 64; ++i)
-        Cram[i] = static_cast<uint16_t>(Get16(b, 0x112 + 2 * i));
-    for (int i = 0; i < 40; ++i)
-        Vsram[i] = static_cast<uint16_t>(Get16(b, 0x192 + 2 * i));
+    for (int i = 0; i < 64; ++i) Cram[i] = static_cast<uint16_t>(Get16(b, 0x112 + 2 * i));
+    for (int i = 0; i < 40; ++i) Vsram[i] = static_cast<uint16_t>(Get16(b, 0x192 + 2 * i));
     std::memcpy(Z80_Ram, b + 0x474, sizeof Z80_Ram);
-    for (uint32_t i = 0; i < 0x10000; ++i)
-        Main_Ram[i ^ 1] = b[GST_WORK_RAM + i];
+    for (uint32_t i = 0; i < 0x10000; ++i) Main_Ram[i ^ 1] = b[GST_WORK_RAM + i];
     for (uint32_t i = 0; i < 0x8000; ++i)
         Vram[i] = static_cast<uint16_t>(b[GST_VRAM + 2 * i] << 8 | b[GST_VRAM + 2 * i + 1]);
 }
 
 void Export_Memories(uint8_t* b)
 {
-    for (int i = 0; i < 64; ++i)
-        Put16(b, 0x112 + 2 * i, Cram[i]);
-    for (int i = 0; i < 40; ++i)
-        Put16(b, 0x192 + 2 * i, Vsram[i]);
+    for (int i = 0; i < 64; ++i) Put16(b, 0x112 + 2 * i, Cram[i]);
+    for (int i = 0; i < 40; ++i) Put16(b, 0x192 + 2 * i, Vsram[i]);
     std::memcpy(b + 0x474, Z80_Ram, sizeof Z80_Ram);
-    for (uint32_t i = 0; i < 0x10000; ++i)
-        b[GST_WORK_RAM + i] = Main_Ram[i ^ 1];
+    for (uint32_t i = 0; i < 0x10000; ++i) b[GST_WORK_RAM + i] = Main_Ram[i ^ 1];
     for (uint32_t i = 0; i < 0x8000; ++i) {
         b[GST_VRAM + 2 * i] = static_cast<uint8_t>(Vram[i] >> 8);
         b[GST_VRAM + 2 * i + 1] = static_cast<uint8_t>(Vram[i]);
@@ -179,12 +162,11 @@ void Import_Z80_Registers(const uint8_t* b)
     z.I = b[0x434];
 }
 
-} // namespace
+}  // namespace
 
 std::string Get_State_File_Name()
 {
-    if (State_Slot < 0 || State_Slot > 9)
-        return {};
+    if (State_Slot < 0 || State_Slot > 9) return {};
     char extension[] = ".gs0";
     extension[3] = static_cast<char>('0' + State_Slot);
     return Game_File_Path(State_Path, extension);
@@ -194,16 +176,14 @@ void Export_Genesis_State(uint8_t* b)
 {
     // A DMA still being charged is completed first; no transfer takes more lines than this,
     // so the loop ends even if the counter were left inconsistent.
-    for (int lines = 0; Vdp_State.DMA_Lenght != 0 && lines < 0x40000; ++lines)
-        Vdp_Charge_Dma_Line();
+    for (int lines = 0; Vdp_State.DMA_Lenght != 0 && lines < 0x40000; ++lines) Vdp_Charge_Dma_Line();
     Vdp_State.DMA_Lenght = 0;
 
     std::memcpy(b, "GST\x40\xE0", 5);
     b[0x050] = GST_VERSION;
     b[0x051] = 0;
     Psg_Save_State();
-    for (int i = 0; i < 8; ++i)
-        Put16(b, 0x060 + 2 * i, static_cast<uint32_t>(Psg_Saved_Regs[i]));
+    for (int i = 0; i < 8; ++i) Put16(b, 0x060 + 2 * i, static_cast<uint32_t>(Psg_Saved_Regs[i]));
 
     Main68k_Get_Context(&M68k_Staging_Context);
     const M68kContext& cpu = M68k_Staging_Context;
@@ -228,8 +208,7 @@ void Export_Genesis_State(uint8_t* b)
     Vdp_State.Registers[21] = source & 0xFF;
     Vdp_State.Registers[22] = (source >> 8) & 0xFF;
     Vdp_State.Registers[23] = ((source >> 16) & 0xFF) | (Vdp_State.DMA_Mode & 0xC0);
-    for (int r = 0; r < 24; ++r)
-        b[0x0FA + r] = static_cast<uint8_t>(Vdp_State.Registers[r]);
+    for (int r = 0; r < 24; ++r) b[0x0FA + r] = static_cast<uint8_t>(Vdp_State.Registers[r]);
 
     Ym_Save_Regs(b + 0x1E4);
 
@@ -274,10 +253,8 @@ void Import_Genesis_State(const uint8_t* b)
         Vdp_State.DMA_Mode = Get32(b, 0x044);
         Vdp_State.DMA = Get32(b, 0x048);
         Z80_State &= ~6u;
-        if (b[0x440] & 1)
-            Z80_State |= 2;
-        if (b[0x444] & 1)
-            Z80_State |= 4;
+        if (b[0x440] & 1) Z80_State |= 2;
+        if (b[0x444] & 1) Z80_State |= 4;
         Z80_Bank_Base = Get32(b, 0x448);
         Restore_Psg(b, GST_OLD_PSG, 4);
     } else if (version != 1) {
@@ -286,20 +263,16 @@ void Import_Genesis_State(const uint8_t* b)
         if (version == 4) {
             z.Im = b[0x437];
             z.Iff1 = z.Iff2 = (b[0x438] & 1) ? 4 : 0;
-            if (b[0x439] & 1)
-                Z80_State |= 2;
+            if (b[0x439] & 1) Z80_State |= 2;
         } else {
             z.Im = 1;
             z.Iff1 = z.Iff2 = (b[0x436] & 1) ? 4 : 0;
-            if (!(b[0x439] & 1))
-                Z80_State |= 2;
-            if (!(b[0x438] & 1))
-                Z80_State |= 4;
+            if (!(b[0x439] & 1)) Z80_State |= 2;
+            if (!(b[0x438] & 1)) Z80_State |= 4;
         }
         Replay_Command_Words(b);
         Z80_Bank_Base = Get32(b, 0x43C);
-        if (version >= 4)
-            Restore_Psg(b, 0x060, 2);
+        if (version >= 4) Restore_Psg(b, 0x060, 2);
     }
     Mask_Vdp_Port_State();
     Z80_Bank_Base &= Z80_BANK_BITS;
@@ -307,8 +280,7 @@ void Import_Genesis_State(const uint8_t* b)
     Import_Z80_Registers(b);
 
     Main68k_Get_Context(&M68k_Staging_Context);
-    for (uint32_t r = 0; r < 24; ++r)
-        Vdp_Write_Register(r, b[0x0FA + r]);
+    for (uint32_t r = 0; r < 24; ++r) Vdp_Write_Register(r, b[0x0FA + r]);
     M68kContext& cpu = M68k_Staging_Context;
     for (int i = 0; i < 8; ++i) {
         cpu.Dreg[i] = Get32(b, 0x080 + 4 * i);
@@ -316,22 +288,19 @@ void Import_Genesis_State(const uint8_t* b)
     }
     cpu.Pc = Get32(b, 0x0C8);
     cpu.Sr = static_cast<uint16_t>(Get16(b, 0x0D0) & SR_VALID_BITS);
-    if (version == 0 || version >= 3)
-        cpu.Inactive_Sp = Get32(b, (cpu.Sr & 0x2000) ? 0x0D2 : 0x0D6);
+    if (version == 0 || version >= 3) cpu.Inactive_Sp = Get32(b, (cpu.Sr & 0x2000) ? 0x0D2 : 0x0D6);
     Main68k_Set_Context(&M68k_Staging_Context);
 }
 
 int Write_State_File(const char* path)
 {
     uint32_t size = State_Size(false);
-    if (size == 0 || path == nullptr || path[0] == 0)
-        return 0;
+    if (size == 0 || path == nullptr || path[0] == 0) return 0;
     std::memset(State_Buffer, 0, sizeof State_Buffer);
     Export_Genesis_State(State_Buffer);
     // The Sega CD's and the 32X's parts come with those subsystems; until then they stay zero.
     Enter_Program_Dir();
-    if (!Platform_Write_File_Atomic(path, State_Buffer, size))
-        return 0;
+    if (!Platform_Write_File_Atomic(path, State_Buffer, size)) return 0;
     Show_Slot_Message("STATE %d SAVED");
     return 1;
 }
@@ -339,13 +308,11 @@ int Write_State_File(const char* path)
 int Read_State_File(const char* path)
 {
     uint32_t size = State_Size(true);
-    if (size == 0 || path == nullptr || path[0] == 0)
-        return 0;
+    if (size == 0 || path == nullptr || path[0] == 0) return 0;
     std::memset(State_Buffer, 0, sizeof State_Buffer);
     size_t got = 0;
     Enter_Program_Dir();
-    if (!Read_File_Prefix(path, State_Buffer, size, got))
-        return 0;
+    if (!Read_File_Prefix(path, State_Buffer, size, got)) return 0;
     // Checked before anything is imported: a file too short for its version changes nothing.
     if (got < 0x51 || got < Least_State_Size(State_Buffer[0x050])) {
         Show_Slot_Message("STATE %d NOT LOADED: FILE TOO SHORT");
@@ -367,12 +334,6 @@ int State_Slot_Occupied()
     return !path.empty() && Platform_File_Exists(path) ? 1 : 0;
 }
 
-int Save_State_Slot()
-{
-    return Write_State_File(Get_State_File_Name().c_str());
-}
+int Save_State_Slot() { return Write_State_File(Get_State_File_Name().c_str()); }
 
-int Load_State_Slot()
-{
-    return Read_State_File(Get_State_File_Name().c_str());
-}
+int Load_State_Slot() { return Read_State_File(Get_State_File_Name().c_str()); }

@@ -14,9 +14,15 @@ bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size
     bool ok = true;
     for (;;) {
         size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        if (data.size() + got > max_bytes) { ok = false; break; }
+        if (data.size() + got > max_bytes) {
+            ok = false;
+            break;
+        }
         data.insert(data.end(), chunk, chunk + got);
-        if (got < sizeof chunk) { ok = !std::ferror(file); break; }
+        if (got < sizeof chunk) {
+            ok = !std::ferror(file);
+            break;
+        }
     }
     std::fclose(file);
     if (ok) out.swap(data);
@@ -33,7 +39,10 @@ bool Platform_Write_File_Atomic(const std::string& path, const void* data, size_
     bool ok = true;
     while (done < size) {
         ssize_t wrote = ::write(fd, bytes + done, size - done);
-        if (wrote <= 0) { ok = false; break; }
+        if (wrote <= 0) {
+            ok = false;
+            break;
+        }
         done += size_t(wrote);
     }
     // mkstemp makes the file private; a user's file gets the usual permissions.
@@ -47,13 +56,13 @@ bool Platform_Write_File_Atomic(const std::string& path, const void* data, size_
 
 bool Platform_File_Exists(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 int64_t Platform_File_Size(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return int64_t(info.st_size);
 }

@@ -31,7 +31,12 @@ enum : unsigned {
     MESSAGE_BOX_ICON_ERROR = 0x10,
     MESSAGE_BOX_ICON_WARNING = 0x30,
 };
-enum : int { MESSAGE_BOX_RESULT_OK = 1, MESSAGE_BOX_RESULT_CANCEL = 2, MESSAGE_BOX_RESULT_YES = 6, MESSAGE_BOX_RESULT_NO = 7 };
+enum : int {
+    MESSAGE_BOX_RESULT_OK = 1,
+    MESSAGE_BOX_RESULT_CANCEL = 2,
+    MESSAGE_BOX_RESULT_YES = 6,
+    MESSAGE_BOX_RESULT_NO = 7
+};
 
 struct RecordedMessageBox {
     std::string text;

@@ -1,7 +1,7 @@
 #include "platform/platform.h"
 
-#include <ctime>
 #include <cerrno>
+#include <ctime>
 
 namespace {
 uint32_t Tick_Offset_Ms = 0;
@@ -20,7 +20,6 @@ void Platform_Set_Tick_Offset_Ms(uint32_t offset) { Tick_Offset_Ms = offset; }
 
 void Platform_Sleep_Ms(uint32_t ms)
 {
-    timespec wait{ time_t(ms / 1000), long(ms % 1000) * 1000000L };
-    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-    }
+    timespec wait{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
 }

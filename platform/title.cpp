@@ -14,20 +14,27 @@ size_t Valid_Utf8_Length(std::string_view s, size_t i)
     size_t length;
     uint32_t code;
     if (b0 < 0x80) return 1;
-    if ((b0 & 0xE0) == 0xC0) { length = 2; code = b0 & 0x1F; }
-    else if ((b0 & 0xF0) == 0xE0) { length = 3; code = b0 & 0x0F; }
-    else if ((b0 & 0xF8) == 0xF0) { length = 4; code = b0 & 0x07; }
-    else return 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        code = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        code = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        code = b0 & 0x07;
+    } else
+        return 0;
     if (i + length > s.size()) return 0;
     for (size_t k = 1; k < length; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
         code = (code << 6) | (byte(i + k) & 0x3F);
     }
-    static constexpr uint32_t smallest[5] = { 0, 0, 0x80, 0x800, 0x10000 };
+    static constexpr uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     return length;
 }
-}
+}  // namespace
 
 std::string Platform_Title_To_Utf8(std::string_view raw)
 {

@@ -5,15 +5,15 @@
 #include <cstdint>
 
 // ---- The main 68000's 32X handlers (slots of Handler_Set_32X) ----
-uint8_t Sega32x_Read_Vector_Rom(uint32_t address);          // read slots 8 and 9
+uint8_t Sega32x_Read_Vector_Rom(uint32_t address);  // read slots 8 and 9
 uint16_t Sega32x_Read_Vector_Rom_Word(uint32_t address);
-uint8_t Sega32x_Read_Frame_Buffer(uint32_t address);        // read slots 15 and 16
+uint8_t Sega32x_Read_Frame_Buffer(uint32_t address);  // read slots 15 and 16
 uint16_t Sega32x_Read_Frame_Buffer_Word(uint32_t address);
-void Sega32x_Write_Frame_Buffer(uint32_t address, uint32_t data);      // write slots 7 and 8
+void Sega32x_Write_Frame_Buffer(uint32_t address, uint32_t data);  // write slots 7 and 8
 void Sega32x_Write_Frame_Buffer_Word(uint32_t address, uint32_t data);
-uint8_t Sega32x_Read_Io(uint32_t address);                  // read slot 20
+uint8_t Sega32x_Read_Io(uint32_t address);  // read slot 20
 uint16_t Sega32x_Read_Io_Word(uint32_t address);
-void Sega32x_Write_Io(uint32_t address, uint32_t data);                // write slot 10
+void Sega32x_Write_Io(uint32_t address, uint32_t data);  // write slot 10
 void Sega32x_Write_Io_Word(uint32_t address, uint32_t data);
 
 // The 32X ROM bank of the 0x900000-0x9FFFFF window.

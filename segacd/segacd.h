@@ -5,27 +5,27 @@
 #include <cstdint>
 
 // ---- The main 68000's Sega CD handlers (slots of Handler_Set_Sega_Cd) ----
-uint8_t Sega_Cd_Read_Bios_Prg_Ram(uint32_t address);        // read slot 0
+uint8_t Sega_Cd_Read_Bios_Prg_Ram(uint32_t address);  // read slot 0
 uint16_t Sega_Cd_Read_Bios_Prg_Ram_Word(uint32_t address);
-void Sega_Cd_Write_Bios_Prg_Ram(uint32_t address, uint32_t data);      // write slot 0
+void Sega_Cd_Write_Bios_Prg_Ram(uint32_t address, uint32_t data);  // write slot 0
 void Sega_Cd_Write_Bios_Prg_Ram_Word(uint32_t address, uint32_t data);
-uint8_t Sega_Cd_Read_Word_Ram(uint32_t address);            // read slot 4
+uint8_t Sega_Cd_Read_Word_Ram(uint32_t address);  // read slot 4
 uint16_t Sega_Cd_Read_Word_Ram_Word(uint32_t address);
-void Sega_Cd_Write_Word_Ram(uint32_t address, uint32_t data);          // write slot 2
+void Sega_Cd_Write_Word_Ram(uint32_t address, uint32_t data);  // write slot 2
 void Sega_Cd_Write_Word_Ram_Word(uint32_t address, uint32_t data);
-uint8_t Sega_Cd_Read_Ram_Cart_Size(uint32_t address);       // read slot 8
+uint8_t Sega_Cd_Read_Ram_Cart_Size(uint32_t address);  // read slot 8
 uint16_t Sega_Cd_Read_Ram_Cart_Size_Word(uint32_t address);
-uint8_t Sega_Cd_Read_Ram_Cart_Data(uint32_t address);       // read slot 12
+uint8_t Sega_Cd_Read_Ram_Cart_Data(uint32_t address);  // read slot 12
 uint16_t Sega_Cd_Read_Ram_Cart_Data_Word(uint32_t address);
-void Sega_Cd_Write_Ram_Cart_Data(uint32_t address, uint32_t data);     // write slot 6
+void Sega_Cd_Write_Ram_Cart_Data(uint32_t address, uint32_t data);  // write slot 6
 void Sega_Cd_Write_Ram_Cart_Data_Word(uint32_t address, uint32_t data);
-uint8_t Sega_Cd_Read_Ram_Cart_Control(uint32_t address);    // read slot 15
+uint8_t Sega_Cd_Read_Ram_Cart_Control(uint32_t address);  // read slot 15
 uint16_t Sega_Cd_Read_Ram_Cart_Control_Word(uint32_t address);
 void Sega_Cd_Write_Ram_Cart_Control(uint32_t address, uint32_t data);  // write slot 7
 void Sega_Cd_Write_Ram_Cart_Control_Word(uint32_t address, uint32_t data);
-uint8_t Sega_Cd_Read_Io(uint32_t address);                  // read slot 20
+uint8_t Sega_Cd_Read_Io(uint32_t address);  // read slot 20
 uint16_t Sega_Cd_Read_Io_Word(uint32_t address);
-void Sega_Cd_Write_Io(uint32_t address, uint32_t data);                // write slot 10
+void Sega_Cd_Write_Io(uint32_t address, uint32_t data);  // write slot 10
 void Sega_Cd_Write_Io_Word(uint32_t address, uint32_t data);
 
 // ---- The main 68000's fetch windows (entries 2 and 3 of Main68k_Fetch_Region_List) ----

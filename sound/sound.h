@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // ---- Settings and state ----
-extern int Sound_Rate;        // 11025, 22050 or 44100 Hz
+extern int Sound_Rate;  // 11025, 22050 or 44100 Hz
 extern int Sound_Stereo;
 extern int Sound_Enabled;
 extern int Ym2612_Improvement;
@@ -13,8 +13,8 @@ extern int Wav_Dumping;
 extern int Gym_Dumping;
 
 // ---- The frame's sound schedule ----
-inline constexpr int MIX_BUFFER_SAMPLES = 882;  // the longest frame: 44100 Hz PAL
-inline constexpr int LINE_SAMPLE_ENTRIES = 313; // 312 lines and one past the last
+inline constexpr int MIX_BUFFER_SAMPLES = 882;   // the longest frame: 44100 Hz PAL
+inline constexpr int LINE_SAMPLE_ENTRIES = 313;  // 312 lines and one past the last
 struct LineSamples {
     int first;
     int count;

@@ -48,8 +48,7 @@ int Open_Sound_Output()
     int rate = Sound_Rate;
     if (rate != 11025 && rate != 44100) rate = 22050;
     Samples_Per_Frame = Region_Pal ? rate / 50 : (rate == 11025 ? 184 : rate == 22050 ? 368 : 735);
-    for (int line = 0; line <= lines; ++line)
-        Line_Sample_Table[line].first = line * Samples_Per_Frame / lines;
+    for (int line = 0; line <= lines; ++line) Line_Sample_Table[line].first = line * Samples_Per_Frame / lines;
     for (int line = 0; line < lines; ++line)
         Line_Sample_Table[line].count = Line_Sample_Table[line + 1].first - Line_Sample_Table[line].first;
     Line_Sample_Table[lines].count = 0;
@@ -66,7 +65,7 @@ int End_Gym_Dump() { return 0; }
 namespace {
 uint8_t Ym_Register_Image[512];
 int Psg_Register_Image[8];
-}
+}  // namespace
 void Ym_Save_Regs(uint8_t* destination_512_bytes)
 {
     for (int i = 0; i < 512; ++i) destination_512_bytes[i] = Ym_Register_Image[i];

@@ -17,8 +17,7 @@ void Compose_Blank(uint16_t* cells, uint32_t count, const uint16_t*, uint32_t)
     for (uint32_t x = 0; x < count; ++x) cells[x] = Vdp_Palette[cells[x] & 0xFF];
 }
 
-template <bool Priority>
-void Compose_Direct(uint16_t* cells, uint32_t count, const uint16_t* buffer, uint32_t offset)
+template <bool Priority> void Compose_Direct(uint16_t* cells, uint32_t count, const uint16_t* buffer, uint32_t offset)
 {
     for (uint32_t x = 0; x < count; ++x) {
         const uint16_t w = Buffer_Word(buffer, offset + x);
@@ -27,8 +26,7 @@ void Compose_Direct(uint16_t* cells, uint32_t count, const uint16_t* buffer, uin
     }
 }
 
-template <bool Priority>
-inline uint16_t Packed_Pixel(uint16_t cell, uint32_t index)
+template <bool Priority> inline uint16_t Packed_Pixel(uint16_t cell, uint32_t index)
 {
     const bool front = ((Palette_32X[index] >> 15) != 0) != Priority;
     return (front || Console_Transparent(cell)) ? Palette_Colors_32X[index] : Vdp_Palette[cell & 0xFF];

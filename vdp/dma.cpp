@@ -8,10 +8,10 @@ namespace {
 
 // Transfer units per line by Dma_Type + 4 * H40 (register 12 bit 0) + 8 * active line.
 constexpr uint32_t Dma_Units_Per_Line[16] = {
-    83, 167, 166, 83,    // blank H32
+    83,  167, 166, 83,   // blank H32
     102, 205, 204, 102,  // blank H40
-    8, 16, 15, 8,        // active H32
-    9, 18, 17, 9,        // active H40
+    8,   16,  15,  8,    // active H32
+    9,   18,  17,  9,    // active H40
 };
 
 enum DmaTarget : uint32_t { TARGET_NONE = 0, TARGET_VRAM = 1, TARGET_CRAM = 2, TARGET_VSRAM = 3 };
@@ -35,12 +35,12 @@ struct DmaSource {
         if (src < 0x40000) return {PRG_RAM, ((src & 0x1FFFE) + Prg_Ram_Bank_Offset) & 0x7FFFE, 0};
         // Word RAM is read one word behind the source address.
         switch (Word_Ram_Mode & 3) {
-        case 0: return {WORD_RAM_2M, (src - 2) & 0x3FFFE, 0};
-        case 1: return {NONE, 0, 0};
-        default: {
-            const uint32_t bank = (Word_Ram_Mode & 3) - 2;
-            return {src < 0x220000 ? WORD_RAM_1M : CELL_IMAGE, (src - 2) & 0x1FFFE, bank};
-        }
+            case 0: return {WORD_RAM_2M, (src - 2) & 0x3FFFE, 0};
+            case 1: return {NONE, 0, 0};
+            default: {
+                const uint32_t bank = (Word_Ram_Mode & 3) - 2;
+                return {src < 0x220000 ? WORD_RAM_1M : CELL_IMAGE, (src - 2) & 0x1FFFE, bank};
+            }
         }
     }
 
@@ -48,33 +48,33 @@ struct DmaSource {
     {
         uint16_t w = 0;
         switch (kind) {
-        case ROM:
-            // The ROM kind does not wrap: the start is at most 0x3FFFFE and a transfer at most
-            // 0xFFFF words, so it stays inside Rom_Buffer.
-            w = Host_Word(Rom_Buffer, offset);
-            offset += 2;
-            break;
-        case WORK_RAM:
-            w = Host_Word(Main_Ram, offset);
-            offset = (offset + 2) & 0xFFFE;
-            break;
-        case PRG_RAM:
-            w = Host_Word(Prg_Ram, offset);
-            offset = (offset + 2) & 0x7FFFE;
-            break;
-        case WORD_RAM_2M:
-            w = Host_Word(Word_Ram, offset);
-            offset = (offset + 2) & 0x3FFFE;
-            break;
-        case WORD_RAM_1M:
-            w = Host_Word(Word_Ram_1M[bank], offset);
-            offset = (offset + 2) & 0x1FFFE;
-            break;
-        case CELL_IMAGE:
-            w = Host_Word(Word_Ram_1M[bank], static_cast<uint32_t>(Cell_Arrange_Table[offset >> 1]) * 2);
-            offset = (offset + 2) & 0x1FFFE;
-            break;
-        case NONE: break;
+            case ROM:
+                // The ROM kind does not wrap: the start is at most 0x3FFFFE and a transfer at most
+                // 0xFFFF words, so it stays inside Rom_Buffer.
+                w = Host_Word(Rom_Buffer, offset);
+                offset += 2;
+                break;
+            case WORK_RAM:
+                w = Host_Word(Main_Ram, offset);
+                offset = (offset + 2) & 0xFFFE;
+                break;
+            case PRG_RAM:
+                w = Host_Word(Prg_Ram, offset);
+                offset = (offset + 2) & 0x7FFFE;
+                break;
+            case WORD_RAM_2M:
+                w = Host_Word(Word_Ram, offset);
+                offset = (offset + 2) & 0x3FFFE;
+                break;
+            case WORD_RAM_1M:
+                w = Host_Word(Word_Ram_1M[bank], offset);
+                offset = (offset + 2) & 0x1FFFE;
+                break;
+            case CELL_IMAGE:
+                w = Host_Word(Word_Ram_1M[bank], static_cast<uint32_t>(Cell_Arrange_Table[offset >> 1]) * 2);
+                offset = (offset + 2) & 0x1FFFE;
+                break;
+            case NONE: break;
         }
         return w;
     }
@@ -150,12 +150,12 @@ void Vdp_Start_Dma(uint32_t dma_kind)
     for (uint32_t i = 0; i < length; ++i) {
         uint16_t w = source.Next();
         switch (target) {
-        case TARGET_VRAM:
-            if (destination & 1) w = static_cast<uint16_t>((w >> 8) | (w << 8));
-            Vram[(destination & 0xFFFF) >> 1] = w;
-            break;
-        case TARGET_CRAM: Cram[(destination & 0x7E) >> 1] = w; break;
-        default: Vsram[(destination & 0x7E) >> 1] = w; break;
+            case TARGET_VRAM:
+                if (destination & 1) w = static_cast<uint16_t>((w >> 8) | (w << 8));
+                Vram[(destination & 0xFFFF) >> 1] = w;
+                break;
+            case TARGET_CRAM: Cram[(destination & 0x7E) >> 1] = w; break;
+            default: Vsram[(destination & 0x7E) >> 1] = w; break;
         }
         destination = (destination + increment) & 0xFFFF;
     }

@@ -55,8 +55,7 @@ uint16_t Grey_Of(uint16_t p)
     return Pack(y, y, y);
 }
 
-template <std::size_t N>
-void Apply_Grey_And_Invert(uint16_t (&table)[N])
+template <std::size_t N> void Apply_Grey_And_Invert(uint16_t (&table)[N])
 {
     if (Greyscale)
         for (uint16_t& p : table) p = Grey_Of(p);

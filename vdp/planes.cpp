@@ -11,8 +11,7 @@ struct VerticalPosition {
     uint32_t row, fy;
 };
 
-template <bool InterlaceDouble>
-inline VerticalPosition Vertical_From(uint32_t line, uint16_t vscroll, uint32_t v_mask)
+template <bool InterlaceDouble> inline VerticalPosition Vertical_From(uint32_t line, uint16_t vscroll, uint32_t v_mask)
 {
     const uint32_t vs = line + (InterlaceDouble ? static_cast<uint32_t>(vscroll >> 1) : vscroll);
     return {(vs >> 3) & v_mask, vs & 7};
@@ -21,7 +20,10 @@ inline VerticalPosition Vertical_From(uint32_t line, uint16_t vscroll, uint32_t 
 inline uint16_t Vram_Word_At(uint32_t byte_address) { return Vram[(byte_address & 0xFFFF) >> 1]; }
 
 // VRAM word index of a name-table row; a column is added and the sum wrapped in VRAM.
-inline uint32_t Name_Row(uint32_t table_base, uint32_t row, uint32_t shift) { return (table_base >> 1) + (row << shift); }
+inline uint32_t Name_Row(uint32_t table_base, uint32_t row, uint32_t shift)
+{
+    return (table_base >> 1) + (row << shift);
+}
 inline uint32_t Name_Entry(uint32_t row_word, uint32_t column) { return Vram[(row_word + column) & 0x7FFF]; }
 
 inline bool Entry_Priority(uint32_t entry) { return (entry & 0x8000) != 0; }
@@ -29,15 +31,15 @@ inline bool Entry_Priority(uint32_t entry) { return (entry & 0x8000) != 0; }
 // What a name-table entry's flip, palette and priority bits (entry >> 11) make of its cells:
 // lanes ready to combine with the pixels, for each mode, and how its row is fetched.
 struct alignas(128) EntryLanes {  // a power-of-two stride indexes with one shift
-    EightCells bits;         // palette line x 16, CELL_PRIORITY for a high-priority entry
-    EightCells plane_b;      // bits and transparent: what plane B adds to an opaque pixel
-    EightCells low;          // all ones for a low-priority entry
-    EightCells hidden_by;    // CELL_PRIORITY for a low-priority entry: the cells it cannot cover
-    EightCells transparent;  // plane B's transparent cell
-    EightCells unshadow;     // the mask a high-priority entry applies in shadow/highlight mode
-    EightCells multipliers;  // for Spread_Row, with flip_shift
+    EightCells bits;              // palette line x 16, CELL_PRIORITY for a high-priority entry
+    EightCells plane_b;           // bits and transparent: what plane B adds to an opaque pixel
+    EightCells low;               // all ones for a low-priority entry
+    EightCells hidden_by;         // CELL_PRIORITY for a low-priority entry: the cells it cannot cover
+    EightCells transparent;       // plane B's transparent cell
+    EightCells unshadow;          // the mask a high-priority entry applies in shadow/highlight mode
+    EightCells multipliers;       // for Spread_Row, with flip_shift
     uint32_t flip_shift;
-    uint32_t vflip;          // which of the line's two pattern rows: fy or 7 - fy
+    uint32_t vflip;  // which of the line's two pattern rows: fy or 7 - fy
 };
 struct EntryLaneTable {
     EntryLanes by_bits[32];
@@ -61,11 +63,9 @@ constexpr EntryLaneTable Make_Entry_Lanes(bool shadow_highlight)
     }
     return t;
 }
-template <bool ShadowHighlight>
-inline constexpr EntryLaneTable Entry_Lanes = Make_Entry_Lanes(ShadowHighlight);
+template <bool ShadowHighlight> inline constexpr EntryLaneTable Entry_Lanes = Make_Entry_Lanes(ShadowHighlight);
 
-template <bool ShadowHighlight>
-inline const EntryLanes& Lanes_Of(uint32_t entry)
+template <bool ShadowHighlight> inline const EntryLanes& Lanes_Of(uint32_t entry)
 {
     return Entry_Lanes<ShadowHighlight>.by_bits[entry >> 11];
 }
@@ -75,16 +75,14 @@ inline const EntryLanes& Lanes_Of(uint32_t entry)
 struct PatternRows {
     uint32_t words[2];
 };
-template <bool InterlaceDouble>
-inline PatternRows Pattern_Rows(uint32_t fy)
+template <bool InterlaceDouble> inline PatternRows Pattern_Rows(uint32_t fy)
 {
     constexpr uint32_t ROW_WORDS = InterlaceDouble ? 4 : 2;
     return {{fy * ROW_WORDS, (7 - fy) * ROW_WORDS}};
 }
 
 // An entry's pattern row at the line's fine row.
-template <bool InterlaceDouble>
-inline uint32_t Entry_Row(uint32_t entry, const EntryLanes& e, const PatternRows& rows)
+template <bool InterlaceDouble> inline uint32_t Entry_Row(uint32_t entry, const EntryLanes& e, const PatternRows& rows)
 {
     return Fetch_Pattern_Words(((entry & 0x7FFu) << (InterlaceDouble ? 5 : 4)) + rows.words[e.vflip]);
 }
@@ -229,8 +227,7 @@ constexpr LayersRoutine Line_Layers[4] = {Draw_Line_Layers<false, false>, Draw_L
 
 }  // namespace
 
-template <bool ShadowHighlight, bool InterlaceDouble>
-void Draw_Line_Layers(uint16_t* line_start)
+template <bool ShadowHighlight, bool InterlaceDouble> void Draw_Line_Layers(uint16_t* line_start)
 {
     // By register 11 bit 2: whole-screen or two-cell column vertical scroll.
     static constexpr PlanesRoutine planes[2] = {Draw_Planes<ShadowHighlight, InterlaceDouble, false>,

@@ -46,10 +46,7 @@ uint32_t Line_Cycles_Elapsed()
     return (Main68k_Read_Cycle_Count() - (Main68k_Line_Target - Main68k_Cycles_Per_Line)) & 0x1FF;
 }
 
-void Advance_Address()
-{
-    Vdp_State.Address = (Vdp_State.Address + Vdp_State.Registers[15]) & 0xFFFF;
-}
+void Advance_Address() { Vdp_State.Address = (Vdp_State.Address + Vdp_State.Registers[15]) & 0xFFFF; }
 
 }  // namespace
 
@@ -89,28 +86,22 @@ void Vdp_Write_Data_Word(uint16_t w)
         return;
     }
     switch (s.Access) {
-    case VDP_ACCESS_VRAM_WRITE:
-        if (s.Address & 1) w = static_cast<uint16_t>((w >> 8) | (w << 8));
-        Vram[(s.Address & 0xFFFF) >> 1] = w;
-        s.Vram_Dirty = 1;
-        break;
-    case VDP_ACCESS_CRAM_WRITE:
-        Cram[(s.Address & 0x7E) >> 1] = w;
-        s.Cram_Dirty = 1;
-        break;
-    case VDP_ACCESS_VSRAM_WRITE:
-        Vsram[(s.Address & 0x7E) >> 1] = w;
-        break;
-    default:
-        return;  // no target: the address does not move
+        case VDP_ACCESS_VRAM_WRITE:
+            if (s.Address & 1) w = static_cast<uint16_t>((w >> 8) | (w << 8));
+            Vram[(s.Address & 0xFFFF) >> 1] = w;
+            s.Vram_Dirty = 1;
+            break;
+        case VDP_ACCESS_CRAM_WRITE:
+            Cram[(s.Address & 0x7E) >> 1] = w;
+            s.Cram_Dirty = 1;
+            break;
+        case VDP_ACCESS_VSRAM_WRITE: Vsram[(s.Address & 0x7E) >> 1] = w; break;
+        default: return;  // no target: the address does not move
     }
     Advance_Address();
 }
 
-void Vdp_Write_Data_Byte(uint8_t b)
-{
-    Vdp_Write_Data_Word(static_cast<uint16_t>((b << 8) | b));
-}
+void Vdp_Write_Data_Byte(uint8_t b) { Vdp_Write_Data_Word(static_cast<uint16_t>((b << 8) | b)); }
 
 uint16_t Vdp_Read_Data()
 {
@@ -118,10 +109,10 @@ uint16_t Vdp_Read_Data()
     s.Flag = 0;
     uint16_t result;
     switch (s.Access) {
-    case VDP_ACCESS_VRAM_READ: result = Vram[(s.Address & 0xFFFF) >> 1]; break;
-    case VDP_ACCESS_CRAM_READ: result = Cram[(s.Address & 0x7E) >> 1]; break;
-    case VDP_ACCESS_VSRAM_READ: result = Vsram[(s.Address & 0x7E) >> 1]; break;
-    default: return 0;
+        case VDP_ACCESS_VRAM_READ: result = Vram[(s.Address & 0xFFFF) >> 1]; break;
+        case VDP_ACCESS_CRAM_READ: result = Cram[(s.Address & 0x7E) >> 1]; break;
+        case VDP_ACCESS_VSRAM_READ: result = Vsram[(s.Address & 0x7E) >> 1]; break;
+        default: return 0;
     }
     Advance_Address();
     return result;
@@ -140,10 +131,7 @@ uint16_t Vdp_Read_Status()
     return static_cast<uint16_t>(result);
 }
 
-uint8_t Vdp_Read_H_Counter()
-{
-    return H_Counter_Table[Line_Cycles_Elapsed()][Vdp_Is_H40() ? 1 : 0];
-}
+uint8_t Vdp_Read_H_Counter() { return H_Counter_Table[Line_Cycles_Elapsed()][Vdp_Is_H40() ? 1 : 0]; }
 
 uint8_t Vdp_Read_V_Counter()
 {

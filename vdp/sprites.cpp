@@ -68,9 +68,9 @@ inline bool On_Line(const SpriteCacheEntry& e, int32_t line) { return e.Y <= lin
 void Update_Sprite_Cache(bool halve_y)
 {
     switch (Vdp_State.Vram_Dirty & 3) {
-    case 0: break;
-    case 2: Rebuild_Partial(); break;
-    default: Rebuild_Full(halve_y); break;
+        case 0: break;
+        case 2: Rebuild_Partial(); break;
+        default: Rebuild_Full(halve_y); break;
     }
     Vdp_State.Vram_Dirty = 0;
 }
@@ -111,10 +111,10 @@ namespace {
 
 // What a sprite's palette and priority bits (Attr >> 13) make of the cells it draws.
 struct alignas(64) SpriteLanes {  // a power-of-two stride indexes with one shift
-    EightCells bits;   // CELL_SPRITE and the palette line
-    EightCells cover;  // the cell flags that hide the sprite: CELL_SPRITE, and for a
-                       // low-priority sprite CELL_PRIORITY too
-    EightCells bank;   // the shadow/highlight flags a drawn pixel takes over from the cell
+    EightCells bits;              // CELL_SPRITE and the palette line
+    EightCells cover;             // the cell flags that hide the sprite: CELL_SPRITE, and for a
+                                  // low-priority sprite CELL_PRIORITY too
+    EightCells bank;              // the shadow/highlight flags a drawn pixel takes over from the cell
 };
 struct SpriteLaneTable {
     SpriteLanes by_bits[8];
@@ -176,8 +176,7 @@ inline EightCells Draw_Sprite_Columns(uint16_t* picture, const SpriteCacheEntry&
         const int32_t end = HFlip ? std::max(first_x, -7) : std::min(last_x, line_pixels);
         for (; columns > 0 && (HFlip ? x >= line_pixels : x < -7); --columns, x += step) address += column_bytes;
         // The columns left before x passes end.
-        const int32_t in_range =
-            HFlip ? (x >= end ? ((x - end) >> 3) + 1 : 0) : (x < end ? (end - x + 7) >> 3 : 0);
+        const int32_t in_range = HFlip ? (x >= end ? ((x - end) >> 3) + 1 : 0) : (x < end ? (end - x + 7) >> 3 : 0);
         columns = std::min(columns, in_range);
     }
     const SpriteLanes& lanes = Sprite_Lanes.by_bits[e.Attr >> 13];
@@ -185,16 +184,14 @@ inline EightCells Draw_Sprite_Columns(uint16_t* picture, const SpriteCacheEntry&
     EightCells met = {};
     for (uint16_t* cell = picture + x; columns > 0; --columns, cell += step, address += column_bytes) {
         const uint32_t pattern = Fetch_Pattern_Row(address);
-        if (pattern != 0)
-            met |= Draw_Sprite_Cells<ShadowHighlight>(cell, Spread_Row(pattern, HFlip), lanes, operators);
+        if (pattern != 0) met |= Draw_Sprite_Cells<ShadowHighlight>(cell, Spread_Row(pattern, HFlip), lanes, operators);
     }
     return met;
 }
 
 }  // namespace
 
-template <bool ShadowHighlight, bool InterlaceDouble>
-void Draw_Line_Sprites(uint16_t* picture)
+template <bool ShadowHighlight, bool InterlaceDouble> void Draw_Line_Sprites(uint16_t* picture)
 {
     VdpState& s = Vdp_State;
     const int32_t line = static_cast<int32_t>(s.Scan_Line);

@@ -66,47 +66,45 @@ void Vdp_Write_Register(uint32_t reg, uint32_t value)
     s.Registers[reg] = value;
     const bool reg12_bit0 = (s.Registers[12] & 1) != 0;
     switch (reg) {
-    case 0:
-    case 1:
-        Vdp_Update_Main68k_Irq();
-        break;
-    case 2: s.Scroll_A_Base = (value & 0x38) << 10; break;
-    case 3: s.Window_Base = Window_Base_For(value, reg12_bit0); break;
-    case 4: s.Scroll_B_Base = (value & 0x07) << 13; break;
-    case 5:
-        s.Sprite_Table_Base = Sprite_Base_For(value, reg12_bit0);
-        s.Vram_Dirty |= 2;
-        break;
-    case 7:
-        s.Registers[7] = value & 0x3F;
-        s.Cram_Dirty = 1;
-        break;
-    case 11: {
-        constexpr uint32_t H_SCROLL_MASKS[4] = {0, 7, 0x1F8, 0x1FF};
-        s.H_Scroll_Mask = H_SCROLL_MASKS[value & 3];
-        s.V_Scroll_Mode = (value & 4) ? 0x7E : 0;
-        break;
-    }
-    case 12: Apply_Register_12(value); break;
-    case 13: s.H_Scroll_Base = (value & 0x3F) << 10; break;
-    case 16: {
-        const uint32_t width = value & 3;
-        s.Scroll_Shift = SCROLL_SHIFTS[width];
-        s.Scroll_H_Mask = (1u << SCROLL_SHIFTS[width]) - 1;
-        s.Scroll_V_Mask = SCROLL_V_MASKS[((value >> 4) & 3) * 4 + width];
-        break;
-    }
-    case 17: Apply_Window_Width(); break;
-    case 18: s.Window_V = value & 0x1F; break;
-    case 19: s.Dma_Length = (s.Dma_Length & 0xFF00) | value; break;
-    case 20: s.Dma_Length = (s.Dma_Length & 0x00FF) | (value << 8); break;
-    case 21: s.Dma_Source = (s.Dma_Source & 0xFFFF00) | value; break;
-    case 22: s.Dma_Source = (s.Dma_Source & 0xFF00FF) | (value << 8); break;
-    case 23:
-        s.Dma_Source = (s.Dma_Source & 0x00FFFF) | ((value & 0x7F) << 16);
-        s.DMA_Mode = value & 0xC0;
-        break;
-    default: break;  // 6, 8, 9, 10, 14, 15: stored only
+        case 0:
+        case 1: Vdp_Update_Main68k_Irq(); break;
+        case 2: s.Scroll_A_Base = (value & 0x38) << 10; break;
+        case 3: s.Window_Base = Window_Base_For(value, reg12_bit0); break;
+        case 4: s.Scroll_B_Base = (value & 0x07) << 13; break;
+        case 5:
+            s.Sprite_Table_Base = Sprite_Base_For(value, reg12_bit0);
+            s.Vram_Dirty |= 2;
+            break;
+        case 7:
+            s.Registers[7] = value & 0x3F;
+            s.Cram_Dirty = 1;
+            break;
+        case 11: {
+            constexpr uint32_t H_SCROLL_MASKS[4] = {0, 7, 0x1F8, 0x1FF};
+            s.H_Scroll_Mask = H_SCROLL_MASKS[value & 3];
+            s.V_Scroll_Mode = (value & 4) ? 0x7E : 0;
+            break;
+        }
+        case 12: Apply_Register_12(value); break;
+        case 13: s.H_Scroll_Base = (value & 0x3F) << 10; break;
+        case 16: {
+            const uint32_t width = value & 3;
+            s.Scroll_Shift = SCROLL_SHIFTS[width];
+            s.Scroll_H_Mask = (1u << SCROLL_SHIFTS[width]) - 1;
+            s.Scroll_V_Mask = SCROLL_V_MASKS[((value >> 4) & 3) * 4 + width];
+            break;
+        }
+        case 17: Apply_Window_Width(); break;
+        case 18: s.Window_V = value & 0x1F; break;
+        case 19: s.Dma_Length = (s.Dma_Length & 0xFF00) | value; break;
+        case 20: s.Dma_Length = (s.Dma_Length & 0x00FF) | (value << 8); break;
+        case 21: s.Dma_Source = (s.Dma_Source & 0xFFFF00) | value; break;
+        case 22: s.Dma_Source = (s.Dma_Source & 0xFF00FF) | (value << 8); break;
+        case 23:
+            s.Dma_Source = (s.Dma_Source & 0x00FFFF) | ((value & 0x7F) << 16);
+            s.DMA_Mode = value & 0xC0;
+            break;
+        default: break;  // 6, 8, 9, 10, 14, 15: stored only
     }
 }
 

@@ -8,47 +8,47 @@
 // ---- Memories ----
 // All three keep 16-bit words as host values: VDP byte address a is byte a ^ 1 of the array
 // seen as bytes, the even address being the high byte of its word.
-extern uint16_t Vram[0x8000];   // 64 KB
-extern uint16_t Cram[64];       // word (address & 0x7E) / 2; colour in the low 12 bits
-extern uint16_t Vsram[64];      // words 0-39 scroll values; 40-63 port and DMA only
+extern uint16_t Vram[0x8000];  // 64 KB
+extern uint16_t Cram[64];      // word (address & 0x7E) / 2; colour in the low 12 bits
+extern uint16_t Vsram[64];     // words 0-39 scroll values; 40-63 port and DMA only
 
 // ---- The state record (field order is part of the save-state and debugger contract) ----
 struct VdpState {
-    uint32_t Registers[24];      // byte last written, in the low byte (register 7: & 0x3F)
-    uint32_t Dma_Length;         // registers 19 (byte 0) and 20 (byte 1)
-    uint32_t Dma_Source;         // 68000 word address: registers 21, 22, 23 & 0x7F
-    uint32_t Scroll_A_Base;      // VRAM byte offsets of the tables
+    uint32_t Registers[24];  // byte last written, in the low byte (register 7: & 0x3F)
+    uint32_t Dma_Length;     // registers 19 (byte 0) and 20 (byte 1)
+    uint32_t Dma_Source;     // 68000 word address: registers 21, 22, 23 & 0x7F
+    uint32_t Scroll_A_Base;  // VRAM byte offsets of the tables
     uint32_t Scroll_B_Base;
     uint32_t Window_Base;
     uint32_t Sprite_Table_Base;
     uint32_t H_Scroll_Base;
-    uint32_t Cells_Per_Line;     // 32 (H32) or 40 (H40)
-    uint32_t Window_Row_Shift;   // 5 or 6
-    uint32_t Line_Pixels;        // 256 or 320
-    uint32_t Line_Offset;        // 32 or 0
-    uint32_t H_Scroll_Mask;      // 0, 7, 0x1F8 or 0x1FF
-    uint32_t Scroll_Shift;       // log2 of the plane width in cells
-    uint32_t Scroll_H_Mask;      // plane column mask
-    uint32_t Scroll_V_Mask;      // plane row mask (0 for the width code 2)
-    uint32_t V_Scroll_Mode;      // 0 full screen, 0x7E two-cell columns
-    uint32_t Window_H;           // window width in cells
-    uint32_t Window_V;           // window height in cell rows
-    uint32_t Flag;               // 1 between the two words of a command
-    uint16_t Data[2];            // last first and last second command word
-    uint32_t Write;              // shown by the debugger only
-    uint32_t Access;             // VDP_ACCESS_* below
-    uint32_t Address;            // 16-bit data-port address
-    uint32_t DMA_Mode;           // register 23 & 0xC0
-    uint32_t DMA;                // DMA kind of an armed fill (bit 2), else 0
-    uint32_t DMA_Lenght;         // transfer units still to charge line by line
-    uint32_t Dma_Type;           // 0 to VRAM, 1 to CRAM/VSRAM, 2 fill, 3 copy
-    uint32_t Status;             // status word in the low 16 bits
-    uint32_t Pending_Interrupts; // bit 2 H-interrupt, bit 3 V-interrupt
-    uint32_t Scan_Line;          // set by the frame functions
-    uint32_t Lines_Per_Frame;    // 262 or 312
-    uint32_t Visible_Lines;      // 224 or 240
-    uint32_t Cram_Dirty;         // Vdp_Palette must be rebuilt before the next line
-    uint32_t Vram_Dirty;         // bit 0 full sprite-cache rebuild, bit 1 table moved
+    uint32_t Cells_Per_Line;      // 32 (H32) or 40 (H40)
+    uint32_t Window_Row_Shift;    // 5 or 6
+    uint32_t Line_Pixels;         // 256 or 320
+    uint32_t Line_Offset;         // 32 or 0
+    uint32_t H_Scroll_Mask;       // 0, 7, 0x1F8 or 0x1FF
+    uint32_t Scroll_Shift;        // log2 of the plane width in cells
+    uint32_t Scroll_H_Mask;       // plane column mask
+    uint32_t Scroll_V_Mask;       // plane row mask (0 for the width code 2)
+    uint32_t V_Scroll_Mode;       // 0 full screen, 0x7E two-cell columns
+    uint32_t Window_H;            // window width in cells
+    uint32_t Window_V;            // window height in cell rows
+    uint32_t Flag;                // 1 between the two words of a command
+    uint16_t Data[2];             // last first and last second command word
+    uint32_t Write;               // shown by the debugger only
+    uint32_t Access;              // VDP_ACCESS_* below
+    uint32_t Address;             // 16-bit data-port address
+    uint32_t DMA_Mode;            // register 23 & 0xC0
+    uint32_t DMA;                 // DMA kind of an armed fill (bit 2), else 0
+    uint32_t DMA_Lenght;          // transfer units still to charge line by line
+    uint32_t Dma_Type;            // 0 to VRAM, 1 to CRAM/VSRAM, 2 fill, 3 copy
+    uint32_t Status;              // status word in the low 16 bits
+    uint32_t Pending_Interrupts;  // bit 2 H-interrupt, bit 3 V-interrupt
+    uint32_t Scan_Line;           // set by the frame functions
+    uint32_t Lines_Per_Frame;     // 262 or 312
+    uint32_t Visible_Lines;       // 224 or 240
+    uint32_t Cram_Dirty;          // Vdp_Palette must be rebuilt before the next line
+    uint32_t Vram_Dirty;          // bit 0 full sprite-cache rebuild, bit 1 table moved
 };
 extern VdpState Vdp_State;
 
@@ -110,9 +110,9 @@ uint32_t Vdp_Charge_Dma_Line();
 void Vdp_Fill_Vram(uint16_t word);
 
 // ---- The picture ----
-constexpr int SCREEN_BUFFER_WIDTH = 336;   // 8 margin pixels, up to 320 picture, margin
+constexpr int SCREEN_BUFFER_WIDTH = 336;  // 8 margin pixels, up to 320 picture, margin
 constexpr int SCREEN_BUFFER_LINES = 240;
-constexpr int SCREEN_PICTURE_START = 8;    // first picture pixel of each line
+constexpr int SCREEN_PICTURE_START = 8;  // first picture pixel of each line
 // Line n at n * 336; host pixels in Pixel_Format after a line is drawn.
 extern uint16_t Screen_Buffer[SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES];
 
@@ -123,10 +123,10 @@ void Draw_32X_Line();
 
 // ---- Sprites ----
 struct SpriteCacheEntry {
-    int32_t X;          // X position - 128
-    int32_t Y;          // Y position - 128
-    uint8_t Width;      // cells, 1-4
-    uint8_t Height_Code;// height - 1 in cells, 0-3
+    int32_t X;            // X position - 128
+    int32_t Y;            // Y position - 128
+    uint8_t Width;        // cells, 1-4
+    uint8_t Height_Code;  // height - 1 in cells, 0-3
     int32_t Last_X;
     int32_t Last_Y;
     uint16_t Attr;
@@ -152,10 +152,10 @@ extern int Blue_Max;
 extern int Greyscale;
 extern int Invert_Colors;
 
-extern uint16_t Cram_Color_Table[4096];     // 12-bit CRAM colour -> host pixel
-extern uint16_t Color_Table_32X[65536];     // 16-bit 32X colour (bit 15 ignored) -> host pixel
-extern uint16_t Palette_Colors_32X[256];    // Palette_32X through Color_Table_32X
-extern uint16_t Vdp_Palette[256];           // line-cell index -> host pixel
+extern uint16_t Cram_Color_Table[4096];   // 12-bit CRAM colour -> host pixel
+extern uint16_t Color_Table_32X[65536];   // 16-bit 32X colour (bit 15 ignored) -> host pixel
+extern uint16_t Palette_Colors_32X[256];  // Palette_32X through Color_Table_32X
+extern uint16_t Vdp_Palette[256];         // line-cell index -> host pixel
 
 // Rebuilds the three colour tables from the settings and Pixel_Format; callers set
 // Vdp_State.Cram_Dirty so that the next drawn line refreshes Vdp_Palette.

@@ -31,12 +31,10 @@ void Vdp_Start_Dma(uint32_t dma_kind);
 // selection and drawing into the line cells starting at line_cells (the picture's pixel 0).
 void Update_Sprite_Cache(bool halve_y);
 void Select_Line_Sprites();
-template <bool ShadowHighlight, bool InterlaceDouble>
-void Draw_Line_Sprites(uint16_t* line_cells);
+template <bool ShadowHighlight, bool InterlaceDouble> void Draw_Line_Sprites(uint16_t* line_cells);
 
 // The layers of one line (planes, window, sprites) into the cells from line_cells - 8.
-template <bool ShadowHighlight, bool InterlaceDouble>
-void Draw_Line_Layers(uint16_t* line_start);
+template <bool ShadowHighlight, bool InterlaceDouble> void Draw_Line_Layers(uint16_t* line_start);
 
 // The first pixel of line Scan_Line in Screen_Buffer; null for a line outside it (a state
 // load or a caller can leave Scan_Line anywhere).

@@ -28,39 +28,39 @@ inline constexpr uint8_t Z80_ILINE_IRQ = 0x04;
 // pair's second register (C, E, L, IXL, IYL). F holds S Z H P/V N C at their Z80 positions;
 // the architectural bits 3 and 5 live in F_XY.
 struct Z80Context {
-  uint8_t A;
-  uint8_t F;
-  uint8_t F_XY;
-  uint32_t Bc, De, Hl, Ix, Iy;
-  // The program counter (16 bits used). Instruction bytes are read through Fetch_Base page by
-  // page, so a PC that runs over a page or over 0xFFFF never leaves mapped host memory.
-  uint32_t Pc;
-  uint32_t Sp;
-  uint8_t A2, F2, F2_XY;
-  uint32_t Bc2, De2, Hl2;
-  // 4 = on, 0 = off. Iff2 is the interrupt enable (IRQs are gated by it, LD A,I/R copy it to
-  // P/V, NMI acceptance clears it); Iff1 is the copy kept through an NMI (RETN/RETI restore
-  // Iff2 from it).
-  uint8_t Iff1, Iff2;
-  uint8_t R;      // base of the refresh register; LD A,R adds the cycle position / 4
-  uint8_t I;
-  uint8_t Im;     // 0, 1, or anything else for mode 2
-  uint8_t IVect;  // data byte of the last interrupt request
-  uint8_t ILine;  // pending requests: Z80_ILINE_NMI, Z80_ILINE_IRQ
-  uint32_t Status;
-  uint32_t Cycle_Count;      // Z80 cycles since it was last cleared or set
-  int32_t Cycles_Asked;      // budget the running slice started with
-  int32_t Cycles_Left;       // budget left in the running slice (handlers may cut it)
-  int32_t Held_Back_Cycles;  // budget set aside so the current instruction ends the slice
-  Z80ReadByteHandler Read_Byte[256];  // per page: address bits 8-15
-  Z80WriteHandler Write_Byte[256];
-  // Per page: the host memory holding that page's 256 bytes (Z80 address a reads
-  // Fetch_Base[a >> 8][a & 0xFF]).
-  const uint8_t* Fetch_Base[256];
-  Z80ReadWordHandler Read_Word[256];
-  Z80WriteHandler Write_Word[256];
-  Z80ReadByteHandler In_Handler;  // installed, never called: the I/O space is not connected
-  Z80WriteHandler Out_Handler;
+    uint8_t A;
+    uint8_t F;
+    uint8_t F_XY;
+    uint32_t Bc, De, Hl, Ix, Iy;
+    // The program counter (16 bits used). Instruction bytes are read through Fetch_Base page by
+    // page, so a PC that runs over a page or over 0xFFFF never leaves mapped host memory.
+    uint32_t Pc;
+    uint32_t Sp;
+    uint8_t A2, F2, F2_XY;
+    uint32_t Bc2, De2, Hl2;
+    // 4 = on, 0 = off. Iff2 is the interrupt enable (IRQs are gated by it, LD A,I/R copy it to
+    // P/V, NMI acceptance clears it); Iff1 is the copy kept through an NMI (RETN/RETI restore
+    // Iff2 from it).
+    uint8_t Iff1, Iff2;
+    uint8_t R;  // base of the refresh register; LD A,R adds the cycle position / 4
+    uint8_t I;
+    uint8_t Im;     // 0, 1, or anything else for mode 2
+    uint8_t IVect;  // data byte of the last interrupt request
+    uint8_t ILine;  // pending requests: Z80_ILINE_NMI, Z80_ILINE_IRQ
+    uint32_t Status;
+    uint32_t Cycle_Count;               // Z80 cycles since it was last cleared or set
+    int32_t Cycles_Asked;               // budget the running slice started with
+    int32_t Cycles_Left;                // budget left in the running slice (handlers may cut it)
+    int32_t Held_Back_Cycles;           // budget set aside so the current instruction ends the slice
+    Z80ReadByteHandler Read_Byte[256];  // per page: address bits 8-15
+    Z80WriteHandler Write_Byte[256];
+    // Per page: the host memory holding that page's 256 bytes (Z80 address a reads
+    // Fetch_Base[a >> 8][a & 0xFF]).
+    const uint8_t* Fetch_Base[256];
+    Z80ReadWordHandler Read_Word[256];
+    Z80WriteHandler Write_Word[256];
+    Z80ReadByteHandler In_Handler;  // installed, never called: the I/O space is not connected
+    Z80WriteHandler Out_Handler;
 };
 
 extern Z80Context Z80_Context;

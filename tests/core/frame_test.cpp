@@ -29,7 +29,7 @@ struct Observation {
     uint32_t status;   // V-interrupt, V-blank and H-blank bits
     uint32_t pending;  // the VDP's pending H- and V-interrupt bits
     uint32_t z80_cycle;
-    uint32_t pc;       // of the recorded instruction
+    uint32_t pc;  // of the recorded instruction
     bool operator==(const Observation&) const = default;
 };
 
@@ -47,8 +47,12 @@ void Op_Record(uint32_t)
     Recorder& r = *recorder;
     const uint32_t cycle = Main68k_Read_Cycle_Count();
     const uint32_t pc = (Main68k_Read_Pc() - 2) & 0xFFFFFF;
-    const Observation o{cycle, Vdp_State.Scan_Line, Vdp_State.Status & 0x8C, Vdp_State.Pending_Interrupts & 0x0C,
-                        Z80_Read_Cycle_Count(Z80_Context), pc};
+    const Observation o{cycle,
+                        Vdp_State.Scan_Line,
+                        Vdp_State.Status & 0x8C,
+                        Vdp_State.Pending_Interrupts & 0x0C,
+                        Z80_Read_Cycle_Count(Z80_Context),
+                        pc};
     const bool jumped = pc != r.last_pc + 2;
     r.last_pc = pc;
     if (r.changes.empty() || jumped || o.line != r.changes.back().line || o.status != r.changes.back().status ||
@@ -173,7 +177,11 @@ TEST_F(FrameTest, HInterruptLinesFollowRegister10)
 
 TEST_F(FrameTest, PalVisibleLinesFollowRegister1)
 {
-    const struct { int country; uint32_t reg1; uint32_t visible, per_line, z80_per_line, lines; } cases[] = {
+    const struct {
+        int country;
+        uint32_t reg1;
+        uint32_t visible, per_line, z80_per_line, lines;
+    } cases[] = {
         {2, 0x04, 224, 487, 227, 312},
         {2, 0x0C, 240, 487, 227, 312},
         {3, 0x0C, 240, 487, 227, 312},
@@ -286,7 +294,8 @@ TEST_F(FrameTest, BusRequestFromTheRunningInstructionSeesItsExactCycle)
             Main68k_Write_Word(0xA11100, 0x0100);
             z80_after_request = Z80_Read_Cycle_Count(Z80_Context);
         }
-        if (cycle == request_cycle + 16 || cycle == request_cycle + 17) reads.push_back(Main68k_Read_Word(0xA11100) >> 8);
+        if (cycle == request_cycle + 16 || cycle == request_cycle + 17)
+            reads.push_back(Main68k_Read_Word(0xA11100) >> 8);
     };
     Run_Genesis_Frame_No_Render();
     EXPECT_EQ(Bus_Request_Cycle, request_cycle);

@@ -32,8 +32,10 @@ protected:
 
 TEST_F(IoAreaTest, VersionRegisterShowsTheRegion)
 {
-    const struct { uint32_t overseas, pal; uint8_t version; } cases[] = {
-        {1, 1, 0xE0}, {0, 0, 0x20}, {1, 0, 0xA0}, {0, 1, 0x60}};
+    const struct {
+        uint32_t overseas, pal;
+        uint8_t version;
+    } cases[] = {{1, 1, 0xE0}, {0, 0, 0x20}, {1, 0, 0xA0}, {0, 1, 0x60}};
     for (const auto& c : cases) {
         Region_Overseas = c.overseas;
         Region_Pal = c.pal;
@@ -90,7 +92,7 @@ TEST_F(IoAreaTest, BusRequestWordAccessesAndToggle)
     EXPECT_EQ(Z80_State & 2, 2u);
     Main_Bus_Write_Word(0xA11100, 0x0100);  // bit 8 set: request
     EXPECT_EQ(Z80_State & 2, 0u);
-    Main_Bus_Write_Byte(0xA11101, 0x00);    // not the register
+    Main_Bus_Write_Byte(0xA11101, 0x00);  // not the register
     EXPECT_EQ(Z80_State & 2, 0u);
     Bus_Read_Toggle = 0;
     EXPECT_EQ(Main_Bus_Read_Word(0xA11100) & 0xFF, 0xFF);
@@ -222,7 +224,8 @@ TEST_F(IoAreaTest, BankRegistersBringRomBanksIntoReadSlots)
         {"0xA130FF selects slot 7", false, 0xA130FF, 0x02, 0x380000, 0x100000},
     };
     // A mark in each 512 KB bank of the image tells the banks apart.
-    for (uint32_t bank = 0; bank < 8; ++bank) Rom_Buffer[(bank * 0x80000 + 0x12) ^ 1] = static_cast<uint8_t>(0x40 + bank);
+    for (uint32_t bank = 0; bank < 8; ++bank)
+        Rom_Buffer[(bank * 0x80000 + 0x12) ^ 1] = static_cast<uint8_t>(0x40 + bank);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         Select_Main68k_Map(CONSOLE_GENESIS);

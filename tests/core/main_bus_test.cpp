@@ -121,7 +121,7 @@ TEST_F(MainBusTest, VdpPortsDecodeOnlyTheirAddresses)
 {
     Main_Bus_Write_Word(0xC00004, 0x8144);  // register 1 = 0x44
     EXPECT_EQ(Vdp_State.Registers[1], 0x44u);
-    Main_Bus_Write_Byte(0xC00004, 0x81);    // byte writes to the control port do nothing
+    Main_Bus_Write_Byte(0xC00004, 0x81);  // byte writes to the control port do nothing
     Main_Bus_Write_Byte(0xC00005, 0x00);
     Main_Bus_Write_Word(0xC00010, 0x8100);
     Main_Bus_Write_Word(0xC80004, 0x8100);  // no mirrors
@@ -161,8 +161,10 @@ class FetchRegionTest : public CoreTest {};
 
 TEST_F(FetchRegionTest, RomRegionNeverCoversMemoryOutsideTheImage)
 {
-    const struct { uint32_t rom_size; uint32_t fetchable_end; } cases[] = {
-        {0, 0}, {2048, 2048}, {0x600000, 0x600000}, {0x700000, 0x600000}};
+    const struct {
+        uint32_t rom_size;
+        uint32_t fetchable_end;
+    } cases[] = {{0, 0}, {2048, 2048}, {0x600000, 0x600000}, {0x700000, 0x600000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rom_size);
         Rom_Size = c.rom_size;

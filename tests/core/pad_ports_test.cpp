@@ -96,7 +96,8 @@ TEST_F(PadPortTest, TeamplayerSequenceWithFourPads)
         std::vector<int> expected;
     } cases[] = {
         {"four 3-button pads", 0, {0x73, 0x3F, 0, 0, 0, 0, 0, 0, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF}},
-        {"four 6-button pads", 1, {0x73, 0x3F, 0, 0, 1, 1, 1, 1, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF}},
+        {"four 6-button pads", 1, {0x73, 0x3F, 0,   0,   1,   1,   1,   1,   0xF, 0xF,
+                                   0xF,  0xF,  0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF, 0xF}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -112,8 +113,8 @@ TEST_F(PadPortTest, TeamplayerSequenceWithFourPads)
 TEST_F(PadPortTest, TeamplayerBytesCarryThAndTrAndEachPadsButtons)
 {
     Pad_Port_1.Type = PAD_TYPE_TEAMPLAYER;
-    Team_Pad_1C.Buttons[PAD_LEFT] = 0;  // pad C's direction nibble is nibble 5
-    Team_Pad_1B.Buttons[PAD_START] = 0; // pad B's buttons nibble is nibble 4
+    Team_Pad_1C.Buttons[PAD_LEFT] = 0;   // pad C's direction nibble is nibble 5
+    Team_Pad_1B.Buttons[PAD_START] = 0;  // pad B's buttons nibble is nibble 4
     Build_Teamplayer_Tables();
     Pad_Port_1.Data = 0x60;
     std::vector<int> full;
@@ -128,9 +129,9 @@ TEST_F(PadPortTest, TeamplayerBytesCarryThAndTrAndEachPadsButtons)
     // Handshake bits: TH (low) in bit 6, TR in bits 5 and 4.
     EXPECT_EQ(full[0], 0x00);
     EXPECT_EQ(full[1], 0x30);
-    EXPECT_EQ(full[6], 0x0F);         // nibble 1: pad A's direction
-    EXPECT_EQ(full[9], 0x37);         // nibble 4: pad B's buttons, Start pressed
-    EXPECT_EQ(full[10], 0x0B);        // nibble 5: pad C's direction, Left pressed
+    EXPECT_EQ(full[6], 0x0F);   // nibble 1: pad A's direction
+    EXPECT_EQ(full[9], 0x37);   // nibble 4: pad B's buttons, Start pressed
+    EXPECT_EQ(full[10], 0x0B);  // nibble 5: pad C's direction, Left pressed
 }
 
 TEST_F(PadPortTest, PortTwoTeamplayerReadsItsOwnPads)
@@ -164,8 +165,11 @@ TEST_F(PadPortTest, PadSelectModeShowsOnePadOfPortOne)
     Team_Pad_1D.Buttons[PAD_RIGHT] = 0;
     Build_Teamplayer_Tables();
     Write_Pad_Port_1(0x40);
-    const struct { int select; int th_high; int th_low; } cases[] = {
-        {0x0C, 0x7F, 0x23}, {0x1C, 0x6F, 0x33}, {0x2C, 0x5F, 0x33}, {0x3C, 0x77, 0x33}};
+    const struct {
+        int select;
+        int th_high;
+        int th_low;
+    } cases[] = {{0x0C, 0x7F, 0x23}, {0x1C, 0x6F, 0x33}, {0x2C, 0x5F, 0x33}, {0x3C, 0x77, 0x33}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.select);
         Write_Pad_Port_2(c.select);
@@ -204,7 +208,7 @@ TEST_F(PadPortTest, ShorterSeriesAfterRebuildKeepsTheLongerEntry)
     Clear_Pad_Counts(Pad_Port_1);
     Pad_Port_1.Data = 0x60;
     const std::vector<int> three = read_teamplayer_port_1(17);
-    EXPECT_EQ(six[2 + 6 + 8], 0xF);    // nibble 9: pad D's extra, announced
+    EXPECT_EQ(six[2 + 6 + 8], 0xF);  // nibble 9: pad D's extra, announced
     EXPECT_EQ(six[2 + 5], 1);
     EXPECT_EQ(three[2 + 5], 0);        // pad D now announces 3 buttons
     EXPECT_EQ(three[2 + 6 + 8], 0xB);  // the stale extra reader of pad D, with X pressed

@@ -52,8 +52,14 @@ TEST(LookupTables, CycleConversionAndCellArrangement)
 
 TEST(CountryOrder, OnlyThreeDistinctValuesSurvive)
 {
-    const struct { int in[3]; int out[3]; } cases[] = {
-        {{2, 0, 1}, {2, 0, 1}}, {{1, 1, 2}, {0, 1, 2}}, {{0, 1, 3}, {0, 1, 2}}, {{-1, 0, 1}, {0, 1, 2}},
+    const struct {
+        int in[3];
+        int out[3];
+    } cases[] = {
+        {{2, 0, 1}, {2, 0, 1}},
+        {{1, 1, 2}, {0, 1, 2}},
+        {{0, 1, 3}, {0, 1, 2}},
+        {{-1, 0, 1}, {0, 1, 2}},
     };
     for (const auto& c : cases) {
         std::copy(std::begin(c.in), std::end(c.in), Country_Order);
@@ -176,14 +182,34 @@ TEST_F(SramWindowTest, StartSetsTheWindowFromTheHeader)
         uint32_t start, end, enabled, writable, read_off;
     } cases[] = {
         {"no marker: the default window", {.size = 0x100000}, 0x200000, 0x20FFFF, 1, 1, 0},
-        {"a two-byte window reads 0", {.size = 0x100000, .backup_ram_marker = true, .sram_start = 0x200001, .sram_end = 0x200001},
-         0x200000, 0x200001, 1, 1, 1},
-        {"end below start", {.size = 0x100000, .backup_ram_marker = true, .sram_start = 0x200000, .sram_end = 0x100000},
-         0x200000, 0x20FFFF, 1, 1, 0},
-        {"a span of 64 KB", {.size = 0x100000, .backup_ram_marker = true, .sram_start = 0x200000, .sram_end = 0x210000},
-         0x200000, 0x20FFFF, 1, 1, 0},
-        {"start taken to its 512 KB bank", {.size = 0x100000, .backup_ram_marker = true, .sram_start = 0x3F0000, .sram_end = 0x3F3FFF},
-         0x380000, 0x38FFFF, 1, 1, 0},
+        {"a two-byte window reads 0",
+         {.size = 0x100000, .backup_ram_marker = true, .sram_start = 0x200001, .sram_end = 0x200001},
+         0x200000,
+         0x200001,
+         1,
+         1,
+         1},
+        {"end below start",
+         {.size = 0x100000, .backup_ram_marker = true, .sram_start = 0x200000, .sram_end = 0x100000},
+         0x200000,
+         0x20FFFF,
+         1,
+         1,
+         0},
+        {"a span of 64 KB",
+         {.size = 0x100000, .backup_ram_marker = true, .sram_start = 0x200000, .sram_end = 0x210000},
+         0x200000,
+         0x20FFFF,
+         1,
+         1,
+         0},
+        {"start taken to its 512 KB bank",
+         {.size = 0x100000, .backup_ram_marker = true, .sram_start = 0x3F0000, .sram_end = 0x3F3FFF},
+         0x380000,
+         0x38FFFF,
+         1,
+         1,
+         0},
         {"a 2 MB ROM maps it", {.size = 0x200000}, 0x200000, 0x20FFFF, 1, 1, 0},
         {"a 4 MB ROM leaves it to the game", {.size = 0x400000}, 0x200000, 0x20FFFF, 0, 0, 0},
     };

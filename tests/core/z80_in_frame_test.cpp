@@ -28,8 +28,8 @@ TEST_F(Z80InFrameTest, ResetThroughItsOwnWindowTakesEffectWhenTheWriteReturns)
 
     Run_Genesis_Frame_No_Render();
     EXPECT_EQ(Z80_Bank_Base, 0xA10000u);
-    EXPECT_EQ(Z80_State & 4, 4u);                // held in reset from then on
-    EXPECT_EQ(Z80_Read_Pc(Z80_Context), 0u);     // the registers were reset after the write
+    EXPECT_EQ(Z80_State & 4, 4u);                              // held in reset from then on
+    EXPECT_EQ(Z80_Read_Pc(Z80_Context), 0u);                   // the registers were reset after the write
     EXPECT_EQ(Z80_Read_Cycle_Count(Z80_Context), 262u * 228);  // and it only kept step
 
     // Released, it starts its program again from 0.

@@ -74,7 +74,7 @@ TEST_F(Z80MapTest, VdpAreaReachesOnlyStatusCountersDataAndPsg)
     EXPECT_EQ(page_read(0x7F05), Vdp_State.Status & 0xFF);  // a second status read
     EXPECT_EQ(page_read(0x7F00), 0);
     const uint32_t before = Vdp_State.Status;
-    EXPECT_EQ(Z80_Bus_Read_Byte(0x7F06) , (before >> 8) & 0xFF);
+    EXPECT_EQ(Z80_Bus_Read_Byte(0x7F06), (before >> 8) & 0xFF);
     EXPECT_NE(Vdp_State.Status, before);  // the debugger's read is a status read too
 
     Vdp_Write_Register(1, 0x44);

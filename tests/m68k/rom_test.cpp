@@ -17,12 +17,31 @@ namespace {
 
 // Offsets from 0xFF8000, as the cartridge names them.
 enum : uint32_t {
-    V_INTERRUPTS = 0x00, H_INTERRUPTS = 0x02, V_AFTER_DELAY = 0x04, V_AT_ENABLE = 0x05,
-    DELAY_COUNTER = 0x06, BUS_HELD = 0x08, BUS_RELEASED = 0x09, BUS_AFTER_8 = 0x0A,
-    BUS_AFTER_16 = 0x0B, BUS_AFTER_24 = 0x0C, Z80_MARK = 0x0D, PAD_READS = 0x10,
-    MOVEM_OUT = 0x20, SP_BEFORE = 0x54, SP_AFTER = 0x58, TRAP_SR_INSIDE = 0x60,
-    TRAP_STACKED_SR = 0x62, TRAP_STACKED_PC = 0x64, TRAP_RETURN = 0x68, TRAP_SSP = 0x6C,
-    USER_SP = 0x70, USER_D7 = 0x74, USER_SR = 0x78, SR_BACK = 0x7A, DONE = 0x7C,
+    V_INTERRUPTS = 0x00,
+    H_INTERRUPTS = 0x02,
+    V_AFTER_DELAY = 0x04,
+    V_AT_ENABLE = 0x05,
+    DELAY_COUNTER = 0x06,
+    BUS_HELD = 0x08,
+    BUS_RELEASED = 0x09,
+    BUS_AFTER_8 = 0x0A,
+    BUS_AFTER_16 = 0x0B,
+    BUS_AFTER_24 = 0x0C,
+    Z80_MARK = 0x0D,
+    PAD_READS = 0x10,
+    MOVEM_OUT = 0x20,
+    SP_BEFORE = 0x54,
+    SP_AFTER = 0x58,
+    TRAP_SR_INSIDE = 0x60,
+    TRAP_STACKED_SR = 0x62,
+    TRAP_STACKED_PC = 0x64,
+    TRAP_RETURN = 0x68,
+    TRAP_SSP = 0x6C,
+    USER_SP = 0x70,
+    USER_D7 = 0x74,
+    USER_SR = 0x78,
+    SR_BACK = 0x7A,
+    DONE = 0x7C,
 };
 constexpr uint32_t RESULTS = 0x8000;  // the offset of 0xFF8000 in the 64 KB of work RAM
 
@@ -68,10 +87,7 @@ protected:
     }
 };
 
-TEST_F(ConsoleRomTest, EveryCheckRan)
-{
-    EXPECT_EQ(Result_Word(DONE), 0x600Du);
-}
+TEST_F(ConsoleRomTest, EveryCheckRan) { EXPECT_EQ(Result_Word(DONE), 0x600Du); }
 
 TEST_F(ConsoleRomTest, DbraDelayLoopTakesItsCycles)
 {

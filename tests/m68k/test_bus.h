@@ -11,11 +11,11 @@
 namespace test_bus {
 
 struct Access {
-  char kind;  // 'r' or 'w'
-  bool word;
-  uint32_t address;
-  uint32_t value;
-  bool operator==(const Access&) const = default;
+    char kind;  // 'r' or 'w'
+    bool word;
+    uint32_t address;
+    uint32_t value;
+    bool operator==(const Access&) const = default;
 };
 
 extern uint8_t Memory[0x1000000];  // host word order, like every memory a 68000 fetches from

@@ -18,7 +18,7 @@ Bytes Format_Block()
     return block;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(MediaTest, SramFilesHoldTheUsedPartRoundedToAPowerOfTwo)
 {

@@ -35,16 +35,15 @@ void Start_Test_Machine()
     Bytes z80_program = Read_Bytes(Z80_STIR_PROGRAM);
     ASSERT_FALSE(z80_program.empty());
     std::memcpy(Z80_Ram, z80_program.data(), z80_program.size());
-    Z80_State = 1 | 2; // enabled, owns its bus, out of reset
+    Z80_State = 1 | 2;  // enabled, owns its bus, out of reset
 }
 
 void Run_Frames(int count)
 {
-    for (int i = 0; i < count; ++i)
-        Frame_Fn_Render();
+    for (int i = 0; i < count; ++i) Frame_Fn_Render();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(MediaTest, LoadedStateContinuesLikeTheUninterruptedRun)
 {
@@ -57,7 +56,7 @@ TEST_F(MediaTest, LoadedStateContinuesLikeTheUninterruptedRun)
     EXPECT_NE(uninterrupted.vram, Bytes(uninterrupted.vram.size(), 0)) << "VRAM was written";
 
     Start_Test_Machine();
-    Run_Frames(3); // a different machine state before the load
+    Run_Frames(3);  // a different machine state before the load
     ASSERT_EQ(Read_State_File("run.gs0"), 1);
     Run_Frames(FRAMES_AFTER_LOAD);
     const Snapshot continued = Take_Snapshot();

@@ -20,8 +20,7 @@ public:
     Bytes Random(size_t max_size)
     {
         Bytes b(Below(max_size + 1));
-        for (auto& x : b)
-            x = static_cast<uint8_t>(Below(256));
+        for (auto& x : b) x = static_cast<uint8_t>(Below(256));
         return b;
     }
 
@@ -29,8 +28,7 @@ public:
     Bytes Damaged(const Bytes& good)
     {
         Bytes b(good.begin(), good.begin() + static_cast<long>(Below(good.size() + 1)));
-        for (size_t n = Below(4); n > 0 && !b.empty(); --n)
-            b[Below(b.size())] ^= static_cast<uint8_t>(1 + Below(255));
+        for (size_t n = Below(4); n > 0 && !b.empty(); --n) b[Below(b.size())] ^= static_cast<uint8_t>(1 + Below(255));
         return b;
     }
 
@@ -49,7 +47,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FuzzTest, ImagesAndArchives)
 {
@@ -63,8 +61,7 @@ TEST_F(FuzzTest, ImagesAndArchives)
         SCOPED_TRACE(i);
         const char* name = i % 4 == 0 ? "f.bin" : i % 4 == 1 ? "f.smd" : i % 4 == 2 ? "f.zip" : "f.32x";
         Bytes file = i % 4 == 2 ? fuzz.Damaged(zips[i % 8 / 4]) : i % 4 == 1 ? fuzz.Damaged(smd) : fuzz.Random(3000);
-        if (i % 4 == 1 && file.size() > 10)
-            file[8] = 0xAA, file[9] = 0xBB, file[10] = 0x06;
+        if (i % 4 == 1 && file.size() > 10) file[8] = 0xAA, file[9] = 0xBB, file[10] = 0x06;
         Write_Bytes(dir + name, file);
         Platform_Clear_Recorded_Message_Boxes();
         RomHeader* before = Current_Rom;
@@ -128,14 +125,12 @@ TEST_F(FuzzTest, SaveStates)
         Bytes file = fuzz.Damaged(good);
         if (i % 2 && file.size() > 0x100) {
             // Random values wherever the registers and port state live.
-            for (size_t at = 0x30; at < 0x100; ++at)
-                file[at] = static_cast<uint8_t>(fuzz.Below(256));
+            for (size_t at = 0x30; at < 0x100; ++at) file[at] = static_cast<uint8_t>(fuzz.Below(256));
             for (size_t at = 0x404; at < 0x474 && at < file.size(); ++at)
                 file[at] = static_cast<uint8_t>(fuzz.Below(256));
             file[0x50] = static_cast<uint8_t>(fuzz.Below(7));
         }
-        if (i % 5 == 0)
-            file.resize(GST_GENESIS_READ_SIZE, 0x5A);
+        if (i % 5 == 0) file.resize(GST_GENESIS_READ_SIZE, 0x5A);
         Write_Bytes(dir + "f.gs0", file);
         Read_State_File("f.gs0");
         EXPECT_EQ(Vdp_State.DMA_Lenght, 0u);

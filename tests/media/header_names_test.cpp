@@ -12,25 +12,20 @@ namespace {
 void Put_Image(const Bytes& image)
 {
     std::memset(Rom_Buffer, 0, sizeof Rom_Buffer);
-    if (!image.empty())
-        std::memcpy(Rom_Buffer, image.data(), image.size());
+    if (!image.empty()) std::memcpy(Rom_Buffer, image.data(), image.size());
     Rom_Size = static_cast<uint32_t>(image.size());
 }
 
 Bytes Ips(std::initializer_list<Bytes> parts)
 {
     Bytes out;
-    for (const auto& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
-Bytes Text(const char* text)
-{
-    return Bytes(text, text + std::strlen(text));
-}
+Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text)); }
 
-} // namespace
+}  // namespace
 
 TEST_F(MediaTest, HeaderRecordCopiesTheFieldsAsTheyStand)
 {
@@ -39,7 +34,7 @@ TEST_F(MediaTest, HeaderRecordCopiesTheFieldsAsTheyStand)
     put(0x100, "SEGA MEGA DRIVE ");
     put(0x120, "DOMESTIC");
     put(0x150, "OVER");
-    image[0x155] = 'X'; // after the NUL at 0x154: kept in the record, past the text's end
+    image[0x155] = 'X';  // after the NUL at 0x154: kept in the record, past the text's end
     put(0x180, "GM");
     put(0x190, "J6ABCDEFGHIJKLMN");
     image[0x18E] = 0xBE, image[0x18F] = 0xEF;
@@ -85,7 +80,7 @@ TEST_F(MediaTest, ChecksumSumsTheWordsAfterTheHeader)
     Swap_Rom_Bytes(Rom_Buffer, Rom_Size);
     EXPECT_EQ(Calc_Rom_Checksum(), 0x1233);
     Fix_Rom_Checksum();
-    EXPECT_EQ(Rom_Buffer[0x18E], 0x33); // host order: the low byte first
+    EXPECT_EQ(Rom_Buffer[0x18E], 0x33);  // host order: the low byte first
     EXPECT_EQ(Rom_Buffer[0x18F], 0x12);
     EXPECT_EQ(loaded.Checksum, 0) << "the record keeps the value read at load";
 
@@ -153,8 +148,7 @@ TEST_F(MediaTest, NamesFromDiscHeaders)
 
 TEST_F(MediaTest, RecentListKeepsNineAndDoesNotReorder)
 {
-    for (int i = 0; i < 10; ++i)
-        Add_Recent_Rom(("rom" + std::to_string(i)).c_str());
+    for (int i = 0; i < 10; ++i) Add_Recent_Rom(("rom" + std::to_string(i)).c_str());
     EXPECT_STREQ(Recent_Roms[0], "rom9");
     EXPECT_STREQ(Recent_Roms[8], "rom1");
     Add_Recent_Rom("rom5");
@@ -196,18 +190,24 @@ TEST_F(MediaTest, IpsPatchResults)
         const char* why;
         Bytes file;
         int result;
-        std::vector<std::pair<uint32_t, uint8_t>> expected; // image bytes afterwards
+        std::vector<std::pair<uint32_t, uint8_t>> expected;  // image bytes afterwards
     } cases[] = {
         {"applied", Ips({Text("PATCH"), record, Text("EOF")}), IPS_APPLIED, {{0x100, 0xA1}, {0x102, 0xA3}}},
         {"lower-case header and end", Ips({Text("patch"), record, Text("eof")}), IPS_APPLIED, {{0x101, 0xA2}}},
-        {"size-0 record writes nothing", Ips({Text("PATCH"), empty_record, record, Text("EOF")}), IPS_APPLIED,
+        {"size-0 record writes nothing",
+         Ips({Text("PATCH"), empty_record, record, Text("EOF")}),
+         IPS_APPLIED,
          {{0x1000, 0x00}, {0x100, 0xA1}}},
-        {"cut at the image's end", Ips({Text("PATCH"), past_end, Text("EOF")}), IPS_APPLIED,
+        {"cut at the image's end",
+         Ips({Text("PATCH"), past_end, Text("EOF")}),
+         IPS_APPLIED,
          {{0xFFE, 0xB1}, {0xFFF, 0xB2}}},
         {"bad header", Ips({Text("PATCX"), record, Text("EOF")}), IPS_BAD_HEADER, {{0x100, 0x00}}},
         {"short header", Text("PAT"), IPS_BAD_HEADER, {}},
         {"no EOF", Ips({Text("PATCH"), record}), IPS_TRUNCATED, {{0x100, 0xA1}}},
-        {"data cut short", Ips({Text("PATCH"), Bytes(record.begin(), record.end() - 1)}), IPS_TRUNCATED,
+        {"data cut short",
+         Ips({Text("PATCH"), Bytes(record.begin(), record.end() - 1)}),
+         IPS_TRUNCATED,
          {{0x100, 0xA1}, {0x101, 0xA2}}},
         {"size missing", Ips({Text("PATCH"), Bytes{0, 1, 0}}), IPS_TRUNCATED, {}},
     };
@@ -216,8 +216,7 @@ TEST_F(MediaTest, IpsPatchResults)
         Put_Image(Bytes(0x1000, 0));
         Write_Bytes(dir + "ips/game.ips", c.file);
         EXPECT_EQ(Apply_Ips_Patch(), c.result);
-        for (const auto& [offset, value] : c.expected)
-            EXPECT_EQ(Rom_Buffer[offset], value) << offset;
+        for (const auto& [offset, value] : c.expected) EXPECT_EQ(Rom_Buffer[offset], value) << offset;
         EXPECT_EQ(Rom_Size, 0x1000u);
         EXPECT_EQ(Rom_Buffer[0x1000], 0);
     }

@@ -13,7 +13,7 @@ int Run_Tool(const std::string& dir, const std::string& arguments)
     return std::system(command.c_str());
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(MediaTest, HeadlessToolLoadsEveryImageKindAndStateSlots)
 {

@@ -14,8 +14,7 @@ namespace {
 Bytes Probe_With(std::initializer_list<std::pair<size_t, std::string>> texts, size_t size = 1024)
 {
     Bytes bytes(size, 0);
-    for (const auto& [offset, text] : texts)
-        std::memcpy(bytes.data() + offset, text.data(), text.size());
+    for (const auto& [offset, text] : texts) std::memcpy(bytes.data() + offset, text.data(), text.size());
     return bytes;
 }
 
@@ -24,7 +23,7 @@ uint32_t Crc_Of(const Bytes& bytes)
     return static_cast<uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(MediaTest, DetectionFollowsTheProbeRules)
 {
@@ -155,7 +154,7 @@ TEST_F(MediaTest, UnusableFilesAreRefusedWithoutTouchingTheRunningGame)
     Write_Bytes(dir + "running.bin", running_image);
     ASSERT_EQ(Open_Game_File("running.bin"), 1);
     RomHeader* running = Current_Rom;
-    Sram[0] = 0x5A; // the running game's save must not be written by a refused open
+    Sram[0] = 0x5A;  // the running game's save must not be written by a refused open
 
     Bytes good = Make_Cartridge(0x2000);
     Bytes corrupted;
@@ -183,7 +182,7 @@ TEST_F(MediaTest, UnusableFilesAreRefusedWithoutTouchingTheRunningGame)
     struct Case {
         const char* path;
         int result;
-        const char* message; // null: refused without a box
+        const char* message;  // null: refused without a box
     } cases[] = {
         {"crc.zip", 0, "Error in zip file : \nCRC error."},
         {"cut.zip", -1, nullptr},
@@ -225,14 +224,14 @@ TEST_F(MediaTest, OpenDialogFilterChoosesTheConsole)
 
     Write_Bytes(dir + "disc.iso", Probe_With({{0, "SEGADISCSYSTEM"}}, 4096));
     EXPECT_EQ(Open_Game_File("disc.iso"), Console_Sega_Cd_On);
-    EXPECT_EQ(Current_Rom, nullptr); // the previous game was closed, the disc loads nothing here
+    EXPECT_EQ(Current_Rom, nullptr);  // the previous game was closed, the disc loads nothing here
     EXPECT_STREQ(Recent_Roms[0], "disc.iso");
 }
 
 TEST_F(MediaTest, UnloadClosesTheGameAndWritesItsFiles)
 {
     Platform_Set_Window_Title("Vesk Duo - Idle");
-    Unload_Rom(Current_Rom); // nothing loaded: nothing changes
+    Unload_Rom(Current_Rom);  // nothing loaded: nothing changes
     EXPECT_EQ(Platform_Window_Title(), "Vesk Duo - Idle");
 
     Write_Bytes(dir + "hero.bin", Make_Cartridge(0x1000));

@@ -33,12 +33,9 @@ void MediaTest::SetUp()
     Current_Rom = nullptr;
     Rom_Size = 0;
     Rom_Name[0] = 0;
-    for (auto* path : {State_Path, Sram_Path, Bram_Path, Patch_Path, Ips_Path})
-        path[0] = 0;
-    for (auto& entry : Recent_Roms)
-        entry[0] = 0;
-    for (auto& entry : Code_List)
-        entry = PatchCode{{}, {}, 0, -1, -1, 0};
+    for (auto* path : {State_Path, Sram_Path, Bram_Path, Patch_Path, Ips_Path}) path[0] = 0;
+    for (auto& entry : Recent_Roms) entry[0] = 0;
+    for (auto& entry : Code_List) entry = PatchCode{{}, {}, 0, -1, -1, 0};
     Ram_Cart_Size = -1;
     std::memset(Sram, 0, sizeof Sram);
     std::memset(Backup_Ram, 0, sizeof Backup_Ram);
@@ -55,10 +52,7 @@ void MediaTest::TearDown()
     Program_Dir[0] = 0;
 }
 
-std::string Last_Message()
-{
-    return Message_Active ? std::string(Message_Text) : std::string();
-}
+std::string Last_Message() { return Message_Active ? std::string(Message_Text) : std::string(); }
 
 void Clear_Message()
 {
@@ -78,10 +72,7 @@ Bytes Read_Bytes(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-bool File_Exists(const std::string& path)
-{
-    return std::filesystem::exists(path);
-}
+bool File_Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 Bytes Make_Cartridge(size_t size, uint32_t seed)
 {
@@ -92,8 +83,7 @@ Bytes Make_Cartridge(size_t size, uint32_t seed)
         b = static_cast<uint8_t>(x >> 16);
     }
     const char header[] = "SEGA GENESIS    ";
-    if (size >= 0x110)
-        std::memcpy(image.data() + 0x100, header, 16);
+    if (size >= 0x110) std::memcpy(image.data() + 0x100, header, 16);
     return image;
 }
 
@@ -106,10 +96,8 @@ Bytes Make_Interleaved(const Bytes& plain)
     size_t blocks = plain.size() / 16384;
     for (size_t i = 0; i < blocks; ++i) {
         const uint8_t* block = plain.data() + 16384 * i;
-        for (size_t j = 0; j < 8192; ++j)
-            out.push_back(block[2 * j + 1]);
-        for (size_t j = 0; j < 8192; ++j)
-            out.push_back(block[2 * j]);
+        for (size_t j = 0; j < 8192; ++j) out.push_back(block[2 * j + 1]);
+        for (size_t j = 0; j < 8192; ++j) out.push_back(block[2 * j]);
     }
     out.insert(out.end(), plain.begin() + static_cast<long>(blocks * 16384), plain.end());
     return out;

@@ -1,10 +1,10 @@
 // A scratch program directory per test, and builders of the files media reads.
 #pragma once
 
-#include "media/media.h"
 #include "app/app.h"
 #include "core/core.h"
 #include "host/host.h"
+#include "media/media.h"
 #include "online/online.h"
 #include "sound/sound.h"
 
@@ -21,7 +21,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::string dir; // the program directory, ending with '/'
+    std::string dir;  // the program directory, ending with '/'
     std::string saved_cwd;
 };
 
@@ -42,6 +42,6 @@ Bytes Make_Interleaved(const Bytes& plain);
 struct ZipMember {
     std::string name;
     Bytes bytes;
-    bool stored = false; // uncompressed, so that a flipped data byte reaches the CRC check
+    bool stored = false;  // uncompressed, so that a flipped data byte reaches the CRC check
 };
 void Write_Zip(const std::string& path, const std::vector<ZipMember>& members);

@@ -26,7 +26,7 @@ TEST_F(MediaTest, PatchCodesDecode)
         {"12:", -1, -1},
         {"12:34567", -1, -1},
         {"12G4:0001", -1, -1},
-        {"ABCD-EFGU", -1, -1}, // U is not in the alphabet
+        {"ABCD-EFGU", -1, -1},  // U is not in the alphabet
         {"", -1, -1},
     };
     for (const auto& c : cases) {
@@ -71,14 +71,13 @@ TEST_F(MediaTest, StoringCodesAddsTheirSeparator)
 TEST_F(MediaTest, PatchFileParsesAndRoundTrips)
 {
     std::strcpy(Rom_Name, "game");
-    const char* text =
-        "ABCD-EFGH\n"
-        "  \tFF0000:0001 \t Infinite lives\r\n"
-        "ABCDEFGHIJKL this line is skipped\n"
-        "1234567890\tRaw without colon\n"
-        "ABCDEFGH\r\n"
-        "ABCD-EFGH   \n"
-        "last:1 open at the end";
+    const char* text = "ABCD-EFGH\n"
+                       "  \tFF0000:0001 \t Infinite lives\r\n"
+                       "ABCDEFGHIJKL this line is skipped\n"
+                       "1234567890\tRaw without colon\n"
+                       "ABCDEFGH\r\n"
+                       "ABCD-EFGH   \n"
+                       "last:1 open at the end";
     Write_Bytes(dir + "game.pat", Bytes(text, text + std::strlen(text)));
     ASSERT_EQ(Load_Patch_File(), 1);
     const char* codes[] = {"ABCD-EFGH", "FF0000:0001", "123456:7890", "ABCD-EFGH", "ABCD-EFGH"};
@@ -116,8 +115,7 @@ TEST_F(MediaTest, PatchFileStopsAtTheLastEntryAndCutsLongNames)
 {
     std::strcpy(Rom_Name, "many");
     std::string text;
-    for (int i = 0; i < 300; ++i)
-        text += "AAAA-AAAA " + std::string(i == 0 ? 400 : 3, 'x') + "\n";
+    for (int i = 0; i < 300; ++i) text += "AAAA-AAAA " + std::string(i == 0 ? 400 : 3, 'x') + "\n";
     Write_Bytes(dir + "many.pat", Bytes(text.begin(), text.end()));
     ASSERT_EQ(Load_Patch_File(), 1);
     EXPECT_EQ(std::strlen(Code_List[0].Name), 239u);

@@ -11,20 +11,13 @@
 
 namespace {
 
-uint32_t Get16(const Bytes& b, size_t at)
-{
-    return b[at] | b[at + 1] << 8;
-}
+uint32_t Get16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
-uint32_t Get32(const Bytes& b, size_t at)
-{
-    return Get16(b, at) | Get16(b, at + 2) << 16;
-}
+uint32_t Get32(const Bytes& b, size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
 
 void Put32(Bytes& b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // A machine whose every saved value differs from its neighbours, so that a field written
@@ -33,22 +26,15 @@ void Fill_Machine(uint32_t seed)
 {
     uint32_t x = seed;
     auto next = [&x] { return x = x * 1664525u + 1013904223u; };
-    for (auto& b : Main_Ram)
-        b = static_cast<uint8_t>(next() >> 24);
-    for (auto& w : Vram)
-        w = static_cast<uint16_t>(next() >> 16);
-    for (auto& w : Cram)
-        w = static_cast<uint16_t>(next() >> 16) & 0xEEE;
-    for (int i = 0; i < 40; ++i)
-        Vsram[i] = static_cast<uint16_t>(next() >> 16) & 0x7FF;
-    for (auto& b : Z80_Ram)
-        b = static_cast<uint8_t>(next() >> 24);
+    for (auto& b : Main_Ram) b = static_cast<uint8_t>(next() >> 24);
+    for (auto& w : Vram) w = static_cast<uint16_t>(next() >> 16);
+    for (auto& w : Cram) w = static_cast<uint16_t>(next() >> 16) & 0xEEE;
+    for (int i = 0; i < 40; ++i) Vsram[i] = static_cast<uint16_t>(next() >> 16) & 0x7FF;
+    for (auto& b : Z80_Ram) b = static_cast<uint8_t>(next() >> 24);
     uint8_t ym[512];
-    for (auto& b : ym)
-        b = static_cast<uint8_t>(next() >> 24);
+    for (auto& b : ym) b = static_cast<uint8_t>(next() >> 24);
     Ym_Restore_Regs(ym);
-    for (auto& r : Psg_Saved_Regs)
-        r = static_cast<int>(next() >> 22);
+    for (auto& r : Psg_Saved_Regs) r = static_cast<int>(next() >> 22);
     Psg_Restore_State();
     M68kContext& cpu = M68k_Staging_Context;
     for (int i = 0; i < 8; ++i) {
@@ -77,7 +63,7 @@ void Fill_Machine(uint32_t seed)
 Bytes Exported()
 {
     Bytes image(GST_GENESIS_READ_SIZE, 0);
-    Main68k_Set_Context(&M68k_Staging_Context); // the export reads the live main context
+    Main68k_Set_Context(&M68k_Staging_Context);  // the export reads the live main context
     Export_Genesis_State(image.data());
     return image;
 }
@@ -94,7 +80,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(StateTest, LayoutOfAVersion5Image)
 {
@@ -102,7 +88,7 @@ TEST_F(StateTest, LayoutOfAVersion5Image)
     Vdp_State.Dma_Length = 0xABCD;
     Vdp_State.Dma_Source = 0x7F1234;
     Vdp_State.DMA_Mode = 0x80;
-    Z80_State = 1 | 4; // held in reset, the 68000 holds its bus
+    Z80_State = 1 | 4;  // held in reset, the 68000 holds its bus
     Bytes b = Exported();
     EXPECT_EQ(0, std::memcmp(b.data(), "GST\x40\xE0", 5));
     EXPECT_EQ(b[0x50], 5);
@@ -157,8 +143,7 @@ TEST_F(StateTest, SavedStateLoadsBackIdentically)
     EXPECT_EQ(Z80_State, 1u | 2u);
     Bytes again = Exported();
     again.resize(GST_GENESIS_WRITE_SIZE);
-    for (size_t i = 0; i < saved.size(); ++i)
-        ASSERT_EQ(again[i], saved[i]) << "offset " << std::hex << i;
+    for (size_t i = 0; i < saved.size(); ++i) ASSERT_EQ(again[i], saved[i]) << "offset " << std::hex << i;
 }
 
 TEST_F(StateTest, OlderVersionsReadTheirOwnFields)
@@ -195,14 +180,13 @@ TEST_F(StateTest, OlderVersionsReadTheirOwnFields)
     Bytes v3(GST_GENESIS_READ_SIZE, 0);
     std::memcpy(v3.data(), base.data(), GST_GENESIS_WRITE_SIZE);
     v3[0x50] = 3;
-    Put32(v3, 0x030, 1);          // Flag
-    Put32(v3, 0x03C, 0x1234);     // Access: no such code
-    Put32(v3, 0x040, 0xFFFF5678); // Address
+    Put32(v3, 0x030, 1);           // Flag
+    Put32(v3, 0x03C, 0x1234);      // Access: no such code
+    Put32(v3, 0x040, 0xFFFF5678);  // Address
     v3[0x440] = 1;
     v3[0x444] = 1;
     Put32(v3, 0x448, 0xFFFFFFFF);
-    for (int i = 0; i < 8; ++i)
-        Put32(v3, 0x224B8 + 4 * i, 0x100 + i);
+    for (int i = 0; i < 8; ++i) Put32(v3, 0x224B8 + 4 * i, 0x100 + i);
     Import_Genesis_State(v3.data());
     EXPECT_EQ(Z80_State, 1u | 2u | 4u);
     EXPECT_EQ(Z80_Bank_Base, 0xFF8000u) << "bits 15-23 only";
@@ -245,8 +229,7 @@ TEST_F(StateTest, ReplayedCommandWordsStartNoTransfer)
     EXPECT_EQ(Vdp_State.DMA_Lenght, 0u);
     EXPECT_EQ(Vdp_State.Data[1], 0x0080) << "the words themselves are kept";
     EXPECT_EQ(Vdp_State.Access, VDP_ACCESS_VRAM_WRITE);
-    for (uint32_t i = 0; i < 0x8000; ++i)
-        ASSERT_EQ(Vram[i], b[0x12478 + 2 * i] << 8 | b[0x12478 + 2 * i + 1]) << i;
+    for (uint32_t i = 0; i < 0x8000; ++i) ASSERT_EQ(Vram[i], b[0x12478 + 2 * i] << 8 | b[0x12478 + 2 * i + 1]) << i;
 }
 
 TEST_F(StateTest, UnusableFilesChangeNothing)
@@ -264,8 +247,7 @@ TEST_F(StateTest, UnusableFilesChangeNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         Bytes file(image.begin(), image.begin() + static_cast<long>(c.size));
-        if (file.size() > 0x50)
-            file[0x50] = c.version;
+        if (file.size() > 0x50) file[0x50] = c.version;
         Write_Bytes(dir + "bad.gs0", file);
         uint8_t ram_before = Main_Ram[0x100];
         Main_Ram[0x100] ^= 0xFF;

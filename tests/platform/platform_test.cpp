@@ -1,7 +1,7 @@
 #include "platform/platform.h"
 
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 
 TEST(PlatformTick, WrapsAtTwoToThe32AndDifferencesStayRight)
@@ -22,15 +22,19 @@ TEST(PlatformTick, WrapsAtTwoToThe32AndDifferencesStayRight)
 
 TEST(PlatformTitle, HeaderBytesBecomeValidUtf8)
 {
-    struct Case { const char* why; std::string raw; std::string expected; };
+    struct Case {
+        const char* why;
+        std::string raw;
+        std::string expected;
+    };
     const Case cases[] = {
-        { "plain ASCII stays", "SONIC THE HEDGEHOG", "SONIC THE HEDGEHOG" },
-        { "NUL ends the text", std::string("AB\0CD", 5), "AB" },
-        { "valid UTF-8 stays", "caf\xC3\xA9", "caf\xC3\xA9" },
-        { "a lone high byte is Latin-1", "\xE9t\xE9", "\xC3\xA9t\xC3\xA9" },
-        { "a truncated sequence at the end", "A\xE3\x81", "A\xC3\xA3\xC2\x81" },
-        { "an overlong form is refused", "\xC0\xAF", "\xC3\x80\xC2\xAF" },
-        { "a surrogate is refused", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80" },
+        {"plain ASCII stays", "SONIC THE HEDGEHOG", "SONIC THE HEDGEHOG"},
+        {"NUL ends the text", std::string("AB\0CD", 5), "AB"},
+        {"valid UTF-8 stays", "caf\xC3\xA9", "caf\xC3\xA9"},
+        {"a lone high byte is Latin-1", "\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},
+        {"a truncated sequence at the end", "A\xE3\x81", "A\xC3\xA3\xC2\x81"},
+        {"an overlong form is refused", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"a surrogate is refused", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -44,7 +48,8 @@ TEST(PlatformMessageBox, RecordingModeRecordsAndAnswers)
 {
     Platform_Set_Message_Box_Recording(true, MESSAGE_BOX_RESULT_NO);
     Platform_Clear_Recorded_Message_Boxes();
-    EXPECT_EQ(Platform_Message_Box("Error in zip file : \nCRC error.", "Oups ...", MESSAGE_BOX_YES_NO), MESSAGE_BOX_RESULT_NO);
+    EXPECT_EQ(Platform_Message_Box("Error in zip file : \nCRC error.", "Oups ...", MESSAGE_BOX_YES_NO),
+              MESSAGE_BOX_RESULT_NO);
     ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 1u);
     EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].caption, "Oups ...");
     EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].flags, unsigned(MESSAGE_BOX_YES_NO));
@@ -55,7 +60,7 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeOrNotAtAll)
 {
     std::string dir = testing::TempDir();
     std::string path = dir + "/vesk_platform_file.bin";
-    const uint8_t first[] = { 1, 2, 3 };
+    const uint8_t first[] = {1, 2, 3};
     ASSERT_TRUE(Platform_Write_File_Atomic(path, first, sizeof first));
     std::vector<uint8_t> read;
     ASSERT_TRUE(Platform_Read_File(path, read, 16));
@@ -63,9 +68,9 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeOrNotAtAll)
     EXPECT_EQ(Platform_File_Size(path), 3);
 
     // Larger than the caller's limit: refused, the output untouched.
-    std::vector<uint8_t> untouched = { 9 };
+    std::vector<uint8_t> untouched = {9};
     EXPECT_FALSE(Platform_Read_File(path, untouched, 2));
-    EXPECT_EQ(untouched, std::vector<uint8_t>{ 9 });
+    EXPECT_EQ(untouched, std::vector<uint8_t>{9});
 
     // A write into a folder that does not exist fails and leaves no file behind.
     EXPECT_FALSE(Platform_Write_File_Atomic(dir + "/no/such/folder/x.bin", first, sizeof first));

@@ -54,10 +54,10 @@ TEST_F(Vdp32XCompose, DirectColourPriority)
     Vdp_Regs_32X.Bitmap_Mode = 2;
     for (uint32_t x = 0; x < 320; ++x) Line()[x] = static_cast<uint16_t>(x % 2 ? 0x801F : 0x001F);
     Draw();
-    EXPECT_EQ(Pixel(1), Color_Table_32X[0x801F]);  // bit 15: in front of the console pixel
-    EXPECT_EQ(Pixel(0), Genesis(3));               // bit 15 clear: the opaque console pixel
+    EXPECT_EQ(Pixel(1), Color_Table_32X[0x801F]);    // bit 15: in front of the console pixel
+    EXPECT_EQ(Pixel(0), Genesis(3));                 // bit 15 clear: the opaque console pixel
     EXPECT_EQ(Pixel(200), Color_Table_32X[0x001F]);  // transparent console pixel lets it through
-    Vdp_Regs_32X.Bitmap_Mode = 0x82;  // PRI swaps the role of bit 15
+    Vdp_Regs_32X.Bitmap_Mode = 0x82;                 // PRI swaps the role of bit 15
     Draw();
     EXPECT_EQ(Pixel(1), Genesis(3));
     EXPECT_EQ(Pixel(0), Color_Table_32X[0x001F]);

@@ -1,8 +1,8 @@
 // DMA from 68000 memory, fill and copy, with the line-by-line charges.
 #include <gtest/gtest.h>
 
-#include "media/media.h"
 #include "core/main_bus.h"
+#include "media/media.h"
 #include "tests/vdp/fakes.h"
 #include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
@@ -167,7 +167,7 @@ TEST_F(VdpDma, FillByteOrder)
     Arm_Fill(0x1000, 2);
     EXPECT_EQ(Vdp_State.DMA, 5u);
     Vdp_Write_Data_Word(0xAB12);
-    EXPECT_EQ(Vram[0x800], 0xABAB);  // 0x1000 got 0x12 first, then 0xAB over it
+    EXPECT_EQ(Vram[0x800], 0xABAB);           // 0x1000 got 0x12 first, then 0xAB over it
     EXPECT_EQ(Vram[0x801] & 0x00FF, 0x00AB);  // byte 0x1003
     EXPECT_EQ(Vram[0x801] & 0xFF00, 0);
     EXPECT_EQ(Vdp_State.Address, 0x1003u);
@@ -217,10 +217,15 @@ TEST_F(VdpDma, FillChargesByBlankLines)
 
 TEST_F(VdpDma, UnitsPerLineTable)
 {
-    struct Case { uint32_t type; bool h40; bool active; uint32_t units; } cases[] = {
-        {0, false, false, 83}, {0, true, false, 102}, {0, false, true, 8}, {0, true, true, 9},
-        {1, false, false, 167}, {1, true, true, 18}, {2, true, false, 204}, {2, false, true, 15},
-        {3, true, false, 102}, {3, false, true, 8},
+    struct Case {
+        uint32_t type;
+        bool h40;
+        bool active;
+        uint32_t units;
+    } cases[] = {
+        {0, false, false, 83},  {0, true, false, 102}, {0, false, true, 8},   {0, true, true, 9},
+        {1, false, false, 167}, {1, true, true, 18},   {2, true, false, 204}, {2, false, true, 15},
+        {3, true, false, 102},  {3, false, true, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.h40 << " " << c.active);

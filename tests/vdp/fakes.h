@@ -7,7 +7,7 @@
 struct FakeMain68k {
     std::vector<int> raised_levels;
     int consumed_cycles = 0;
-    uint32_t cycle_count = 0;           // what Main68k_Read_Cycle_Count answers
+    uint32_t cycle_count = 0;  // what Main68k_Read_Cycle_Count answers
 };
 extern FakeMain68k Fake_Main68k;
 

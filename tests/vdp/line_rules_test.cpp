@@ -17,7 +17,8 @@ protected:
     {
         Start();
         // 64 distinct colours: CRAM word i shows nowhere else.
-        for (uint16_t i = 0; i < 64; ++i) Cram[i] = static_cast<uint16_t>(((i & 7) << 1) | (((i >> 3) & 7) << 5) | 0x200);
+        for (uint16_t i = 0; i < 64; ++i)
+            Cram[i] = static_cast<uint16_t>(((i & 7) << 1) | (((i >> 3) & 7) << 5) | 0x200);
         Vdp_Write_Register(1, 0x44);
         Vdp_Write_Register(2, PLANE_A >> 10);
         Vdp_Write_Register(3, WINDOW >> 10);
@@ -28,7 +29,10 @@ protected:
         Vdp_Write_Register(16, 0x01);  // 64 x 32
     }
     static uint16_t Colour(uint32_t index) { return Cram_Color_Table[Cram[index] & 0xFFF]; }
-    static uint16_t Pixel(uint32_t line, uint32_t x) { return Screen_Buffer[line * SCREEN_BUFFER_WIDTH + SCREEN_PICTURE_START + x]; }
+    static uint16_t Pixel(uint32_t line, uint32_t x)
+    {
+        return Screen_Buffer[line * SCREEN_BUFFER_WIDTH + SCREEN_PICTURE_START + x];
+    }
     // Plane B row r filled with solid colour (r % 15) + 1 of palette line 1.
     static void Rows_Of_Solid_Colours(uint32_t base)
     {
@@ -37,7 +41,8 @@ protected:
     }
     static void Draw(uint32_t lines = 1) { Draw_Frame(lines); }
     // A sprite of solid colour `colour` (palette line 0), 1 cell high.
-    static void Solid_Sprite(uint32_t n, int x, int y, uint32_t width, uint32_t link, uint32_t colour, bool high = false)
+    static void Solid_Sprite(uint32_t n, int x, int y, uint32_t width, uint32_t link, uint32_t colour,
+                             bool high = false)
     {
         Put_Sprite(SPRITES, n, x, y, width, 1, link, Entry(SOLID + colour, 0, high));
     }
@@ -81,7 +86,11 @@ TEST_F(VdpLineRules, WindowSplits)
         Put_Name(WINDOW, 64, c, 0, Entry(SOLID + 2, 0));
         Put_Name(PLANE_A, 64, c, 0, Entry(SOLID + 3, 0));
     }
-    struct Case { const char* why; uint32_t reg17, reg18; uint16_t left, right; } cases[] = {
+    struct Case {
+        const char* why;
+        uint32_t reg17, reg18;
+        uint16_t left, right;
+    } cases[] = {
         {"down with height 0: all window", 0x00, 0x80, 2, 2},
         {"up with height 0, width 0 left: no window", 0x00, 0x00, 3, 3},
         {"right with width 0: all window", 0x80, 0x00, 2, 2},
@@ -141,7 +150,7 @@ TEST_F(VdpLineRules, ShadowHighlightLowPriorityShadowsEverything)
     const uint16_t half = 0x7BEF;
     EXPECT_EQ(Pixel(0, 0), (Colour(1) >> 1) & half);
     EXPECT_EQ(Pixel(0, 8), (Colour(0) >> 1) & half);  // the backdrop too
-    Vdp_Write_Register(1, 0x04);  // display off: the shadowed backdrop
+    Vdp_Write_Register(1, 0x04);                      // display off: the shadowed backdrop
     Draw();
     EXPECT_EQ(Pixel(0, 100), (Colour(0) >> 1) & half);
 }
@@ -152,8 +161,8 @@ TEST_F(VdpLineRules, SpriteOperators)
     for (uint32_t c = 0; c < 64; ++c) Put_Name(PLANE_B, 64, c, 0, Entry(SOLID + 1, 0, c >= 10));
     const uint16_t op_shadow = Entry(SOLID + 15, 3), op_highlight = Entry(SOLID + 14, 3);
     Put_Sprite(SPRITES, 0, 100, 0, 1, 1, 1, op_shadow | 0x8000);  // over a normal plane pixel: shadows
-    Put_Sprite(SPRITES, 1, 0, 0, 1, 1, 2, op_shadow);     // over a shadowed one: no change
-    Put_Sprite(SPRITES, 2, 16, 0, 1, 1, 0, op_highlight); // over a shadowed one: normal
+    Put_Sprite(SPRITES, 1, 0, 0, 1, 1, 2, op_shadow);             // over a shadowed one: no change
+    Put_Sprite(SPRITES, 2, 16, 0, 1, 1, 0, op_highlight);         // over a shadowed one: normal
     Draw();
     const uint16_t half = 0x7BEF;
     EXPECT_EQ(Pixel(0, 100), (Colour(1) >> 1) & half);
@@ -181,7 +190,8 @@ TEST_F(VdpLineRules, SpriteBudgetInCells)
 
     // Without the limit, 30 sprites on a line are all drawn and nothing overflows.
     Sprite_Limit = 0;
-    for (uint32_t n = 0; n < 30; ++n) Solid_Sprite(n, static_cast<int>(n * 10), 0, 4, n + 1 < 30 ? n + 1 : 0, 1 + n % 15);
+    for (uint32_t n = 0; n < 30; ++n)
+        Solid_Sprite(n, static_cast<int>(n * 10), 0, 4, n + 1 < 30 ? n + 1 : 0, 1 + n % 15);
     Vdp_State.Status = 0;
     Draw();
     EXPECT_EQ(Pixel(0, 295), Colour(1 + 29 % 15));

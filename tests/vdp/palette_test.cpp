@@ -17,7 +17,11 @@ protected:
         Red_Max = Green_Max = Blue_Max = 255;
         Greyscale = Invert_Colors = 0;
     }
-    void TearDown() override { SetUp(); Rebuild_Color_Tables(); }
+    void TearDown() override
+    {
+        SetUp();
+        Rebuild_Color_Tables();
+    }
     // The 6-bit green level of a 5:6:5 pixel.
     static int Green_565(uint16_t p) { return (p >> 5) & 0x3F; }
 };
@@ -48,7 +52,11 @@ TEST_F(VdpPalette, Default32XLevels)
 
 TEST_F(VdpPalette, BrightnessContrastAndMaxima)
 {
-    struct Case { const char* why; int brightness, contrast, red_max; int level_of_green[8]; } cases[] = {
+    struct Case {
+        const char* why;
+        int brightness, contrast, red_max;
+        int level_of_green[8];
+    } cases[] = {
         {"brightness 0", 0, 100, 255, {0, 0, 0, 0, 4, 13, 22, 31}},
         {"brightness 200", 200, 100, 255, {32, 41, 50, 59, 63, 63, 63, 63}},
         {"contrast 0", 100, 0, 255, {0, 0, 0, 0, 0, 0, 0, 0}},

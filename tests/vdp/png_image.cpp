@@ -13,7 +13,10 @@ void Put_Be32(std::vector<uint8_t>& out, uint32_t v)
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
 }
 
-uint32_t Get_Be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+uint32_t Get_Be32(const uint8_t* p)
+{
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
 
 void Put_Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
 {
@@ -41,7 +44,8 @@ bool Write_Png(const std::string& path, const RgbImage& image)
     const size_t stride = static_cast<size_t>(image.width) * 3;
     for (int y = 0; y < image.height; ++y) {
         raw.push_back(0);
-        raw.insert(raw.end(), image.rgb.begin() + static_cast<long>(y * stride), image.rgb.begin() + static_cast<long>((y + 1) * stride));
+        raw.insert(raw.end(), image.rgb.begin() + static_cast<long>(y * stride),
+                   image.rgb.begin() + static_cast<long>((y + 1) * stride));
     }
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packed_size);
@@ -92,7 +96,8 @@ bool Read_Png(const std::string& path, RgbImage& image)
     const size_t stride = static_cast<size_t>(image.width) * 3;
     std::vector<uint8_t> raw((stride + 1) * static_cast<size_t>(image.height));
     uLongf raw_size = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &raw_size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || raw_size != raw.size())
+    if (uncompress(raw.data(), &raw_size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
+        raw_size != raw.size())
         return false;
     image.rgb.assign(stride * static_cast<size_t>(image.height), 0);
     for (int y = 0; y < image.height; ++y) {
@@ -104,12 +109,12 @@ bool Read_Png(const std::string& path, RgbImage& image)
             const int a = x >= 3 ? row[x - 3] : 0, b = up ? up[x] : 0, c = (up && x >= 3) ? up[x - 3] : 0;
             int predictor = 0;
             switch (filter) {
-            case 0: break;
-            case 1: predictor = a; break;
-            case 2: predictor = b; break;
-            case 3: predictor = (a + b) / 2; break;
-            case 4: predictor = Paeth(a, b, c); break;
-            default: return false;
+                case 0: break;
+                case 1: predictor = a; break;
+                case 2: predictor = b; break;
+                case 3: predictor = (a + b) / 2; break;
+                case 4: predictor = Paeth(a, b, c); break;
+                default: return false;
             }
             row[x] = static_cast<uint8_t>(in[x] + predictor);
         }

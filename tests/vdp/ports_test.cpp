@@ -1,8 +1,8 @@
 // Data and control ports, status toggles, counters and the interrupt sequence.
 #include <gtest/gtest.h>
 
-#include "tests/vdp/fakes.h"
 #include "m68k/m68k.h"
+#include "tests/vdp/fakes.h"
 #include "vdp/vdp.h"
 
 extern uint32_t Main68k_Line_Target;
@@ -53,7 +53,7 @@ TEST_F(VdpPorts, DataWrites)
     Command(0xC000 | 0x0040, 0x0000);  // CRAM write at 0x40 (word 32)
     Vdp_Write_Data_Word(0xFFFF);
     EXPECT_EQ(Cram[32], 0xFFFF);  // all 16 bits kept
-    Command(0xC000, 0x0002);  // CRAM write at 0x8000: & 0x7E lands on word 0
+    Command(0xC000, 0x0002);      // CRAM write at 0x8000: & 0x7E lands on word 0
     Vdp_State.Address = 0x80;
     Vdp_Write_Data_Word(0x0123);
     EXPECT_EQ(Cram[0], 0x0123);
@@ -137,7 +137,14 @@ TEST_F(VdpPorts, HCounterAtTheStartOfALine)
 
 TEST_F(VdpPorts, VCounterSteps)
 {
-    struct Case { const char* why; bool pal; uint32_t reg12; uint32_t line; uint32_t cycles_in; uint8_t v; } cases[] = {
+    struct Case {
+        const char* why;
+        bool pal;
+        uint32_t reg12;
+        uint32_t line;
+        uint32_t cycles_in;
+        uint8_t v;
+    } cases[] = {
         {"NTSC early line 0xEA", false, 0, 0xEA, 0, 0xEA},
         {"NTSC early line 0xEB jumps back", false, 0, 0xEB, 0, 0xE5},
         {"NTSC late in 0xEA counts the next line", false, 0, 0xEA, 470, 0xE5},

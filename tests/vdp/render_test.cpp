@@ -71,8 +71,7 @@ TEST(VdpRender, WindowLeftRightAndBottom)
     Registers_H40();
     Fill_Two_Planes(64, 32);
     for (uint32_t r = 0; r < 32; ++r)
-        for (uint32_t c = 0; c < 64; ++c)
-            Put_Name(WINDOW, 64, c, r, Entry((c + r) % 2 ? CHECKER + 4 : GLYPH + 7, 2));
+        for (uint32_t c = 0; c < 64; ++c) Put_Name(WINDOW, 64, c, r, Entry((c + r) % 2 ? CHECKER + 4 : GLYPH + 7, 2));
     Set_H_Scroll(H_SCROLL, 0, 3, 0);  // plane A fine scroll 3 against the window edge
     Vdp_Write_Register(18, 0x86);     // rows 6 and below are all window
     Draw_Frame(64, [](uint32_t line) {
@@ -96,8 +95,7 @@ TEST(VdpRender, PriorityMatrix)
             }
         }
         const uint32_t next = combo < 7 ? combo + 1 : 0;
-        Put_Sprite(SPRITES, combo, static_cast<int>(combo * 40 + 4), 4, 4, 3, next,
-                   Entry(GLYPH + 5, 1, s_high));
+        Put_Sprite(SPRITES, combo, static_cast<int>(combo * 40 + 4), 4, 4, 3, next, Entry(GLYPH + 5, 1, s_high));
     }
     Draw_Frame(32);
     EXPECT_EQ(Compare_With_Expected("priority_matrix", Capture(32)), "");
@@ -158,9 +156,11 @@ TEST(VdpRender, InterlaceDoubleCells)
     for (uint32_t t = 0; t < 8; ++t)
         for (uint32_t row = 0; row < 16; ++row)
             for (uint32_t w = 0; w < 2; ++w)
-                Vram[0x2000 / 2 + t * 32 + row * 2 + w] = static_cast<uint16_t>(((row & 1) ? 0x1111 : 0x2222) * (1 + (row / 2 + t) % 7));
+                Vram[0x2000 / 2 + t * 32 + row * 2 + w] =
+                    static_cast<uint16_t>(((row & 1) ? 0x1111 : 0x2222) * (1 + (row / 2 + t) % 7));
     for (uint32_t r = 0; r < 8; ++r)
-        for (uint32_t c = 0; c < 40; ++c) Put_Name(PLANE_A, 64, c, r, Entry(0x2000 / 64 + (c + r) % 8, 0, false, false, c % 3 == 0));
+        for (uint32_t c = 0; c < 40; ++c)
+            Put_Name(PLANE_A, 64, c, r, Entry(0x2000 / 64 + (c + r) % 8, 0, false, false, c % 3 == 0));
     Vsram[0] = 6;  // halved: 3 lines
     Put_Sprite(SPRITES, 0, 40, 0, 2, 2, 0, Entry(0x2000 / 64, 2));
     Write_Vram_Word(SPRITES, (16 + 128) << 1);  // Y in bits 1-9: line 16
@@ -176,7 +176,8 @@ TEST(VdpRender, DisplayOffShowsBackdrop)
     Vdp_Write_Register(7, 0x25);
     Vdp_Write_Register(1, 0x04);
     Draw_Frame(8);
-    for (uint32_t x = 0; x < 320; ++x) ASSERT_EQ(Screen_Buffer[3 * SCREEN_BUFFER_WIDTH + 8 + x], Cram_Color_Table[Cram[0x25] & 0xFFF]);
+    for (uint32_t x = 0; x < 320; ++x)
+        ASSERT_EQ(Screen_Buffer[3 * SCREEN_BUFFER_WIDTH + 8 + x], Cram_Color_Table[Cram[0x25] & 0xFFF]);
 }
 
 }  // namespace

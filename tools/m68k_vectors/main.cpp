@@ -21,27 +21,30 @@ uint8_t Main_Ram[0x10000];
 
 namespace {
 
-uint8_t Memory[0x1000000];  // host word order, like every memory the 68000 fetches from
+uint8_t Memory[0x1000000];      // host word order, like every memory the 68000 fetches from
 std::vector<uint32_t> Written;  // addresses written, cleared after each test
 
-uint32_t bus_word(uint32_t a) {
-  uint16_t w;
-  std::memcpy(&w, &Memory[a & 0xFFFFFE], 2);
-  return w;
+uint32_t bus_word(uint32_t a)
+{
+    uint16_t w;
+    std::memcpy(&w, &Memory[a & 0xFFFFFE], 2);
+    return w;
 }
-void set_bus_word(uint32_t a, uint32_t v) {
-  Written.push_back(a);
-  const uint16_t w = static_cast<uint16_t>(v);
-  std::memcpy(&Memory[a & 0xFFFFFE], &w, 2);
+void set_bus_word(uint32_t a, uint32_t v)
+{
+    Written.push_back(a);
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(&Memory[a & 0xFFFFFE], &w, 2);
 }
 
 }  // namespace
 
 uint8_t Main_Bus_Read_Byte(uint32_t a) { return Memory[(a & 0xFFFFFF) ^ 1]; }
 uint16_t Main_Bus_Read_Word(uint32_t a) { return static_cast<uint16_t>(bus_word(a)); }
-void Main_Bus_Write_Byte(uint32_t a, uint32_t d) {
-  Written.push_back(a);
-  Memory[(a & 0xFFFFFF) ^ 1] = static_cast<uint8_t>(d);
+void Main_Bus_Write_Byte(uint32_t a, uint32_t d)
+{
+    Written.push_back(a);
+    Memory[(a & 0xFFFFFF) ^ 1] = static_cast<uint8_t>(d);
 }
 void Main_Bus_Write_Word(uint32_t a, uint32_t d) { set_bus_word(a, d); }
 uint8_t Sub_Bus_Read_Byte(uint32_t a) { return Main_Bus_Read_Byte(a); }
@@ -53,16 +56,16 @@ uint8_t Vdp_Acknowledge_Interrupt() { return 0; }
 namespace {
 
 struct State {
-  uint32_t d[8], a[7], usp, ssp, sr, pc;
-  std::vector<std::pair<uint32_t, uint16_t>> ram;
+    uint32_t d[8], a[7], usp, ssp, sr, pc;
+    std::vector<std::pair<uint32_t, uint16_t>> ram;
 };
 
 struct Test {
-  std::string name;
-  State initial, final;
-  uint32_t cycles = 0;
-  bool address_error = false;
-  uint16_t opcode = 0;
+    std::string name;
+    State initial, final;
+    uint32_t cycles = 0;
+    bool address_error = false;
+    uint16_t opcode = 0;
 };
 
 // ---- The deliberate differences from a real 68000, each a named rule with its reason --------
@@ -71,32 +74,34 @@ struct Test {
 // match in all the others (it fails otherwise); one that waives everything is not run.
 // Waive_Main_Instance: the test is run on the sub instance only, the main one differing on purpose.
 enum Waiver : unsigned {
-  Waive_Everything = 0,
-  Waive_Cycles = 1,
-  Waive_N = 2,
-  Waive_V = 4,
-  Waive_Main_Instance = 8,
+    Waive_Everything = 0,
+    Waive_Cycles = 1,
+    Waive_N = 2,
+    Waive_V = 4,
+    Waive_Main_Instance = 8,
 };
 
 struct Rule {
-  const char* name;
-  const char* reason;
-  bool (*covers)(const Test&);
-  unsigned waives = Waive_Everything;
+    const char* name;
+    const char* reason;
+    bool (*covers)(const Test&);
+    unsigned waives = Waive_Everything;
 };
 
 bool is(const Test& t, uint16_t mask, uint16_t match) { return (t.opcode & mask) == match; }
 
-uint32_t initial_word(const Test& t, uint32_t address) {
-  for (const auto& [a, w] : t.initial.ram)
-    if (a == address) return w;
-  return 0;
+uint32_t initial_word(const Test& t, uint32_t address)
+{
+    for (const auto& [a, w] : t.initial.ram)
+        if (a == address) return w;
+    return 0;
 }
 
 // The test's instruction entered the exception of this vector: it ends at the vector's target.
-bool took_exception(const Test& t, uint32_t vector) {
-  const uint32_t target = (initial_word(t, vector * 4) << 16) | initial_word(t, vector * 4 + 2);
-  return ((t.final.pc - 4) & 0xFFFFFF) == (target & 0xFFFFFF);
+bool took_exception(const Test& t, uint32_t vector)
+{
+    const uint32_t target = (initial_word(t, vector * 4) << 16) | initial_word(t, vector * 4 + 2);
+    return ((t.final.pc - 4) & 0xFFFFFF) == (target & 0xFFFFFF);
 }
 
 bool is_divide(const Test& t) { return is(t, 0xF0C0, 0x80C0); }
@@ -104,44 +109,48 @@ bool is_decimal(const Test& t) { return is(t, 0xF1F0, 0xC100) || is(t, 0xF1F0, 0
 
 // The written charge of a DIVU or DIVS that does not divide by zero: fixed, plus the word
 // operand time of its source.
-uint32_t written_divide_cycles(const Test& t) {
-  static constexpr uint32_t ea_word_time[] = {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4};
-  const unsigned mode = (t.opcode >> 3) & 7;
-  const unsigned kind = mode < 7 ? mode : 7 + (t.opcode & 7);
-  return (is(t, 0xF1C0, 0x81C0) ? 150 : 133) + (kind < 12 ? ea_word_time[kind] : 0);
+uint32_t written_divide_cycles(const Test& t)
+{
+    static constexpr uint32_t ea_word_time[] = {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4};
+    const unsigned mode = (t.opcode >> 3) & 7;
+    const unsigned kind = mode < 7 ? mode : 7 + (t.opcode & 7);
+    return (is(t, 0xF1C0, 0x81C0) ? 150 : 133) + (kind < 12 ? ea_word_time[kind] : 0);
 }
 
-uint8_t initial_byte(const Test& t, uint32_t address) {
-  address &= 0xFFFFFF;
-  const uint32_t w = initial_word(t, address & ~1u);
-  return static_cast<uint8_t>(address & 1 ? w : w >> 8);
+uint8_t initial_byte(const Test& t, uint32_t address)
+{
+    address &= 0xFFFFFF;
+    const uint32_t w = initial_word(t, address & ~1u);
+    return static_cast<uint8_t>(address & 1 ? w : w >> 8);
 }
 
 // Destination byte, source byte and X of an ABCD or SBCD test, from its initial state.
 struct Decimal_Operands {
-  uint8_t d, s, x;
+    uint8_t d, s, x;
 };
-Decimal_Operands decimal_operands(const Test& t) {
-  const unsigned rx = (t.opcode >> 9) & 7, ry = t.opcode & 7;
-  const uint8_t x = (t.initial.sr >> 4) & 1;
-  if (!(t.opcode & 8)) return {static_cast<uint8_t>(t.initial.d[rx]), static_cast<uint8_t>(t.initial.d[ry]), x};
-  auto areg = [&t](unsigned r) {
-    if (r < 7) return t.initial.a[r];
-    return (t.initial.sr & 0x2000) ? t.initial.ssp : t.initial.usp;
-  };
-  const uint32_t source = areg(ry) - (ry == 7 ? 2 : 1);
-  const uint32_t destination = (rx == ry ? source : areg(rx)) - (rx == 7 ? 2 : 1);
-  return {initial_byte(t, destination), initial_byte(t, source), x};
+Decimal_Operands decimal_operands(const Test& t)
+{
+    const unsigned rx = (t.opcode >> 9) & 7, ry = t.opcode & 7;
+    const uint8_t x = (t.initial.sr >> 4) & 1;
+    if (!(t.opcode & 8)) return {static_cast<uint8_t>(t.initial.d[rx]), static_cast<uint8_t>(t.initial.d[ry]), x};
+    auto areg = [&t](unsigned r) {
+        if (r < 7) return t.initial.a[r];
+        return (t.initial.sr & 0x2000) ? t.initial.ssp : t.initial.usp;
+    };
+    const uint32_t source = areg(ry) - (ry == 7 ? 2 : 1);
+    const uint32_t destination = (rx == ry ? source : areg(rx)) - (rx == 7 ? 2 : 1);
+    return {initial_byte(t, destination), initial_byte(t, source), x};
 }
 
 // SBCD as the chip does it, read off these vectors: the units are corrected only on a digit
 // borrow, the tens on a borrow of the whole byte, and the carry is the borrow of the result.
-M68kDecimalResult chip_sbcd(uint8_t d, uint8_t s, uint8_t x) {
-  const int difference = d - s - x;
-  const int units = (d & 15) - (s & 15) - x;
-  int r = difference - (units < 0 ? 6 : 0);
-  if (difference < 0) r -= 0x60;
-  return {static_cast<uint8_t>(r & 0xFF), r < 0};
+M68kDecimalResult chip_sbcd(uint8_t d, uint8_t s, uint8_t x)
+{
+    const int difference = d - s - x;
+    const int units = (d & 15) - (s & 15) - x;
+    int r = difference - (units < 0 ? 6 : 0);
+    if (difference < 0) r -= 0x60;
+    return {static_cast<uint8_t>(r & 0xFF), r < 0};
 }
 
 const Rule rules[] = {
@@ -149,8 +158,7 @@ const Rule rules[] = {
      "this core has no address errors: word and long accesses at odd addresses, and odd jump "
      "targets, are carried out instead of raising vector 3",
      [](const Test& t) { return t.address_error; }},
-    {"nbcd_clears_v",
-     "NBCD clears V as written; the chip leaves V undefined and these tests saw it set",
+    {"nbcd_clears_v", "NBCD clears V as written; the chip leaves V undefined and these tests saw it set",
      [](const Test& t) { return is(t, 0xFFC0, 0x4800) && (t.final.sr & 2); }, Waive_V},
     {"tas_memory_cycles",
      "TAS on memory is charged 14 + EA as written (4 more than the chip), in both instances; "
@@ -158,328 +166,329 @@ const Rule rules[] = {
      "instance is compared",
      [](const Test& t) { return is(t, 0xFFC0, 0x4AC0) && ((t.opcode >> 3) & 7) >= 2; },
      Waive_Cycles | Waive_Main_Instance},
-    {"chk_trap_cycles",
-     "a trapping CHK is charged 40 + operand time as written; the chip takes 2 fewer",
+    {"chk_trap_cycles", "a trapping CHK is charged 40 + operand time as written; the chip takes 2 fewer",
      [](const Test& t) { return is(t, 0xF1C0, 0x4180) && took_exception(t, 6); }, Waive_Cycles},
-    {"trapv_trap_cycles",
-     "a trapping TRAPV is charged 38 cycles as written; the chip takes 34",
+    {"trapv_trap_cycles", "a trapping TRAPV is charged 38 cycles as written; the chip takes 34",
      [](const Test& t) { return t.opcode == 0x4E76 && took_exception(t, 7); }, Waive_Cycles},
     {"bit_register_maximum_cycles",
      "BCHG, BCLR and BSET on a data register charge the published maximum whatever the bit "
      "number; the chip takes 2 fewer for bits 0-15",
      [](const Test& t) {
-       const bool dynamic = is(t, 0xF100, 0x0100), on_dn = ((t.opcode >> 3) & 7) == 0;
-       if (!on_dn || (t.opcode & 0x00C0) == 0 || !(dynamic || is(t, 0xFF00, 0x0800))) return false;
-       const uint32_t bit = dynamic ? t.initial.d[(t.opcode >> 9) & 7]
-                                    : initial_word(t, (t.initial.pc - 2) & 0xFFFFFF);
-       return (bit & 31) < 16;
+         const bool dynamic = is(t, 0xF100, 0x0100), on_dn = ((t.opcode >> 3) & 7) == 0;
+         if (!on_dn || (t.opcode & 0x00C0) == 0 || !(dynamic || is(t, 0xFF00, 0x0800))) return false;
+         const uint32_t bit =
+             dynamic ? t.initial.d[(t.opcode >> 9) & 7] : initial_word(t, (t.initial.pc - 2) & 0xFFFFFF);
+         return (bit & 31) < 16;
      },
      Waive_Cycles},
     {"btst_register_immediate_cycles",
      "BTST Dn,#imm is charged 8 cycles as written (4 + the immediate's 4); the chip takes 10",
      [](const Test& t) { return is(t, 0xF1FF, 0x013C); }, Waive_Cycles},
-    {"andi_long_register_cycles",
-     "ANDI.L #imm,Dn is charged the published 14 cycles; the chip takes 16",
+    {"andi_long_register_cycles", "ANDI.L #imm,Dn is charged the published 14 cycles; the chip takes 16",
      [](const Test& t) { return is(t, 0xFFF8, 0x0280); }, Waive_Cycles},
     {"sbcd_written_correction",
      "SBCD corrects bytes that are not valid BCD by the written steps (units also when they "
      "exceed 9, carry also from the units correction); the chip gives another result for some",
      [](const Test& t) {
-       if (!is(t, 0xF1F0, 0x8100)) return false;
-       const Decimal_Operands o = decimal_operands(t);
-       const M68kDecimalResult written = M68k_Decimal_Subtract(o.d, o.s, o.x);
-       const M68kDecimalResult chip = chip_sbcd(o.d, o.s, o.x);
-       return written.value != chip.value || written.carry != chip.carry;
+         if (!is(t, 0xF1F0, 0x8100)) return false;
+         const Decimal_Operands o = decimal_operands(t);
+         const M68kDecimalResult written = M68k_Decimal_Subtract(o.d, o.s, o.x);
+         const M68kDecimalResult chip = chip_sbcd(o.d, o.s, o.x);
+         return written.value != chip.value || written.carry != chip.carry;
      }},
-    {"decimal_clears_v",
-     "ABCD and SBCD clear V as written; the chip leaves V undefined and these tests saw it set",
+    {"decimal_clears_v", "ABCD and SBCD clear V as written; the chip leaves V undefined and these tests saw it set",
      [](const Test& t) { return is_decimal(t) && (t.final.sr & 2); }, Waive_V},
     {"divide_overflow_clears_n",
      "a DIVU or DIVS that overflows leaves N = 0 as written; the chip sets N from its partial "
      "quotient",
-     [](const Test& t) { return is_divide(t) && (t.final.sr & 2) && (t.final.sr & 8); },
-     Waive_N | Waive_Cycles},
+     [](const Test& t) { return is_divide(t) && (t.final.sr & 2) && (t.final.sr & 8); }, Waive_N | Waive_Cycles},
     {"divide_fixed_cycles",
      "DIVU and DIVS charge a fixed 133 + EA and 150 + EA as written, whatever the operands; the "
      "chip's time depends on them (an early overflow takes far fewer)",
-     [](const Test& t) {
-       return is_divide(t) && !took_exception(t, 5) && t.cycles != written_divide_cycles(t);
-     },
+     [](const Test& t) { return is_divide(t) && !took_exception(t, 5) && t.cycles != written_divide_cycles(t); },
      Waive_Cycles},
-    {"zero_divide_keeps_flags",
-     "a zero divisor leaves N, Z, V and C as written; the chip changes them (C cleared)",
-     [](const Test& t) {
-       return is_divide(t) && took_exception(t, 5) && ((t.final.sr ^ t.initial.sr) & 0x0F);
-     }},
+    {"zero_divide_keeps_flags", "a zero divisor leaves N, Z, V and C as written; the chip changes them (C cleared)",
+     [](const Test& t) { return is_divide(t) && took_exception(t, 5) && ((t.final.sr ^ t.initial.sr) & 0x0F); }},
 };
 
 // ---- Reading the files ---------------------------------------------------------------------
 
-bool read_xz(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::vector<uint8_t> in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  lzma_stream s = LZMA_STREAM_INIT;
-  if (lzma_stream_decoder(&s, UINT64_MAX, 0) != LZMA_OK) return false;
-  s.next_in = in.data();
-  s.avail_in = in.size();
-  out.clear();
-  uint8_t buffer[1 << 16];
-  lzma_ret r;
-  do {
-    s.next_out = buffer;
-    s.avail_out = sizeof buffer;
-    r = lzma_code(&s, LZMA_FINISH);
-    out.insert(out.end(), buffer, buffer + (sizeof buffer - s.avail_out));
-  } while (r == LZMA_OK);
-  lzma_end(&s);
-  return r == LZMA_STREAM_END;
+bool read_xz(const std::string& path, std::vector<uint8_t>& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::vector<uint8_t> in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    lzma_stream s = LZMA_STREAM_INIT;
+    if (lzma_stream_decoder(&s, UINT64_MAX, 0) != LZMA_OK) return false;
+    s.next_in = in.data();
+    s.avail_in = in.size();
+    out.clear();
+    uint8_t buffer[1 << 16];
+    lzma_ret r;
+    do {
+        s.next_out = buffer;
+        s.avail_out = sizeof buffer;
+        r = lzma_code(&s, LZMA_FINISH);
+        out.insert(out.end(), buffer, buffer + (sizeof buffer - s.avail_out));
+    } while (r == LZMA_OK);
+    lzma_end(&s);
+    return r == LZMA_STREAM_END;
 }
 
 struct Reader {
-  const std::vector<uint8_t>& b;
-  size_t p = 0;
-  bool ok = true;
-  uint32_t u32() {
-    if (p + 4 > b.size()) {
-      ok = false;
-      return 0;
+    const std::vector<uint8_t>& b;
+    size_t p = 0;
+    bool ok = true;
+    uint32_t u32()
+    {
+        if (p + 4 > b.size()) {
+            ok = false;
+            return 0;
+        }
+        uint32_t v = b[p] | (b[p + 1] << 8) | (b[p + 2] << 16) | (uint32_t{b[p + 3]} << 24);
+        p += 4;
+        return v;
     }
-    uint32_t v = b[p] | (b[p + 1] << 8) | (b[p + 2] << 16) | (uint32_t{b[p + 3]} << 24);
-    p += 4;
-    return v;
-  }
-  uint16_t u16() {
-    if (p + 2 > b.size()) {
-      ok = false;
-      return 0;
+    uint16_t u16()
+    {
+        if (p + 2 > b.size()) {
+            ok = false;
+            return 0;
+        }
+        uint16_t v = static_cast<uint16_t>(b[p] | (b[p + 1] << 8));
+        p += 2;
+        return v;
     }
-    uint16_t v = static_cast<uint16_t>(b[p] | (b[p + 1] << 8));
-    p += 2;
-    return v;
-  }
-  uint8_t u8() {
-    if (p + 1 > b.size()) {
-      ok = false;
-      return 0;
+    uint8_t u8()
+    {
+        if (p + 1 > b.size()) {
+            ok = false;
+            return 0;
+        }
+        return b[p++];
     }
-    return b[p++];
-  }
 };
 
-bool read_state(Reader& r, State& s, uint16_t* opcode) {
-  r.u32();
-  if (r.u32() != 0x01234567) return false;
-  for (auto& v : s.d) v = r.u32();
-  for (auto& v : s.a) v = r.u32();
-  s.usp = r.u32();
-  s.ssp = r.u32();
-  s.sr = r.u32();
-  s.pc = r.u32();
-  const uint32_t prefetch0 = r.u32();
-  r.u32();
-  if (opcode) *opcode = static_cast<uint16_t>(prefetch0);
-  const uint32_t n = r.u32();
-  if (n > 0x100000) return false;
-  s.ram.clear();
-  for (uint32_t i = 0; i < n && r.ok; ++i) {
-    const uint32_t address = r.u32();
-    s.ram.emplace_back(address, r.u16());
-  }
-  return r.ok;
+bool read_state(Reader& r, State& s, uint16_t* opcode)
+{
+    r.u32();
+    if (r.u32() != 0x01234567) return false;
+    for (auto& v : s.d) v = r.u32();
+    for (auto& v : s.a) v = r.u32();
+    s.usp = r.u32();
+    s.ssp = r.u32();
+    s.sr = r.u32();
+    s.pc = r.u32();
+    const uint32_t prefetch0 = r.u32();
+    r.u32();
+    if (opcode) *opcode = static_cast<uint16_t>(prefetch0);
+    const uint32_t n = r.u32();
+    if (n > 0x100000) return false;
+    s.ram.clear();
+    for (uint32_t i = 0; i < n && r.ok; ++i) {
+        const uint32_t address = r.u32();
+        s.ram.emplace_back(address, r.u16());
+    }
+    return r.ok;
 }
 
-bool read_tests(const std::vector<uint8_t>& data, std::vector<Test>& tests) {
-  Reader r{data};
-  if (r.u32() != 0x1A3F5D71) return false;
-  const uint32_t count = r.u32();
-  for (uint32_t i = 0; i < count && r.ok; ++i) {
-    Test t;
-    const size_t start = r.p;
-    const uint32_t size = r.u32();
-    if (r.u32() != 0xABC12367) return false;
-    r.u32();
-    if (r.u32() != 0x89ABCDEF) return false;
-    const uint32_t length = r.u32();
-    if (r.p + length > data.size()) return false;
-    t.name.assign(reinterpret_cast<const char*>(&data[r.p]), length);
-    r.p += length;
-    if (!read_state(r, t.initial, &t.opcode) || !read_state(r, t.final, nullptr)) return false;
-    r.u32();
-    if (r.u32() != 0x456789AB) return false;
-    t.cycles = r.u32();
-    const uint32_t n = r.u32();
-    for (uint32_t k = 0; k < n && r.ok; ++k) {
-      const uint8_t kind = r.u8();
-      r.u32();
-      if (kind != 0) {
-        for (int j = 0; j < 5; ++j) r.u32();
-      }
-      if (kind == 4 || kind == 5) t.address_error = true;
+bool read_tests(const std::vector<uint8_t>& data, std::vector<Test>& tests)
+{
+    Reader r{data};
+    if (r.u32() != 0x1A3F5D71) return false;
+    const uint32_t count = r.u32();
+    for (uint32_t i = 0; i < count && r.ok; ++i) {
+        Test t;
+        const size_t start = r.p;
+        const uint32_t size = r.u32();
+        if (r.u32() != 0xABC12367) return false;
+        r.u32();
+        if (r.u32() != 0x89ABCDEF) return false;
+        const uint32_t length = r.u32();
+        if (r.p + length > data.size()) return false;
+        t.name.assign(reinterpret_cast<const char*>(&data[r.p]), length);
+        r.p += length;
+        if (!read_state(r, t.initial, &t.opcode) || !read_state(r, t.final, nullptr)) return false;
+        r.u32();
+        if (r.u32() != 0x456789AB) return false;
+        t.cycles = r.u32();
+        const uint32_t n = r.u32();
+        for (uint32_t k = 0; k < n && r.ok; ++k) {
+            const uint8_t kind = r.u8();
+            r.u32();
+            if (kind != 0) {
+                for (int j = 0; j < 5; ++j) r.u32();
+            }
+            if (kind == 4 || kind == 5) t.address_error = true;
+        }
+        if (!r.ok || r.p != start + size) return false;
+        tests.push_back(std::move(t));
     }
-    if (!r.ok || r.p != start + size) return false;
-    tests.push_back(std::move(t));
-  }
-  return r.ok;
+    return r.ok;
 }
 
 // ---- Running one test ----------------------------------------------------------------------
 
 M68kFetchRegion regions[2];
 
-bool clear_of_work_ram(const Test& t) {
-  for (const State* s : {&t.initial, &t.final})
-    for (const auto& [address, word] : s->ram)
-      if ((address & 0xFFFFFF) >= 0xE00000) return false;
-  return true;
+bool clear_of_work_ram(const Test& t)
+{
+    for (const State* s : {&t.initial, &t.final})
+        for (const auto& [address, word] : s->ram)
+            if ((address & 0xFFFFFF) >= 0xE00000) return false;
+    return true;
 }
 
 // Runs the test on one instance; empty result when it passed, else what differed.
-std::string run(const Test& t, bool main_instance, unsigned waives) {
-  for (const auto& [address, word] : t.initial.ram) set_bus_word(address, word);
-  M68kContext& c = main_instance ? Main68k_Context : Sub68k_Context;
-  M68kContext& s = M68k_Staging_Context;
-  s = M68kContext{};
-  regions[0] = {0, 0xFFFFFF, reinterpret_cast<uintptr_t>(Memory)};
-  regions[1] = {0xFFFFFFFFu, 0, 0};
-  s.Fetch_Regions = s.Supervisor_Fetch_Regions = s.User_Fetch_Regions = regions;
-  s.Reset_Callback = [] {};  // as the console set-up installs: RESET costs its cycles only
-  std::memcpy(s.Dreg, t.initial.d, sizeof s.Dreg);
-  std::memcpy(s.Areg, t.initial.a, sizeof t.initial.a);
-  const bool supervisor = t.initial.sr & 0x2000;
-  s.Areg[7] = supervisor ? t.initial.ssp : t.initial.usp;
-  s.Inactive_Sp = supervisor ? t.initial.usp : t.initial.ssp;
-  s.Sr = static_cast<uint16_t>(t.initial.sr);
-  s.Pc = t.initial.pc - 4;
-  main_instance ? Main68k_Set_Context(&s) : Sub68k_Set_Context(&s);
-  c.Saved_Cycles_Left = -1;
-  // One instruction; the sub instance's trace is held off, since a real chip takes it only
-  // after the instruction the test is about.
-  main_instance ? Main68k_Execute(1) : Sub68k_Execute_Untraced(1);
+std::string run(const Test& t, bool main_instance, unsigned waives)
+{
+    for (const auto& [address, word] : t.initial.ram) set_bus_word(address, word);
+    M68kContext& c = main_instance ? Main68k_Context : Sub68k_Context;
+    M68kContext& s = M68k_Staging_Context;
+    s = M68kContext{};
+    regions[0] = {0, 0xFFFFFF, reinterpret_cast<uintptr_t>(Memory)};
+    regions[1] = {0xFFFFFFFFu, 0, 0};
+    s.Fetch_Regions = s.Supervisor_Fetch_Regions = s.User_Fetch_Regions = regions;
+    s.Reset_Callback = [] {};  // as the console set-up installs: RESET costs its cycles only
+    std::memcpy(s.Dreg, t.initial.d, sizeof s.Dreg);
+    std::memcpy(s.Areg, t.initial.a, sizeof t.initial.a);
+    const bool supervisor = t.initial.sr & 0x2000;
+    s.Areg[7] = supervisor ? t.initial.ssp : t.initial.usp;
+    s.Inactive_Sp = supervisor ? t.initial.usp : t.initial.ssp;
+    s.Sr = static_cast<uint16_t>(t.initial.sr);
+    s.Pc = t.initial.pc - 4;
+    main_instance ? Main68k_Set_Context(&s) : Sub68k_Set_Context(&s);
+    c.Saved_Cycles_Left = -1;
+    // One instruction; the sub instance's trace is held off, since a real chip takes it only
+    // after the instruction the test is about.
+    main_instance ? Main68k_Execute(1) : Sub68k_Execute_Untraced(1);
 
-  std::string diff;
-  auto expect = [&diff](const char* what, uint32_t got, uint32_t want) {
-    if (got != want) {
-      char line[96];
-      std::snprintf(line, sizeof line, " %s=%08X (want %08X)", what, got, want);
-      diff += line;
+    std::string diff;
+    auto expect = [&diff](const char* what, uint32_t got, uint32_t want) {
+        if (got != want) {
+            char line[96];
+            std::snprintf(line, sizeof line, " %s=%08X (want %08X)", what, got, want);
+            diff += line;
+        }
+    };
+    static const char* dn[] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"};
+    static const char* an[] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6"};
+    for (int i = 0; i < 8; ++i) expect(dn[i], c.Dreg[i], t.final.d[i]);
+    for (int i = 0; i < 7; ++i) expect(an[i], c.Areg[i], t.final.a[i]);
+    const bool final_supervisor = c.Sr & 0x2000;
+    expect("USP", final_supervisor ? c.Inactive_Sp : c.Areg[7], t.final.usp);
+    expect("SSP", final_supervisor ? c.Areg[7] : c.Inactive_Sp, t.final.ssp);
+    const uint32_t sr_mask = ~((waives & Waive_N ? 8u : 0u) | (waives & Waive_V ? 2u : 0u));
+    expect("SR", c.Sr & sr_mask, t.final.sr & sr_mask);
+    // A STOP in supervisor mode stops the chip before it refills its prefetch: the test's pc is
+    // then the address right after the STOP, not 4 past the PC.
+    const bool stopped = t.opcode == 0x4E72 && supervisor;
+    expect("PC", c.Pc & 0xFFFFFF, (t.final.pc - (stopped ? 0 : 4)) & 0xFFFFFF);
+    if (!(waives & Waive_Cycles)) expect("cycles", c.Cycle_Count, t.cycles);
+    for (const auto& [address, word] : t.final.ram) {
+        char what[32];
+        std::snprintf(what, sizeof what, "[%06X]", address);
+        expect(what, bus_word(address), word);
     }
-  };
-  static const char* dn[] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"};
-  static const char* an[] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6"};
-  for (int i = 0; i < 8; ++i) expect(dn[i], c.Dreg[i], t.final.d[i]);
-  for (int i = 0; i < 7; ++i) expect(an[i], c.Areg[i], t.final.a[i]);
-  const bool final_supervisor = c.Sr & 0x2000;
-  expect("USP", final_supervisor ? c.Inactive_Sp : c.Areg[7], t.final.usp);
-  expect("SSP", final_supervisor ? c.Areg[7] : c.Inactive_Sp, t.final.ssp);
-  const uint32_t sr_mask = ~((waives & Waive_N ? 8u : 0u) | (waives & Waive_V ? 2u : 0u));
-  expect("SR", c.Sr & sr_mask, t.final.sr & sr_mask);
-  // A STOP in supervisor mode stops the chip before it refills its prefetch: the test's pc is
-  // then the address right after the STOP, not 4 past the PC.
-  const bool stopped = t.opcode == 0x4E72 && supervisor;
-  expect("PC", c.Pc & 0xFFFFFF, (t.final.pc - (stopped ? 0 : 4)) & 0xFFFFFF);
-  if (!(waives & Waive_Cycles)) expect("cycles", c.Cycle_Count, t.cycles);
-  for (const auto& [address, word] : t.final.ram) {
-    char what[32];
-    std::snprintf(what, sizeof what, "[%06X]", address);
-    expect(what, bus_word(address), word);
-  }
-  return diff;
+    return diff;
 }
 
 // Clears what the test touched, so the next one starts from zeroed memory.
-void clear_memory() {
-  for (uint32_t a : Written) {
-    Memory[a & 0xFFFFFE] = 0;
-    Memory[(a & 0xFFFFFE) + 1] = 0;
-  }
-  Written.clear();
-  std::memset(Main_Ram, 0, sizeof Main_Ram);
+void clear_memory()
+{
+    for (uint32_t a : Written) {
+        Memory[a & 0xFFFFFE] = 0;
+        Memory[(a & 0xFFFFFE) + 1] = 0;
+    }
+    Written.clear();
+    std::memset(Main_Ram, 0, sizeof Main_Ram);
 }
 
 struct Totals {
-  unsigned passed = 0, failed = 0, skipped = 0;
+    unsigned passed = 0, failed = 0, skipped = 0;
 };
 
-bool run_file(const std::string& path, bool verbose, Totals& totals, std::map<std::string, unsigned>& skips) {
-  std::vector<uint8_t> data;
-  std::vector<Test> tests;
-  const std::string name = std::filesystem::path(path).filename().string();
-  if (!read_xz(path, data) || !read_tests(data, tests)) {
-    std::printf("%s: cannot read the vector file\n", name.c_str());
-    ++totals.failed;
-    return false;
-  }
-  Totals file;
-  unsigned shown = 0;
-  for (const Test& t : tests) {
-    const Rule* rule = nullptr;
-    for (const Rule& r : rules)
-      if (r.covers(t)) {
-        rule = &r;
-        break;
-      }
-    if (rule && rule->waives == Waive_Everything) {
-      ++file.skipped;
-      ++skips[rule->name];
-      continue;
+bool run_file(const std::string& path, bool verbose, Totals& totals, std::map<std::string, unsigned>& skips)
+{
+    std::vector<uint8_t> data;
+    std::vector<Test> tests;
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!read_xz(path, data) || !read_tests(data, tests)) {
+        std::printf("%s: cannot read the vector file\n", name.c_str());
+        ++totals.failed;
+        return false;
     }
-    const unsigned waives = rule ? rule->waives : 0;
-    std::string diff = run(t, false, waives);
-    if (diff.empty() && clear_of_work_ram(t) && !(waives & Waive_Main_Instance)) {
-      clear_memory();
-      diff = run(t, true, waives);
-      if (!diff.empty()) diff = "main:" + diff;
-    } else if (!diff.empty()) {
-      diff = "sub:" + diff;
+    Totals file;
+    unsigned shown = 0;
+    for (const Test& t : tests) {
+        const Rule* rule = nullptr;
+        for (const Rule& r : rules)
+            if (r.covers(t)) {
+                rule = &r;
+                break;
+            }
+        if (rule && rule->waives == Waive_Everything) {
+            ++file.skipped;
+            ++skips[rule->name];
+            continue;
+        }
+        const unsigned waives = rule ? rule->waives : 0;
+        std::string diff = run(t, false, waives);
+        if (diff.empty() && clear_of_work_ram(t) && !(waives & Waive_Main_Instance)) {
+            clear_memory();
+            diff = run(t, true, waives);
+            if (!diff.empty()) diff = "main:" + diff;
+        } else if (!diff.empty()) {
+            diff = "sub:" + diff;
+        }
+        clear_memory();
+        if (diff.empty() && rule) {
+            ++file.skipped;
+            ++skips[rule->name];
+        } else if (diff.empty()) {
+            ++file.passed;
+        } else {
+            ++file.failed;
+            if (verbose && shown++ < 5)
+                std::printf("  %s (%04X)%s%s %s\n", t.name.c_str(), t.opcode, rule ? " under " : "",
+                            rule ? rule->name : "", diff.c_str());
+        }
     }
-    clear_memory();
-    if (diff.empty() && rule) {
-      ++file.skipped;
-      ++skips[rule->name];
-    } else if (diff.empty()) {
-      ++file.passed;
-    } else {
-      ++file.failed;
-      if (verbose && shown++ < 5)
-        std::printf("  %s (%04X)%s%s %s\n", t.name.c_str(), t.opcode, rule ? " under " : "",
-                    rule ? rule->name : "", diff.c_str());
-    }
-  }
-  std::printf("%s: %u passed, %u failed, %u skipped\n", name.c_str(), file.passed, file.failed, file.skipped);
-  totals.passed += file.passed;
-  totals.failed += file.failed;
-  totals.skipped += file.skipped;
-  return true;
+    std::printf("%s: %u passed, %u failed, %u skipped\n", name.c_str(), file.passed, file.failed, file.skipped);
+    totals.passed += file.passed;
+    totals.failed += file.failed;
+    totals.skipped += file.skipped;
+    return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  bool verbose = false;
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "-v") {
-      verbose = true;
-    } else if (std::filesystem::is_directory(arg)) {
-      for (const auto& e : std::filesystem::directory_iterator(arg))
-        if (e.path().extension() == ".xz") files.push_back(e.path().string());
-    } else {
-      files.push_back(arg);
+int main(int argc, char** argv)
+{
+    bool verbose = false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-v") {
+            verbose = true;
+        } else if (std::filesystem::is_directory(arg)) {
+            for (const auto& e : std::filesystem::directory_iterator(arg))
+                if (e.path().extension() == ".xz") files.push_back(e.path().string());
+        } else {
+            files.push_back(arg);
+        }
     }
-  }
-  std::sort(files.begin(), files.end());
-  if (files.empty()) {
-    std::fprintf(stderr, "usage: m68k_vectors [-v] FILE-OR-FOLDER...\n");
-    return 2;
-  }
-  Main68k_Build_Jump_Table();
-  Sub68k_Build_Jump_Table();
-  Totals totals;
-  std::map<std::string, unsigned> skips;
-  for (const std::string& f : files) run_file(f, verbose, totals, skips);
-  for (const auto& [rule, n] : skips) std::printf("skipped by %s: %u\n", rule.c_str(), n);
-  std::printf("%u passed, %u failed, %u skipped\n", totals.passed, totals.failed, totals.skipped);
-  return totals.failed ? 1 : 0;
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: m68k_vectors [-v] FILE-OR-FOLDER...\n");
+        return 2;
+    }
+    Main68k_Build_Jump_Table();
+    Sub68k_Build_Jump_Table();
+    Totals totals;
+    std::map<std::string, unsigned> skips;
+    for (const std::string& f : files) run_file(f, verbose, totals, skips);
+    for (const auto& [rule, n] : skips) std::printf("skipped by %s: %u\n", rule.c_str(), n);
+    std::printf("%u passed, %u failed, %u skipped\n", totals.passed, totals.failed, totals.skipped);
+    return totals.failed ? 1 : 0;
 }

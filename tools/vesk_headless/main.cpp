@@ -33,7 +33,9 @@ int main(int argc, char** argv)
     HeadlessOptions options;
     const std::string problem = Parse_Headless_Options(std::vector<std::string>(argv + 1, argv + argc), options);
     if (!problem.empty()) {
-        std::fprintf(stderr, "vesk-headless: %s\nusage: vesk-headless ROM --frames N [--bmp OUT.bmp] [--press FIRST-LAST:BUTTONS]... [--load-state SLOT] [--save-state SLOT]\n",
+        std::fprintf(stderr,
+                     "vesk-headless: %s\nusage: vesk-headless ROM --frames N [--bmp OUT.bmp] [--press "
+                     "FIRST-LAST:BUTTONS]... [--load-state SLOT] [--save-state SLOT]\n",
                      problem.c_str());
         return 2;
     }
@@ -68,8 +70,8 @@ int main(int argc, char** argv)
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    if (!options.bmp_path.empty() &&
-        !Write_Screen_Bmp(options.bmp_path, static_cast<int>(Vdp_State.Line_Pixels), static_cast<int>(Vdp_State.Visible_Lines))) {
+    if (!options.bmp_path.empty() && !Write_Screen_Bmp(options.bmp_path, static_cast<int>(Vdp_State.Line_Pixels),
+                                                       static_cast<int>(Vdp_State.Visible_Lines))) {
         std::fprintf(stderr, "vesk-headless: cannot write %s\n", options.bmp_path.c_str());
         return 1;
     }

@@ -39,19 +39,19 @@ bool Parse_Press(const std::string& text, ButtonPress& out)
 int Button_From_Letter(char letter)
 {
     switch (letter) {
-    case 'U': return PAD_UP;
-    case 'D': return PAD_DOWN;
-    case 'L': return PAD_LEFT;
-    case 'R': return PAD_RIGHT;
-    case 'S': return PAD_START;
-    case 'A': return PAD_A;
-    case 'B': return PAD_B;
-    case 'C': return PAD_C;
-    case 'X': return PAD_X;
-    case 'Y': return PAD_Y;
-    case 'Z': return PAD_Z;
-    case 'M': return PAD_MODE;
-    default: return -1;
+        case 'U': return PAD_UP;
+        case 'D': return PAD_DOWN;
+        case 'L': return PAD_LEFT;
+        case 'R': return PAD_RIGHT;
+        case 'S': return PAD_START;
+        case 'A': return PAD_A;
+        case 'B': return PAD_B;
+        case 'C': return PAD_C;
+        case 'X': return PAD_X;
+        case 'Y': return PAD_Y;
+        case 'Z': return PAD_Z;
+        case 'M': return PAD_MODE;
+        default: return -1;
     }
 }
 
