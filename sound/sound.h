@@ -47,6 +47,18 @@ void Psg_Flush();
 int Open_Sound_Output();
 void Close_Sound_Output();
 int Start_Sound_Output();
+// The looping output buffer: Sound_Segments frame-sized segments; the pacing writes segment
+// Write_Segment and watches the play cursor's segment.
+extern int Sound_Segments;
+extern int Write_Segment;
+extern int Play_Segment;
+extern int Sound_Initialised;
+extern int Sound_Playing;
+int Get_Play_Segment();
+// With a destination (the WAV dump) converts the mix buffers into it and keeps them; with
+// null writes segment Write_Segment of the output and clears them. 1, or 0 on failure.
+int Write_Sound_Segment(int16_t* destination);
+int Silence_Sound_Buffer();
 int Append_Wav_Dump();
 void Write_Gym_Command(int command, int byte_1, int byte_2);
 // 1 when the dump was closed, 0 when none ran.

@@ -56,6 +56,14 @@ int Open_Sound_Output()
 }
 void Close_Sound_Output() {}
 int Start_Sound_Output() { return 1; }
+int Sound_Segments = 8;
+int Write_Segment;
+int Play_Segment;
+int Sound_Initialised;
+int Sound_Playing;
+int Get_Play_Segment() { return Write_Segment; }
+int Write_Sound_Segment(int16_t*) { return 1; }
+int Silence_Sound_Buffer() { return Sound_Initialised; }
 int Append_Wav_Dump() { return 1; }
 void Write_Gym_Command(int, int, int) {}
 int End_Wav_Dump() { return 0; }
