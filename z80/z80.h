@@ -2,8 +2,8 @@
 // console's Z80 map fills, and the calls that set up, reset, run, interrupt and inspect it.
 //
 // In this system the Z80 runs the game's sound driver from its 8 KB of RAM and reaches the FM
-// chip, the PSG, the bank register and a 32 KB window on the 68000's memory through its page
-// handlers. The I/O space is not connected.
+// chip, the bank register, the VDP and PSG ports and a 32 KB window on the 68000's memory through
+// its page handlers. The I/O space is not connected.
 //
 // Set-up (the console's Z80 map, core/): Z80_Clear_Context, then Z80_Map_Fetch for the RAM pages
 // and Z80_Map_Read_* / Z80_Map_Write_* for every page; a console start then calls
