@@ -2,6 +2,7 @@
 # the repository: ../shared/testdata from a checkout. The tests that read it are registered
 # whether it is there or not, so that a missing copy fails them with a message instead of
 # leaving them out.
+include_guard(GLOBAL)
 if(NOT VESK_TESTDATA_DIR)
   set(VESK_TESTDATA_DIR ${CMAKE_SOURCE_DIR}/../shared/testdata)
   foreach(candidate ${CMAKE_SOURCE_DIR}/../shared/testdata ${CMAKE_SOURCE_DIR}/../../shared/testdata
