@@ -106,6 +106,25 @@ TEST_F(MediaTest, ClosingAGameKeepsItsSaveWhenTheSramIsEmptyOrANetplaySessions)
     EXPECT_EQ(Read_Bytes(dir + "hero.srm"), save);
 }
 
+TEST_F(MediaTest, GamesWithLongNamesStillSaveEveryFile)
+{
+    // 245 characters: with any extension the name fits in a folder's 255 bytes.
+    const std::string stem(245, 'g');
+    Write_Bytes(dir + stem + ".bin", Make_Cartridge(0x4000));
+    ASSERT_EQ(Open_Game_File((stem + ".bin").c_str()), 1);
+    ASSERT_EQ(std::string(Rom_Name), stem);
+    EXPECT_EQ(Save_State_Slot(), 1);
+    Sram[0] = 1;
+    Store_Patch_Code("ABCDEFGH", 0);
+    Unload_Rom(Current_Rom);
+    std::memset(Backup_Ram, 0x42, sizeof Backup_Ram);
+    EXPECT_EQ(Write_Bram_File(), 1);
+    for (const char* extension : {".gs0", ".srm", ".pat", ".brm"}) {
+        SCOPED_TRACE(extension);
+        EXPECT_TRUE(File_Exists(dir + stem + extension));
+    }
+}
+
 TEST_F(MediaTest, FailedWritesKeepThePreviousFile)
 {
     std::strcpy(Rom_Name, "game");
