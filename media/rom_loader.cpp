@@ -83,10 +83,7 @@ void Show_File_Refusal(const std::string& name, const std::string& reason) { Sho
 
 std::string Too_Large_Reason(uint64_t size)
 {
-    std::string reason = "too large: ";
-    reason += std::to_string(size);
-    reason += " bytes, at most 6 MB";
-    return reason;
+    return "too large: " + std::to_string(size) + " bytes, at most 6 MB";
 }
 
 // Opens and closes the file; a path that cannot be read is refused with its reason.
@@ -133,7 +130,7 @@ bool Stage_Plain_Rom(const char* path, int interleaved, StagedImage& staged)
         return false;
     }
     if (!Check_Image_Size(staged.bytes.size(), interleaved)) return false;
-    staged.name_source = std::string(path);
+    staged.name_source = path;
     return true;
 }
 
@@ -191,7 +188,7 @@ bool Stage_Zipped_Rom(const char* path, int interleaved, StagedImage& staged)
         return false;
     }
     if (!Check_Image_Size(staged.bytes.size(), interleaved)) return false;
-    staged.name_source = std::string(name);
+    staged.name_source = name;
     return true;
 }
 
