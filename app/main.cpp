@@ -6,6 +6,7 @@
 #include "core/z80_map.h"
 #include "m68k/m68k.h"
 #include "media/media.h"
+#include "online/online.h"
 #include "platform/platform.h"
 #include "vdp/vdp.h"
 
@@ -18,20 +19,32 @@ int main(int argc, char** argv)
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();
+    Load_Kaillera();
     Load_Idle_Genesis_Bios();
 
     const bool game = argc > 1;
-    if (game && Open_Game_File(argv[1]) != 1) {
+    // A launch link downloads the game into the ROM buffer; any other text is a ROM path. The
+    // link's password is hidden in argv as soon as it is read.
+    const int link = game ? Open_Launch_Link(argv[1]) : SERVICE_NOT_A_LINK;
+    if (link == SERVICE_FAILED) {
+        for (const RecordedMessageBox& box : Platform_Recorded_Message_Boxes())
+            std::fprintf(stderr, "  %s\n", box.text.c_str());
+        Unload_Kaillera();
+        return 1;
+    }
+    if (game && link == SERVICE_NOT_A_LINK && Open_Game_File(argv[1]) != 1) {
         std::fprintf(stderr, "Vesk Duo: cannot start %s\n", argv[1]);
         for (const RecordedMessageBox& box : Platform_Recorded_Message_Boxes())
             std::fprintf(stderr, "  %s\n", box.text.c_str());
         // A game loaded but not started is still closed, as at every exit.
         Unload_Rom(Current_Rom);
+        Unload_Kaillera();
         return 1;
     }
     constexpr int FRAMES = 60;
     for (int frame = 0; frame < FRAMES; ++frame) {
-        if (game)
+        Run_Service_Session_Ends();
+        if (Current_Rom)
             Frame_Fn_Render();
         else
             Run_Genesis_Frame();  // the idle screen runs the BIOS directly
@@ -41,5 +54,7 @@ int main(int argc, char** argv)
                 Main68k_Context.Pc & 0xFFFFFF, Vdp_State.Status & 0xFFFF);
     // Closing the game writes its SRAM, backup RAM and patch codes.
     Unload_Rom(Current_Rom);
+    Unload_Kaillera();
+    Close_Service_Socket();
     return 0;
 }

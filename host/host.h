@@ -23,6 +23,21 @@ extern int Frames_To_Run;
 // Any value but 32 or 40 clears the screen borders at the next presentation.
 extern int Cleared_Width_Mode;
 
+// The tick-count rule shared with netplay: frames due since the last pass, at most `cap`, in
+// Frames_To_Run; flips the NTSC toggle to alternate 17 and 16 ms periods.
+int Count_Timer_Frames(int& ntsc_toggle, int cap);
+
+// ---- Presentation ----
+int Present_Frame();
+
 // ---- Input ----
+// One player's input codes, in this order.
+struct PlayerKeys {
+    uint32_t Start, Mode, A, B, C, X, Y, Z, Up, Down, Left, Right;
+};
+inline constexpr int PLAYER_COUNT = 8;
+extern PlayerKeys Key_Map[PLAYER_COUNT];
+void Poll_Input();
+int Is_Input_Active(uint32_t code);
 // Before each emulated frame: the pads' button fields from the keys and joysticks.
 void Poll_Controllers();

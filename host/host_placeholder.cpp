@@ -2,6 +2,7 @@
 // message layer keeps them, nothing is presented and no device is polled.
 #include "host/host.h"
 
+#include "core/core.h"
 #include "platform/platform.h"
 
 #include <cstring>
@@ -24,4 +25,24 @@ PaceTimerState Pace_Timer;
 int Frames_To_Run;
 int Cleared_Width_Mode = 1;
 
+int Count_Timer_Frames(int& ntsc_toggle, int cap)
+{
+    int period = 20;
+    if (!Region_Pal) {
+        ntsc_toggle ^= 1;
+        period = 16 + ntsc_toggle;
+    }
+    const uint32_t now = Platform_Get_Tick_Ms();
+    const int64_t total = int64_t(Pace_Timer.Remainder_Ms) + int64_t(uint32_t(now - Pace_Timer.Last_Tick));
+    Pace_Timer.Last_Tick = Pace_Timer.Current_Tick = now;
+    Pace_Timer.Remainder_Ms = int32_t(total % period);
+    Frames_To_Run = int(total / period < cap ? total / period : cap);
+    return Frames_To_Run;
+}
+
+int Present_Frame() { return 1; }
+
+PlayerKeys Key_Map[PLAYER_COUNT];
+void Poll_Input() {}
+int Is_Input_Active(uint32_t) { return 0; }
 void Poll_Controllers() {}

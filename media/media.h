@@ -41,6 +41,10 @@ struct RomHeader {
 };
 // The loaded game's record, null when no game is loaded.
 extern RomHeader* Current_Rom;
+// Games closed since start. A caller that noted the count right after a game started knows
+// that game is still the loaded one while Current_Rom is set and the count has not moved (a
+// new record may well reuse the old one's address).
+extern uint32_t Games_Closed;
 
 // Swaps the two bytes of every 16-bit word. An odd count also swaps its last byte with the
 // byte after it, so that an odd-sized image keeps its last byte visible to the 68000: the

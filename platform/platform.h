@@ -73,3 +73,12 @@ int64_t Platform_File_Size(const std::string& path);
 bool Platform_Remove_File(const std::string& path);
 std::string Platform_Current_Directory();
 bool Platform_Set_Current_Directory(const std::string& path);
+
+// ---- Folders ----
+struct DirectoryEntry {
+    std::string Name;
+    bool Is_Regular_File;  // after following a symbolic link; false for folders, pipes, devices
+};
+// The entries of a folder, "." and ".." left out, in the system's order; false when the
+// folder cannot be read.
+bool Platform_List_Directory(const std::string& path, std::vector<DirectoryEntry>& entries);
