@@ -107,8 +107,8 @@ long send_bytes(const void* data, size_t size) { return Platform_Send(Service_So
 long send_text_with_zero(const char* text) { return send_bytes(text, std::strlen(text) + 1); }
 
 // The size reply: decimal digits up to the first non-digit. Past 7 digits or past the ROM
-// buffer the size is out of range (0). A zero byte right after the digits ends the text;
-// whatever follows in the same read is the start of the game's data.
+// buffer the size is out of range (0). The server sends the digits alone; whatever follows
+// them in the same read is the start of the game's data.
 uint32_t parse_size_reply(const char* reply, size_t length, size_t& data_start)
 {
     uint32_t size = 0;
@@ -121,7 +121,7 @@ uint32_t parse_size_reply(const char* reply, size_t length, size_t& data_start)
         }
         ++digits;
     }
-    data_start = digits < length && reply[digits] == 0 ? digits + 1 : digits;
+    data_start = digits;
     return in_range ? size : 0;
 }
 
