@@ -47,6 +47,11 @@ std::mutex Keep_Alive_Mutex;
 std::condition_variable Keep_Alive_Wake;
 std::atomic<bool> Keep_Alive_Stop{false};
 std::vector<PendingEnd> Pending_Ends;
+// A program that ends without closing the session still joins the thread: defined last, so
+// it goes first at exit, while the thread's mutex and wake are still there.
+struct KeepAliveJoinAtExit {
+    ~KeepAliveJoinAtExit();
+} Join_At_Exit;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -345,6 +350,8 @@ int Close_Service_Socket()
     Platform_Close_Socket(socket);
     return 0;
 }
+
+KeepAliveJoinAtExit::~KeepAliveJoinAtExit() { Close_Service_Socket(); }
 
 int Run_Service_Session_Ends()
 {
