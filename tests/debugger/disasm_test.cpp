@@ -172,7 +172,9 @@ TEST(DisassembleZ80, TablesHoldTheirWrittenRows)
     for (const auto& table : Z80_Disasm_Table)
         for (const auto& entry : table) EXPECT_EQ(entry[15], 0);
     for (const auto& entry : Z80_Disasm_Table[Z80_DISASM_TABLE_ED]) {
-        if (entry[0] == '?') EXPECT_EQ(std::strpbrk(entry.data(), "*#%"), nullptr);
+        if (entry[0] == '?') {
+            EXPECT_EQ(std::strpbrk(entry.data(), "*#%"), nullptr);
+        }
     }
 }
 
