@@ -58,20 +58,30 @@ void steps(int count)
 
 void raise_interrupt(int main_level, int sub_level, int sh2_level)
 {
-    if (Debug_Mode == 1) Main68k_Raise_Interrupt(main_level, -1);
-    else if (Debug_Mode == 2) Z80_Raise_Irq(Z80_Context, 0xFF);
-    else if (Debug_Mode >= 4 && Debug_Mode <= 6) Sub68k_Raise_Interrupt(sub_level, -1);
-    else if (Debug_Mode == 7) Raise_Sh2_Interrupt(Sh2Instance::Master, sh2_level);
-    else if (Debug_Mode == 8) Raise_Sh2_Interrupt(Sh2Instance::Slave, sh2_level);
+    if (Debug_Mode == 1)
+        Main68k_Raise_Interrupt(main_level, -1);
+    else if (Debug_Mode == 2)
+        Z80_Raise_Irq(Z80_Context, 0xFF);
+    else if (Debug_Mode >= 4 && Debug_Mode <= 6)
+        Sub68k_Raise_Interrupt(sub_level, -1);
+    else if (Debug_Mode == 7)
+        Raise_Sh2_Interrupt(Sh2Instance::Master, sh2_level);
+    else if (Debug_Mode == 8)
+        Raise_Sh2_Interrupt(Sh2Instance::Slave, sh2_level);
 }
 
 void skip_instruction()
 {
-    if (Debug_Mode == 1) Main68k_Context.Pc += 2;
-    else if (Debug_Mode == 4 || Debug_Mode == 5) Sub68k_Context.Pc += 2;
-    else if (Debug_Mode == 7) Skip_Sh2_Instruction(Sh2Instance::Master);
-    else if (Debug_Mode == 8) Skip_Sh2_Instruction(Sh2Instance::Slave);
-    else if (Debug_Mode == 2) Z80_Write_Pc(Z80_Context, Z80_Read_Pc(Z80_Context) + 1);
+    if (Debug_Mode == 1)
+        Main68k_Context.Pc += 2;
+    else if (Debug_Mode == 4 || Debug_Mode == 5)
+        Sub68k_Context.Pc += 2;
+    else if (Debug_Mode == 7)
+        Skip_Sh2_Instruction(Sh2Instance::Master);
+    else if (Debug_Mode == 8)
+        Skip_Sh2_Instruction(Sh2Instance::Slave);
+    else if (Debug_Mode == 2)
+        Z80_Write_Pc(Z80_Context, Z80_Read_Pc(Z80_Context) + 1);
 }
 
 void next_view_set()
@@ -81,8 +91,10 @@ void next_view_set()
     if (Console_Sega_Cd_On) {
         if (mode > 6) mode = 1;
     } else if (Console_32X_On) {
-        if (mode >= 4 && mode <= 6) mode = 7;
-        else if (mode > 9) mode = 1;
+        if (mode >= 4 && mode <= 6)
+            mode = 7;
+        else if (mode > 9)
+            mode = 1;
     } else if (mode > 3) {
         mode = 1;
     }

@@ -76,8 +76,10 @@ void Draw_Debug_Views()
             Draw_Sub68k_Memory();
             Draw_Sub68k_Disassembly();
             Draw_Sub68k_Status();
-            if (Debug_Mode == 4) Draw_Sega_Cd_Status();
-            else Draw_Cdc_Status();
+            if (Debug_Mode == 4)
+                Draw_Sega_Cd_Status();
+            else
+                Draw_Cdc_Status();
             break;
         case 6: Draw_Word_Ram_Patterns(); break;
         case 7:

@@ -9,7 +9,8 @@ inline constexpr int STYLE_RED = 6;
 
 // Formats into Debug_Text (bounded) and prints `length` characters of it (-1: the whole text;
 // never more than it holds).
-void Print_Debug_Text(int x, int y, int style, int length, const char* format, ...) __attribute__((format(printf, 5, 6)));
+void Print_Debug_Text(int x, int y, int style, int length, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
 
 // Which SH2 a view shows.
 enum class Sh2Instance { Master, Slave };

@@ -55,7 +55,8 @@ void Draw_Vdp_Palette_And_Control()
             const int x = SCREEN_PICTURE_START + 172 + 8 * colour;
             const int y = 10 + 8 * line;
             for (int row = 0; row < 8; ++row)
-                for (int column = 0; column < 8; ++column) Screen_Buffer[(y + row) * SCREEN_BUFFER_WIDTH + x + column] = pixel;
+                for (int column = 0; column < 8; ++column)
+                    Screen_Buffer[(y + row) * SCREEN_BUFFER_WIDTH + x + column] = pixel;
         }
     }
     const VdpState& v = Vdp_State;
