@@ -17,7 +17,7 @@ constexpr uint32_t STALL_MS = 250;
 constexpr size_t HEADLESS_PLAYED_LIMIT = 64u << 20;
 
 bool use_headless = false;
-bool headless_manual = false;
+HeadlessAudioClock headless_clock = HEADLESS_REAL_TIME;
 bool refuse_open = false;
 bool refuse_start = false;
 std::string last_error;
@@ -68,7 +68,7 @@ void Audio_Ring_Take(uint8_t* out, uint32_t count)
 }
 
 void Platform_Audio_Use_Headless(bool headless) { use_headless = headless; }
-void Platform_Audio_Headless_Manual_Clock(bool manual) { headless_manual = manual; }
+void Platform_Audio_Headless_Clock(HeadlessAudioClock clock) { headless_clock = clock; }
 void Platform_Audio_Headless_Refuse(bool open, bool start)
 {
     refuse_open = open;
@@ -149,13 +149,13 @@ uint32_t Platform_Audio_Play_Position()
     AudioRing& r = Audio_Ring;
     if (!Platform_Audio_Is_Open()) return 0;
     const uint32_t now = Platform_Get_Tick_Ms();
-    if (headless_open && !headless_manual && r.playing.load()) {
+    if (headless_open && headless_clock == HEADLESS_REAL_TIME && r.playing.load()) {
         const uint64_t due = static_cast<uint64_t>(now - headless_start_tick) * static_cast<uint64_t>(r.rate) / 1000;
         if (due > headless_frames_played) headless_play_frames(due - headless_frames_played);
     }
     // A device that took nothing for a while is replaced by the clock.
     const uint32_t idle = now - r.last_move_tick.load();
-    if (idle > STALL_MS && !(headless_open && headless_manual)) {
+    if (idle > STALL_MS && !(headless_open && headless_clock == HEADLESS_MANUAL)) {
         const uint64_t frames = static_cast<uint64_t>(idle) * static_cast<uint64_t>(r.rate) / 1000;
         std::lock_guard<std::mutex> hold(r.lock);
         take_locked(nullptr, static_cast<uint32_t>((frames * r.bytes_per_frame) % std::max<size_t>(r.bytes.size(), 1)));

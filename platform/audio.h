@@ -31,8 +31,11 @@ std::vector<uint8_t> Platform_Audio_Ring_Copy();
 
 // ---- The headless sink ----
 void Platform_Audio_Use_Headless(bool headless);
-// Manual: the play position moves only by Platform_Audio_Headless_Advance.
-void Platform_Audio_Headless_Manual_Clock(bool manual);
+// Real time: the sink plays at the output's rate by the tick count. Manual: the play position
+// moves only by Platform_Audio_Headless_Advance. Stalled: it never plays, as a device whose
+// callback stopped, and the play position follows the clock after a while.
+enum HeadlessAudioClock { HEADLESS_REAL_TIME, HEADLESS_MANUAL, HEADLESS_STALLED };
+void Platform_Audio_Headless_Clock(HeadlessAudioClock clock);
 void Platform_Audio_Headless_Advance(uint32_t sample_frames);
 // Everything the sink has played since it was opened (up to 64 MB) and the reset of it.
 std::vector<uint8_t> Platform_Audio_Headless_Played();

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 int Wav_Dumping = 0;
 char Wav_Path[SOUND_PATH_SIZE];
@@ -30,6 +32,7 @@ struct WavDump {
     int rate = 0;
     int stereo = 0;
     uint32_t pal = 0;
+    std::string path;
 };
 WavDump Wav;
 
@@ -85,20 +88,23 @@ int free_wav_name(const std::string& base, std::string& out)
     return WAV_NO_FREE_NUMBER;
 }
 
-int open_wav_file(const std::string& path, const char* mode)
+int open_wav_file(const std::string& path, bool created_new)
 {
     Wav = WavDump{};
     Wav.rate = Sound_Rate;
     Wav.stereo = Sound_Stereo;
     Wav.pal = Region_Pal;
-    Wav.file = std::fopen(path.c_str(), mode);
+    Wav.path = path;
+    // Created new ("x") for the numbered names: a file that appeared meanwhile is never
+    // overwritten, and a failed start removes only what it created.
+    Wav.file = std::fopen(path.c_str(), created_new ? "wbx" : "wb");
     if (!Wav.file) return WAV_FILE_ERROR;
     // Unbuffered: a failed write shows at once, so the header can count only what is there.
     std::setvbuf(Wav.file, nullptr, _IONBF, 0);
     if (!write_header(Wav.file, 0, 0xFFFFFFFFu)) {
         std::fclose(Wav.file);
         Wav.file = nullptr;
-        Platform_Remove_File(path);
+        if (created_new) Platform_Remove_File(path);
         return WAV_FILE_ERROR;
     }
     return 0;
@@ -112,7 +118,7 @@ int Begin_Wav_Dump_To(const std::string& path)
         wav_message("WAV sound is already dumping");
         return 0;
     }
-    if (open_wav_file(path, "wb") != 0) {
+    if (open_wav_file(path, false) != 0) {
         wav_message("Error in WAV dumping");
         return 0;
     }
@@ -130,8 +136,7 @@ int Begin_Wav_Dump()
     }
     if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
     std::string name;
-    // Created new ("x"): a file that appeared meanwhile is never overwritten.
-    if (free_wav_name(std::string(Wav_Path) + Rom_Name, name) != 0 || open_wav_file(name, "wbx") != 0) {
+    if (free_wav_name(std::string(Wav_Path) + Rom_Name, name) != 0 || open_wav_file(name, true) != 0) {
         wav_message("Error in WAV dumping");
         return 0;
     }
@@ -183,6 +188,11 @@ int End_Wav_Dump()
         wav_message("Error in WAV dumping");
         return 0;
     }
+    // A frame cut short by a failed write leaves bytes past the data chunk: they go.
+    const uintmax_t whole = static_cast<uintmax_t>(WAV_DATA_START) + Wav.data_bytes;
+    std::error_code failed;
+    const uintmax_t size = std::filesystem::file_size(Wav.path, failed);
+    if (!failed && size > whole) std::filesystem::resize_file(Wav.path, whole, failed);
     wav_message("WAV dump stopped");
     return 1;
 }

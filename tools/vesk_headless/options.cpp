@@ -76,6 +76,14 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
             uint32_t slot = 0;
             if (!has_value || !Parse_Count(args[++i], slot) || slot > 9) return a + " needs a slot 0-9";
             (a == "--load-state" ? out.load_state_slot : out.save_state_slot) = static_cast<int>(slot);
+        } else if (a == "--wav") {
+            if (!has_value) return "--wav needs a file name";
+            out.wav_path = args[++i];
+        } else if (a == "--rate") {
+            uint32_t rate = 0;
+            if (!has_value || !Parse_Count(args[++i], rate) || (rate != 11025 && rate != 22050 && rate != 44100))
+                return "--rate needs 11025, 22050 or 44100";
+            out.sound_rate = static_cast<int>(rate);
         } else if (!a.empty() && a[0] == '-') {
             return "unknown option " + a;
         } else if (out.rom_path.empty()) {

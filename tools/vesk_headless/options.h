@@ -1,6 +1,6 @@
 // The command line of vesk-headless:
 //   vesk-headless ROM --frames N [--bmp OUT.bmp] [--press FIRST-LAST:BUTTONS]...
-//                 [--load-state SLOT] [--save-state SLOT]
+//                 [--load-state SLOT] [--save-state SLOT] [--wav OUT.wav [--rate HZ]]
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,9 @@ struct HeadlessOptions {
     // the last.
     int load_state_slot = -1;
     int save_state_slot = -1;
+    // The frames' sound through the WAV dump, stereo at that rate (11025, 22050 or 44100).
+    std::string wav_path;
+    int sound_rate = 44100;
 };
 
 // Empty on success, else the reason the command line cannot be used.
