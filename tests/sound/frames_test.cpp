@@ -112,13 +112,14 @@ TEST_F(FramesTest, HeadlessToolDumpsAWavThatAnIndependentReaderAccepts)
     const std::string wav = dir + "out.wav";
     for (const int rate : {44100, 22050}) {
         SCOPED_TRACE(rate);
-        const std::string command = std::string("'") + VESK_HEADLESS + "' '" + SOUND_TEST_ROM + "' --frames 120 --wav '" +
-                                    wav + "' --rate " + std::to_string(rate) + " > tool.out 2>&1";
+        const std::string command = std::string("'") + VESK_HEADLESS + "' '" + SOUND_TEST_ROM +
+                                    "' --frames 120 --wav '" + wav + "' --rate " + std::to_string(rate) +
+                                    " > tool.out 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const std::string check = std::string("'") + VESK_PYTHON3 + "' '" + WAV_CHECK_SCRIPT + "' '" + wav +
                                   "' 0.2 0.9 1.2 1.9 > check.out 2>&1";
-        ASSERT_EQ(std::system(check.c_str()), 0) << std::string(Read_File_Bytes(dir + "check.out").begin(),
-                                                                Read_File_Bytes(dir + "check.out").end());
+        ASSERT_EQ(std::system(check.c_str()), 0)
+            << std::string(Read_File_Bytes(dir + "check.out").begin(), Read_File_Bytes(dir + "check.out").end());
         std::map<std::string, double> got;
         const std::vector<uint8_t> text = Read_File_Bytes(dir + "check.out");
         std::istringstream lines(std::string(text.begin(), text.end()));

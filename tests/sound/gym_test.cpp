@@ -99,7 +99,8 @@ TEST_F(GymTest, PlaybackRunsToTheEndOfTheFile)
     // command cut short by the end of the file.
     Bytes log;
     auto ym = [&](int bank, int reg, int value) {
-        log.insert(log.end(), {static_cast<uint8_t>(bank ? 2 : 1), static_cast<uint8_t>(reg), static_cast<uint8_t>(value)});
+        log.insert(log.end(),
+                   {static_cast<uint8_t>(bank ? 2 : 1), static_cast<uint8_t>(reg), static_cast<uint8_t>(value)});
     };
     for (int offset : {0x0, 0x4, 0x8, 0xC}) {
         ym(0, 0x30 + offset, 0x01);

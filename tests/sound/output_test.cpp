@@ -66,8 +66,12 @@ TEST_F(SoundTest, ConversionsClipAsWritten)
     struct Mono {
         int32_t left, right;
         int16_t plain, packed;
-    } mono[] = {{30000, 30000, 30000, 30000}, {40000, 40000, 32767, 32766}, {-65535, 0, -32768, -16384},
-                {-65536, 0, -32767, -16384},  {1, 0, 0, 0},                  {-1, 0, -1, -1}};
+    } mono[] = {{30000, 30000, 30000, 30000},
+                {40000, 40000, 32767, 32766},
+                {-65535, 0, -32768, -16384},
+                {-65536, 0, -32767, -16384},
+                {1, 0, 0, 0},
+                {-1, 0, -1, -1}};
     for (const Mono& m : mono) {
         SCOPED_TRACE(std::to_string(m.left) + " " + std::to_string(m.right));
         int32_t a[2] = {0, m.left}, b[2] = {0, m.right};

@@ -13,7 +13,7 @@ struct RateCase {
 };
 
 const RateCase RATES[] = {
-    {11025, false, 0}, {22050, false, 0}, {44100, false, 0}, {11025, true, 0}, {22050, true, 0},
+    {11025, false, 0}, {22050, false, 0}, {44100, false, 0}, {11025, true, 0},  {22050, true, 0},
     {44100, true, 0},  {22050, false, 1}, {44100, true, 1},  {11025, false, 1},
 };
 

@@ -40,8 +40,8 @@ uint8_t read_char(uint32_t address)
 uint32_t read_long(uint32_t) { return 0; }
 uint32_t now_ms() { return Card.now; }
 
-const RomeoBus FAKE_BUS = {nullptr, config_read, write_char, nullptr, write_long, read_char, nullptr, read_long,
-                           nullptr, now_ms,      nullptr};
+const RomeoBus FAKE_BUS = {nullptr, config_read, write_char, nullptr, write_long, read_char,
+                           nullptr, read_long,   nullptr,    now_ms,  nullptr};
 
 // The register writes the card's YMF288 received, as {port, register, value}.
 std::vector<std::vector<int>> Opn_Writes()
@@ -92,8 +92,8 @@ TEST_F(RomeoTest, QueuedWritesReachTheCardLaterWithConvertedFrequencies)
     Card.now += 150;
     Flush_Romeo_Queue(150);
     const int converted = Romeo_Fnum_Table[4][0x43B];
-    EXPECT_EQ(Opn_Writes(), (std::vector<std::vector<int>>{
-                                {0, 0xA4, converted >> 8}, {0, 0xA0, converted & 0xFF}, {0, 0x40, 0x05}}));
+    EXPECT_EQ(Opn_Writes(),
+              (std::vector<std::vector<int>>{{0, 0xA4, converted >> 8}, {0, 0xA0, converted & 0xFF}, {0, 0x40, 0x05}}));
     EXPECT_EQ(Romeo_Driver.Total_Level[1][0], 5);
 
     // A low byte alone waits for its high byte.
@@ -140,8 +140,9 @@ TEST_F(RomeoTest, ResetMutesTheCarriersFirst)
     ASSERT_GE(opn.size(), 7u);
     EXPECT_EQ(opn[0], (std::vector<int>{0, 7, 63}));
     const std::vector<std::vector<int>> muted(opn.begin() + 1, opn.begin() + 7);
-    EXPECT_EQ(muted, (std::vector<std::vector<int>>{
-                         {0, 0x40, 127}, {0, 0x48, 127}, {0, 0x44, 127}, {0, 0x4C, 127}, {0, 0x45, 127}, {0, 0x4D, 127}}));
+    EXPECT_EQ(muted,
+              (std::vector<std::vector<int>>{
+                  {0, 0x40, 127}, {0, 0x48, 127}, {0, 0x44, 127}, {0, 0x4C, 127}, {0, 0x45, 127}, {0, 0x4D, 127}}));
     EXPECT_EQ(opn.back(), (std::vector<int>{0, 0x29, 0x83}));
     EXPECT_EQ(Romeo_Queue_Count, 0u);
 }

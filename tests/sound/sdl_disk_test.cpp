@@ -52,7 +52,8 @@ TEST(SdlDiskAudio, PlaysWhatTheRingHeld)
     size_t matched = 0, sounding = 0, stretches = 0;
     for (size_t at = 0; at + segment <= file.size(); at += segment, ++stretches) {
         const int slot = static_cast<int>((at / segment) % static_cast<size_t>(Sound_Segments));
-        const std::vector<uint8_t> stretch(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + segment));
+        const std::vector<uint8_t> stretch(file.begin() + static_cast<long>(at),
+                                           file.begin() + static_cast<long>(at + segment));
         bool found = stretch == silence;
         for (const auto& content : written[slot]) found |= stretch == content;
         matched += found;

@@ -5,9 +5,9 @@
 #include "platform/audio.h"
 #include "sound/romeo.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -64,9 +64,9 @@ void Key_Sine_Note(int channel, int block, int fnum, int pan_bits)
     const int bank = channel >= 3 ? 1 : 0, lane = channel % 3;
     Write_Ym(0, 0x22, 0);
     for (int offset : {0x0, 0x4, 0x8, 0xC}) {
-        Write_Ym(bank, 0x30 + offset + lane, 0x01);                     // MUL 1
+        Write_Ym(bank, 0x30 + offset + lane, 0x01);                      // MUL 1
         Write_Ym(bank, 0x40 + offset + lane, offset == 0xC ? 0 : 0x7F);  // only S4 heard
-        Write_Ym(bank, 0x50 + offset + lane, 0x1F);                     // AR 31
+        Write_Ym(bank, 0x50 + offset + lane, 0x1F);                      // AR 31
         Write_Ym(bank, 0x60 + offset + lane, 0);
         Write_Ym(bank, 0x70 + offset + lane, 0);
         Write_Ym(bank, 0x80 + offset + lane, 0x0F);  // SL 0, RR 15
@@ -104,7 +104,10 @@ template <class RenderFn> Rendered render_in_frames(int samples, RenderFn render
 
 }  // namespace
 
-Rendered Render_Ym(int samples) { return render_in_frames(samples, [](int32_t** b, int n) { Ym_Render(b, n); }); }
+Rendered Render_Ym(int samples)
+{
+    return render_in_frames(samples, [](int32_t** b, int n) { Ym_Render(b, n); });
+}
 
 Rendered Render_Psg(int samples, bool improved)
 {
@@ -148,7 +151,9 @@ double Rms(const std::vector<int32_t>& samples, size_t first, size_t count)
 std::string Scratch_Directory(const std::string& name)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("vesk_sound_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" + name);
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("vesk_sound_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string() + "/";

@@ -18,18 +18,27 @@ TEST_F(SoundTest, FmTablesHoldTheirFormulasValues)
 {
     Build_Fm_Tables();
     const Spot sine[] = {
-        {"peak of the positive half", 255, 2}, {"quarter-wave start", 0, 2 * 2154}, {"mirror of 0", 511, 2 * 2154},
-        {"negative half carries the sign bit", 512, 2 * 2154 + 1}, {"negative peak", 767, 2 * 1 + 1},
-        {"mirror of 512", 1023, 2 * 2154 + 1}, {"middle", 128, 2 * 128},
+        {"peak of the positive half", 255, 2},
+        {"quarter-wave start", 0, 2 * 2154},
+        {"mirror of 0", 511, 2 * 2154},
+        {"negative half carries the sign bit", 512, 2 * 2154 + 1},
+        {"negative peak", 767, 2 * 1 + 1},
+        {"mirror of 512", 1023, 2 * 2154 + 1},
+        {"middle", 128, 2 * 128},
     };
     for (const Spot& s : sine) {
         SCOPED_TRACE(s.why);
         EXPECT_EQ(Sine_Log_Table[s.index], s.expected);
     }
     const Spot exponent[] = {
-        {"full scale keeps 11 bits", 0, 524032}, {"one step down", 1, 522752}, {"just below one octave", 255, 262656},
-        {"one octave down", 256, 262016}, {"below 4096 all bits stay", 2048, 2047}, {"ten octaves", 2560, 511},
-        {"deep", 3000, 155}, {"the last", 12287, 0},
+        {"full scale keeps 11 bits", 0, 524032},
+        {"one step down", 1, 522752},
+        {"just below one octave", 255, 262656},
+        {"one octave down", 256, 262016},
+        {"below 4096 all bits stay", 2048, 2047},
+        {"ten octaves", 2560, 511},
+        {"deep", 3000, 155},
+        {"the last", 12287, 0},
     };
     for (const Spot& s : exponent) {
         SCOPED_TRACE(s.why);
@@ -63,9 +72,17 @@ TEST_F(SoundTest, RateTablesFollowTheRatio)
     Init_Chips(44100);  // without interpolation: ratio 4947
     ASSERT_EQ(Fm_Ratio, 4947u);
     const Spot rates[] = {
-        {"rates 0 and 1 never step", 0, 0}, {"", 1, 0}, {"rate 2", 2, 59364}, {"3 steps like 2", 3, 59364},
-        {"rate 4", 4, 79152}, {"5 like 4", 5, 79152}, {"rate 8", 8, 158304}, {"rate 13", 13, 395760},
-        {"shift capped at 11", 47, 141840384}, {"row 15", 60, 162103296}, {"the last", 63, 162103296},
+        {"rates 0 and 1 never step", 0, 0},
+        {"", 1, 0},
+        {"rate 2", 2, 59364},
+        {"3 steps like 2", 3, 59364},
+        {"rate 4", 4, 79152},
+        {"5 like 4", 5, 79152},
+        {"rate 8", 8, 158304},
+        {"rate 13", 13, 395760},
+        {"shift capped at 11", 47, 141840384},
+        {"row 15", 60, 162103296},
+        {"the last", 63, 162103296},
     };
     for (const Spot& s : rates) {
         SCOPED_TRACE(s.index);
@@ -111,8 +128,11 @@ TEST_F(SoundTest, LfoStepsAndAlgorithmRouting)
 TEST_F(SoundTest, PsgTablesHoldTheirFormulasValues)
 {
     Init_Chips(44100);
-    const Spot steps[] = {{"tone 0 plays like 1", 0, 332467}, {"1", 1, 332467}, {"2", 2, 166233},
-                          {"440 Hz", 254, 1308}, {"lowest", 1023, 324}};
+    const Spot steps[] = {{"tone 0 plays like 1", 0, 332467},
+                          {"1", 1, 332467},
+                          {"2", 2, 166233},
+                          {"440 Hz", 254, 1308},
+                          {"lowest", 1023, 324}};
     for (const Spot& s : steps) {
         SCOPED_TRACE(s.why);
         EXPECT_EQ(Psg_Step_Table[s.index], s.expected);
