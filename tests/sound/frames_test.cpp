@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "z80/z80.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -151,4 +152,20 @@ TEST_F(FramesTest, AFailedAppendLeavesAHeaderThatCountsOnlyWhatIsInTheFile)
     EXPECT_EQ(data, w.size() - 56);
     EXPECT_EQ(data % 2940, 0u) << "whole frames only";
     EXPECT_LT(data, 60u * 2940);
+}
+
+TEST_F(FramesTest, TheProgramPlaysWhenADeviceExistsAndRunsSilentWhenNone)
+{
+    const std::string raw = dir + "played.raw";
+    const std::string run = std::string("'") + VESK_PROGRAM + "' '" + SOUND_TEST_ROM + "' > run.out 2>&1";
+    ASSERT_EQ(std::system(("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw + "' " + run).c_str()), 0);
+    const std::vector<uint8_t> played = Read_File_Bytes(raw);
+    EXPECT_GT(played.size(), 22050u * 4 / 2) << "about a second at 22050 Hz stereo";
+    EXPECT_NE(std::count(played.begin(), played.end(), 0), static_cast<long>(played.size()));
+
+    ASSERT_EQ(std::system(("SDL_AUDIODRIVER=no_such_driver " + run).c_str()), 0);
+    const std::vector<uint8_t> said = Read_File_Bytes(dir + "run.out");
+    const std::string text(said.begin(), said.end());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_NE(text.find("no sound device"), std::string::npos) << text;
 }
