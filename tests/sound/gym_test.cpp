@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -156,4 +157,26 @@ TEST_F(GymTest, PlaybackRunsToTheEndOfTheFile)
     // The ring's first loop played silence; the note follows.
     const std::vector<int32_t> note(left.begin() + 9 * 735, left.begin() + 30 * 735);
     EXPECT_NEAR(Measure_Frequency(note, 44100), 440.1, 2.2);
+}
+
+TEST_F(GymTest, RandomAndCutLogsPlayToTheirEnd)
+{
+    // Any bytes are a log: unknown commands are skipped, a cut command ends the file.
+    std::mt19937 random(14);
+    for (int round = 0; round < 40; ++round) {
+        Bytes log(random() % 3000);
+        for (uint8_t& b : log) b = static_cast<uint8_t>(random() % (round & 1 ? 256 : 6));
+        const std::string path = dir + "random.gym";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
+        }
+        Sound_Enabled = 1;
+        ASSERT_EQ(Start_Gym_Play_File(path), 1);
+        for (size_t pass = 0; Gym_Playing && pass <= log.size() + 1; ++pass) {
+            Platform_Audio_Headless_Advance(static_cast<uint32_t>(2 * Samples_Per_Frame));
+            Update_Gym_Play();
+        }
+        EXPECT_EQ(Gym_Playing, 0) << round;
+    }
 }
