@@ -110,15 +110,17 @@ int open_wav_file(const std::string& path, bool created_new)
     return 0;
 }
 
-}  // namespace
-
-int Begin_Wav_Dump_To(const std::string& path)
+// The dump into the named file, or into the first free numbered name when path is empty.
+int begin_dump(const std::string& path)
 {
     if (Wav_Dumping) {
         wav_message("WAV sound is already dumping");
         return 0;
     }
-    if (open_wav_file(path, false) != 0) {
+    std::string name = path;
+    const bool numbered = path.empty();
+    if ((numbered && free_wav_name(std::string(Wav_Path) + Rom_Name, name) != 0) ||
+        open_wav_file(name, numbered) != 0) {
         wav_message("Error in WAV dumping");
         return 0;
     }
@@ -127,22 +129,15 @@ int Begin_Wav_Dump_To(const std::string& path)
     return 1;
 }
 
+}  // namespace
+
+int Begin_Wav_Dump_To(const std::string& path) { return path.empty() ? 0 : begin_dump(path); }
+
 int Begin_Wav_Dump()
 {
     if (!Sound_Playing || !Current_Rom) return 0;
-    if (Wav_Dumping) {
-        wav_message("WAV sound is already dumping");
-        return 0;
-    }
-    if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
-    std::string name;
-    if (free_wav_name(std::string(Wav_Path) + Rom_Name, name) != 0 || open_wav_file(name, true) != 0) {
-        wav_message("Error in WAV dumping");
-        return 0;
-    }
-    wav_message("Starting to dump WAV sound");
-    Wav_Dumping = 1;
-    return 1;
+    if (Program_Dir[0] && !Wav_Dumping) Platform_Set_Current_Directory(Program_Dir);
+    return begin_dump({});
 }
 
 int Append_Wav_Dump()

@@ -107,6 +107,15 @@ TEST_F(RomeoTest, QueuedWritesReachTheCardLaterWithConvertedFrequencies)
     Flush_Romeo_Queue(150);
     const int high = Romeo_Fnum_Table[7][0x710];
     EXPECT_EQ(Opn_Writes(), (std::vector<std::vector<int>>{{1, 0xA5, high >> 8}, {1, 0xA1, high & 0xFF}}));
+
+    // The two unused top bits of a high byte never reach past the table: block and F-number
+    // are masked to it.
+    Card.writes.clear();
+    Write_Ym(0, 0xA6, 0xE4);
+    Write_Ym(0, 0xA2, 0x3B);
+    Card.now += 200;
+    Flush_Romeo_Queue(150);
+    EXPECT_EQ(Opn_Writes(), (std::vector<std::vector<int>>{{0, 0xA6, converted >> 8}, {0, 0xA2, converted & 0xFF}}));
 }
 
 TEST_F(RomeoTest, WithRomeoOffOnlyBankZeroWritesOtherThanKeysReachTheCard)
