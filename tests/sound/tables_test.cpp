@@ -123,6 +123,14 @@ TEST_F(SoundTest, LfoStepsAndAlgorithmRouting)
         EXPECT_EQ(ch.Feedback_Shift, 1);
     }
     EXPECT_EQ(chip.Timer_Step, static_cast<int>(65536000000LL / 53267));
+
+    // The low F-number byte takes the high byte latched before it, however long ago.
+    chip.Write_Chip_Reg(0x1A5, 0x22);
+    chip.Write_Chip_Reg(0x1A1, 0x10);
+    EXPECT_EQ(chip.Fnum[4], 0x2210u);
+    chip.Write_Chip_Reg(0x1A1, 0x11);
+    EXPECT_EQ(chip.Fnum[4], 0x2211u);
+    EXPECT_EQ(chip.Channels[4].Ops[0].Phase_Base, 0x211u << 4);
 }
 
 TEST_F(SoundTest, PsgTablesHoldTheirFormulasValues)
