@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 std::string Run_Command(const std::string& command)
 {
@@ -92,6 +93,33 @@ bool Same_Meaning(const Meaning& a, const Meaning& b)
     if (!a.valid || !b.valid) return a.valid == b.valid && a.length == b.length;
     if (a.mnemonic != b.mnemonic || a.operands != b.operands || a.length != b.length) return false;
     return a.size.empty() || b.size.empty() || a.size == b.size;
+}
+
+std::map<uint32_t, Meaning> Read_Our_Listing(const std::string& command, uint32_t slot_bytes, OurLineParser parse)
+{
+    std::map<uint32_t, Meaning> meanings;
+    std::istringstream listing(Run_Command(command));
+    std::string line;
+    while (std::getline(listing, line)) {
+        uint32_t address = 0;
+        Meaning m = parse(line, address);
+        if (address % slot_bytes == 0) meanings[address] = m;
+    }
+    return meanings;
+}
+
+std::map<uint32_t, Meaning> Meanings_At_Slots(const std::vector<std::pair<uint32_t, std::string>>& instructions,
+                                              uint32_t slot_bytes, ReferenceParser parse)
+{
+    std::map<uint32_t, Meaning> meanings;
+    for (size_t i = 0; i < instructions.size(); ++i) {
+        const auto& [address, text] = instructions[i];
+        if (address % slot_bytes) continue;
+        Meaning m = parse(text, address);
+        m.length = (i + 1 < instructions.size() ? instructions[i + 1].first : address + slot_bytes) - address;
+        meanings[address] = m;
+    }
+    return meanings;
 }
 
 namespace {

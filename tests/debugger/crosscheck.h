@@ -50,5 +50,14 @@ std::vector<std::string> Split_Operands(const std::string& text);
 
 bool Same_Meaning(const Meaning& a, const Meaning& b);
 
+// vesk-disasm's listing: each line parsed (it gives the line's address), kept at slot starts.
+using OurLineParser = Meaning (*)(const std::string& line, uint32_t& address);
+std::map<uint32_t, Meaning> Read_Our_Listing(const std::string& command, uint32_t slot_bytes, OurLineParser parse);
+// A reference listing as (address, instruction text) in order: each slot's first instruction
+// parsed, its length running to the next instruction.
+using ReferenceParser = Meaning (*)(const std::string& instruction, uint32_t address);
+std::map<uint32_t, Meaning> Meanings_At_Slots(const std::vector<std::pair<uint32_t, std::string>>& instructions,
+                                              uint32_t slot_bytes, ReferenceParser parse);
+
 // Compares every slot; records the failures (at most a screenful printed) and the rules' use.
 void Compare_Slots(std::vector<Slot>& slots, std::vector<QuirkRule>& rules);

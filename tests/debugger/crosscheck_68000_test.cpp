@@ -328,45 +328,28 @@ TEST(Crosscheck68000, EveryFirstWordAgreesWithBinutilsOrAWrittenQuirk)
     const std::string path = Test_File("m68k_words.bin");
     Write_Binary(path, bytes);
 
-    std::map<uint32_t, Meaning> ours;
-    {
-        std::istringstream listing(Run_Command(std::string(VESK_DISASM) + " --cpu 68000 " + path));
-        std::string line;
-        while (std::getline(listing, line)) {
-            uint32_t address = 0;
-            Meaning m = parse_ours(line, address);
-            if (address % SLOT_BYTES == 0) ours[address] = m;
-        }
+    const std::map<uint32_t, Meaning> ours =
+        Read_Our_Listing(std::string(VESK_DISASM) + " --cpu 68000 " + path, SLOT_BYTES, parse_ours);
+    std::istringstream listing(Run_Command(std::string(VESK_M68K_OBJDUMP) + " -b binary -m m68k:68000 -D " + path));
+    std::string line;
+    std::vector<std::pair<uint32_t, std::string>> instructions;
+    while (std::getline(listing, line)) {
+        const size_t colon = line.find(":\t");
+        if (colon == std::string::npos) continue;
+        uint64_t address = 0;
+        if (!Parse_Number(Trim(line.substr(0, colon)), 16, address)) continue;
+        const size_t tab = line.find('\t', colon + 2);
+        if (tab == std::string::npos) continue;  // a continuation line of hexadecimal words only
+        instructions.emplace_back(static_cast<uint32_t>(address), Trim(line.substr(tab + 1)));
     }
-    std::map<uint32_t, Meaning> reference;
-    {
-        std::istringstream listing(Run_Command(std::string(VESK_M68K_OBJDUMP) + " -b binary -m m68k:68000 -D " + path));
-        std::string line;
-        std::vector<std::pair<uint32_t, std::string>> instructions;
-        while (std::getline(listing, line)) {
-            const size_t colon = line.find(":\t");
-            if (colon == std::string::npos) continue;
-            uint64_t address = 0;
-            if (!Parse_Number(Trim(line.substr(0, colon)), 16, address)) continue;
-            const size_t tab = line.find('\t', colon + 2);
-            if (tab == std::string::npos) continue;  // a continuation line of hexadecimal words only
-            instructions.emplace_back(static_cast<uint32_t>(address), Trim(line.substr(tab + 1)));
-        }
-        for (size_t i = 0; i < instructions.size(); ++i) {
-            const auto& [address, text] = instructions[i];
-            if (address % SLOT_BYTES) continue;
-            Meaning m = parse_reference(text, address);
-            m.length = (i + 1 < instructions.size() ? instructions[i + 1].first : address + SLOT_BYTES) - address;
-            reference[address] = m;
-        }
-    }
+    std::map<uint32_t, Meaning> reference = Meanings_At_Slots(instructions, SLOT_BYTES, parse_reference);
     ASSERT_EQ(ours.size(), 65536u);
     ASSERT_EQ(reference.size(), 65536u);
 
     std::vector<Slot> slots;
     for (uint32_t op = 0; op < 65536; ++op) {
         const uint32_t address = op * SLOT_BYTES;
-        slots.push_back({address, op, ours[address], reference[address]});
+        slots.push_back({address, op, ours.at(address), reference[address]});
     }
     std::vector<QuirkRule> rules = quirk_rules();
     Compare_Slots(slots, rules);

@@ -107,14 +107,9 @@ TEST(CrosscheckSh2, EveryOpcodeWordAgreesWithBinutilsOrAWrittenQuirk)
     const std::string path = Test_File("sh2_words.bin");
     Write_Binary(path, bytes);
 
-    std::map<uint32_t, Meaning> ours;
-    std::istringstream our_listing(Run_Command(std::string(VESK_DISASM) + " --cpu sh2 --org 0x06000000 " + path));
+    const std::map<uint32_t, Meaning> ours =
+        Read_Our_Listing(std::string(VESK_DISASM) + " --cpu sh2 --org 0x06000000 " + path, 2, parse_ours);
     std::string line;
-    while (std::getline(our_listing, line)) {
-        uint32_t address = 0;
-        Meaning m = parse_ours(line, address);
-        ours[address] = m;
-    }
     std::map<uint32_t, Meaning> reference;
     std::istringstream listing(
         Run_Command(std::string(VESK_SH_OBJDUMP) + " -b binary -m sh2 -EB --adjust-vma=0x06000000 -D " + path));
@@ -132,7 +127,7 @@ TEST(CrosscheckSh2, EveryOpcodeWordAgreesWithBinutilsOrAWrittenQuirk)
     std::vector<Slot> slots;
     for (uint32_t op = 0; op < 65536; ++op) {
         const uint32_t address = ORIGIN + 2 * op;
-        slots.push_back({address, op, ours[address], reference[address]});
+        slots.push_back({address, op, ours.at(address), reference[address]});
     }
     std::vector<QuirkRule> rules = quirk_rules();
     Compare_Slots(slots, rules);

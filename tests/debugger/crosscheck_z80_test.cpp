@@ -225,14 +225,9 @@ TEST(CrosscheckZ80, EveryOpcodeWithItsPrefixesAgreesWithZ80dasmOrAWrittenQuirk)
     const std::string path = Test_File("z80_opcodes.bin");
     Write_Binary(path, bytes);
 
-    std::map<uint32_t, Meaning> ours;
-    std::istringstream our_listing(Run_Command(std::string(VESK_DISASM) + " --cpu z80 " + path));
+    const std::map<uint32_t, Meaning> ours =
+        Read_Our_Listing(std::string(VESK_DISASM) + " --cpu z80 " + path, SLOT_BYTES, parse_ours);
     std::string line;
-    while (std::getline(our_listing, line)) {
-        uint32_t address = 0;
-        Meaning m = parse_ours(line, address);
-        if (address % SLOT_BYTES == 0) ours[address] = m;
-    }
     std::vector<std::pair<uint32_t, std::string>> instructions;
     std::istringstream listing(Run_Command(std::string(VESK_Z80DASM) + " -a -t -u -g 0 " + path + " 2>/dev/null"));
     while (std::getline(listing, line)) {
@@ -245,21 +240,14 @@ TEST(CrosscheckZ80, EveryOpcodeWithItsPrefixesAgreesWithZ80dasmOrAWrittenQuirk)
             }
         }
     }
-    std::map<uint32_t, Meaning> reference;
-    for (size_t i = 0; i < instructions.size(); ++i) {
-        const auto& [address, text] = instructions[i];
-        if (address % SLOT_BYTES) continue;
-        Meaning m = parse_reference(text, address);
-        m.length = (i + 1 < instructions.size() ? instructions[i + 1].first : address + SLOT_BYTES) - address;
-        reference[address] = m;
-    }
+    std::map<uint32_t, Meaning> reference = Meanings_At_Slots(instructions, SLOT_BYTES, parse_reference);
     ASSERT_EQ(ours.size(), opcodes.size());
     ASSERT_EQ(reference.size(), opcodes.size());
 
     std::vector<Slot> slots;
     for (size_t i = 0; i < opcodes.size(); ++i) {
         const uint32_t address = static_cast<uint32_t>(i) * SLOT_BYTES;
-        slots.push_back({address, opcodes[i], ours[address], reference[address]});
+        slots.push_back({address, opcodes[i], ours.at(address), reference[address]});
     }
     std::vector<QuirkRule> rules = quirk_rules();
     Compare_Slots(slots, rules);
