@@ -288,7 +288,8 @@ int Start_Service_Session(char* command_line, uint8_t* rom_buffer, ServiceEndCal
         return fail("Sending Data Failed.  Error: %d", Platform_Net_Last_Error(), DEFAULT_CAPTION, WARNING);
     receive_reply(SERVICE_FIELD_SIZE, timeout);
     if (!reply_is_ok(session.Reply)) {
-        const std::string text(session.Reply, strnlen(session.Reply, sizeof session.Reply));
+        // The server's own words, whatever their bytes, shown as valid text.
+        const std::string text = Platform_Title_To_Utf8({session.Reply, strnlen(session.Reply, sizeof session.Reply)});
         show_box(text.c_str(), DEFAULT_CAPTION, MESSAGE_BOX_OK);
         return fail(nullptr, 0, nullptr, 0);
     }
@@ -360,7 +361,8 @@ int Run_Service_Session_Ends()
         std::lock_guard<std::mutex> lock(Keep_Alive_Mutex);
         ends.swap(Pending_Ends);
     }
+    // The server's text, whatever its bytes, reaches the callback as valid text.
     for (const PendingEnd& end : ends)
-        if (end.callback) end.callback(end.text.c_str());
+        if (end.callback) end.callback(Platform_Title_To_Utf8(end.text).c_str());
     return int(ends.size());
 }

@@ -48,12 +48,13 @@ protected:
 TEST_F(KeepAliveTest, EndsWithTheServersText)
 {
     TestServer server([](ServerConnection& c) {
-        if (Serve_Login(c, Script())) Serve_Keep_Alive(c, 3, "Session over: time is up");
+        if (Serve_Login(c, Script())) Serve_Keep_Alive(c, 3, "Session over: d\xE9j\xE0 fini");
         c.Wait_For_Close(5000);
     });
     Start(server);
     ASSERT_TRUE(Wait_For_Session_End());
-    EXPECT_EQ(Session_End_Texts, std::vector<std::string>{"Session over: time is up"});
+    // The server's bytes, shown as valid text.
+    EXPECT_EQ(Session_End_Texts, std::vector<std::string>{"Session over: d\xC3\xA9j\xC3\xA0 fini"});
     EXPECT_EQ(Service_Socket.load(), NO_SOCKET);
     // The thread closed the connection itself: the server saw the close.
     server.Join();
