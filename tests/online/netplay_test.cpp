@@ -268,6 +268,24 @@ TEST_F(NetplayTest, LibraryGivingUpKeepsTheLastRecords)
     EXPECT_TRUE(pad_shows(Pad_Port_2.Buttons, Test_Kaillera_Peer_Record(5, 2), false));
 }
 
+namespace {
+
+// Frames emulated without and with drawing, counted around the console's own frame functions.
+FrameFunction Real_Render = nullptr, Real_Skip = nullptr;
+int Rendered = 0, Skipped = 0;
+int counting_render()
+{
+    ++Rendered;
+    return Real_Render();
+}
+int counting_skip()
+{
+    ++Skipped;
+    return Real_Skip();
+}
+
+}  // namespace
+
 TEST_F(NetplayTest, AStallRunsAtMostSixFrames)
 {
     TestKailleraScript script;
@@ -275,16 +293,31 @@ TEST_F(NetplayTest, AStallRunsAtMostSixFrames)
     TestKailleraRecord* record = Configure(script);
     Loop.tick_step = 1000;
     Loop.exchanges_wanted = 60;
-    std::vector<int> per_pass;
+    struct Pass {
+        int exchanges, skipped, rendered;
+    };
+    std::vector<Pass> passes;
     int last = 0;
     Loop.each_pass = [&] {
-        per_pass.push_back(record->exchanges - last);
+        if (Frame_Fn_Render != counting_render) {
+            Real_Render = Frame_Fn_Render;
+            Real_Skip = Frame_Fn_Skip;
+            Frame_Fn_Render = counting_render;
+            Frame_Fn_Skip = counting_skip;
+        }
+        passes.push_back({record->exchanges - last, Skipped, Rendered});
         last = record->exchanges;
+        Skipped = Rendered = 0;
     };
     EXPECT_EQ(Start_Netplay(), 1);
-    ASSERT_GT(per_pass.size(), 3u);
+    ASSERT_GT(passes.size(), 3u);
     // The first pass runs before any frame; every later one after a stall of one second.
-    for (size_t i = 1; i < per_pass.size(); ++i) EXPECT_EQ(per_pass[i], 6) << "pass " << i;
+    for (size_t i = 1; i < passes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(passes[i].exchanges, 6);
+        EXPECT_EQ(passes[i].skipped, 5);
+        EXPECT_EQ(passes[i].rendered, 1);
+    }
 }
 
 TEST_F(NetplayTest, QuitMessageLeavesTheGameAtOnce)
