@@ -103,6 +103,7 @@ struct KailleraInfo {
     void (*Player_Dropped_Callback)(char* nick, int player);
     void (*More_Infos_Callback)(char* game);
 };
+static_assert(sizeof(KailleraInfo) == 6 * sizeof(void*), "the library reads six pointers, nothing between them");
 
 // The library's entry points, or the stand-by routines (which do nothing and return 0).
 struct KailleraEntryPoints {
