@@ -25,6 +25,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Vesk Duo: cannot start %s\n", argv[1]);
         for (const RecordedMessageBox& box : Platform_Recorded_Message_Boxes())
             std::fprintf(stderr, "  %s\n", box.text.c_str());
+        // A game loaded but not started is still closed, as at every exit.
+        Unload_Rom(Current_Rom);
         return 1;
     }
     constexpr int FRAMES = 60;
@@ -37,5 +39,7 @@ int main(int argc, char** argv)
     std::printf("%s\n", Platform_Window_Title().c_str());
     std::printf("%d frames of %u lines, 68000 at %06X, VDP status %04X\n", FRAMES, Vdp_State.Lines_Per_Frame,
                 Main68k_Context.Pc & 0xFFFFFF, Vdp_State.Status & 0xFFFF);
+    // Closing the game writes its SRAM, backup RAM and patch codes.
+    Unload_Rom(Current_Rom);
     return 0;
 }

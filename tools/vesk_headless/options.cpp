@@ -36,6 +36,21 @@ bool Parse_Press(const std::string& text, ButtonPress& out)
 
 }  // namespace
 
+const char* Headless_Usage()
+{
+    return "usage: vesk-headless ROM --frames N [options]\n"
+           "Runs a game image (plain, .smd, zip) for N frames without a display.\n"
+           "  --frames N                 frames to run (required)\n"
+           "  --bmp OUT.bmp              write the last frame's picture\n"
+           "  --press FIRST-LAST:KEYS    hold pad 1 buttons from frame FIRST to LAST; keys from\n"
+           "                             U D L R (directions) S (start) A B C X Y Z M (mode)\n"
+           "  --pad6 PORT                a six-button pad on port 1 or 2 (else three buttons)\n"
+           "  --load-state SLOT          load save-state slot 0-9 before the first frame\n"
+           "  --save-state SLOT          save slot 0-9 after the last frame\n"
+           "  --help                     this text\n"
+           "Files (states ROMNAME.gs0-9, SRAM ROMNAME.srm) are written in the current folder.\n";
+}
+
 int Button_From_Letter(char letter)
 {
     switch (letter) {
@@ -61,7 +76,15 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool has_value = i + 1 < args.size();
-        if (a == "--frames") {
+        if (a == "--help") {
+            out.help = true;
+            return {};
+        } else if (a == "--pad6") {
+            uint32_t port = 0;
+            if (!has_value || !Parse_Count(args[++i], port) || port < 1 || port > 2)
+                return "--pad6 needs a port 1 or 2";
+            out.six_buttons[port - 1] = true;
+        } else if (a == "--frames") {
             if (!has_value || !Parse_Count(args[++i], out.frames)) return "--frames needs a frame count";
             have_frames = true;
         } else if (a == "--bmp") {
