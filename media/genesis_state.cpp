@@ -74,12 +74,6 @@ void stage_vdp_export()
     Vdp_Staged.Fill_Armed = static_cast<uint8_t>((s.DMA >> 2) & 1);
 }
 
-void stage_vdp_import(uint8_t)
-{
-    Vdp_State.Pending_Interrupts = 0;
-    Vdp_State.DMA_Lenght = 0;
-}
-
 uint32_t valid_access(uint32_t access)
 {
     switch (access) {
@@ -295,7 +289,7 @@ void sanitize_m68k(uint8_t version)
 }
 
 constexpr StateSection GENESIS_SECTIONS[] = {
-    {VDP_ROWS, stage_vdp_export, stage_vdp_import, sanitize_vdp},
+    {VDP_ROWS, stage_vdp_export, nullptr, sanitize_vdp},
     {YM_ROWS, stage_ym_export, nullptr, sanitize_ym},
     {PSG_ROWS, stage_psg_export, nullptr, sanitize_psg},
     {Z80_ROWS, stage_z80_export, stage_z80_import, sanitize_z80},
