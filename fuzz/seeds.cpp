@@ -86,5 +86,10 @@ int main(int argc, char** argv)
     Format_Bram(bram.data() + 0x2000 - 64);
     Seed("bram", "no_cartridge", With_Selector(0xFF, Bytes(bram.begin(), bram.begin() + 0x2000)));
     Seed("bram", "eight_kb_cartridge", With_Selector(0, bram));
+
+    // A GYM log: YM2612 writes to both ports (LFO, a key-on, an operator), a PSG tone, frame
+    // ends, the key released.
+    Seed("gym", "log",
+         {0x01, 0x22, 0x0B, 0x01, 0x28, 0xF0, 0x02, 0x30, 0x71, 0x03, 0x9F, 0x00, 0x00, 0x01, 0x28, 0x00, 0x00});
     return 0;
 }

@@ -11,7 +11,9 @@
 #include "core/pad_ports.h"
 #include "core/z80_map.h"
 #include "media/media.h"
+#include "platform/audio.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 #include "tools/vesk_headless/bmp_writer.h"
 #include "tools/vesk_headless/options.h"
 #include "vdp/vdp.h"
@@ -53,10 +55,27 @@ int run_game(const HeadlessOptions& options)
         }
     }
 
+    if (!options.wav_path.empty()) {
+        if (!Sound_Enabled) {
+            std::fprintf(stderr, "vesk-headless: the sound output could not be opened\n");
+            return 1;
+        }
+        if (!Begin_Wav_Dump_To(options.wav_path)) {
+            std::fprintf(stderr, "vesk-headless: cannot write %s\n", options.wav_path.c_str());
+            return 1;
+        }
+    }
+
     const auto start = std::chrono::steady_clock::now();
     for (uint32_t frame = 0; frame < options.frames; ++frame) {
         set_pad_1_for_frame(options, frame);
         Frame_Fn_Render();
+        // Each frame's sound is consumed, as the pacing's segment write would consume it.
+        if (Sound_Initialised) Write_Sound_Segment(nullptr);
+    }
+    if (Wav_Dumping && !End_Wav_Dump()) {
+        std::fprintf(stderr, "vesk-headless: cannot finish %s\n", options.wav_path.c_str());
+        return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -92,6 +111,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // With --wav the sound runs into the headless sink, not a device.
+    if (!options.wav_path.empty()) {
+        Platform_Audio_Use_Headless(true);
+        Sound_Rate = options.sound_rate;
+        Sound_Stereo = 1;
+        Sound_Enabled = 1;
+    }
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();

@@ -47,6 +47,8 @@ const char* Headless_Usage()
            "  --pad6 PORT                a six-button pad on port 1 or 2 (else three buttons)\n"
            "  --load-state SLOT          load save-state slot 0-9 before the first frame\n"
            "  --save-state SLOT          save slot 0-9 after the last frame\n"
+           "  --wav OUT.wav              dump the frames' sound, stereo, as a WAV file\n"
+           "  --rate HZ                  its rate: 11025, 22050 or 44100 (the default)\n"
            "  --help                     this text\n"
            "Files (states ROMNAME.gs0-9, SRAM ROMNAME.srm) are written in the current folder.\n";
 }
@@ -99,6 +101,14 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
             uint32_t slot = 0;
             if (!has_value || !Parse_Count(args[++i], slot) || slot > 9) return a + " needs a slot 0-9";
             (a == "--load-state" ? out.load_state_slot : out.save_state_slot) = static_cast<int>(slot);
+        } else if (a == "--wav") {
+            if (!has_value) return "--wav needs a file name";
+            out.wav_path = args[++i];
+        } else if (a == "--rate") {
+            uint32_t rate = 0;
+            if (!has_value || !Parse_Count(args[++i], rate) || (rate != 11025 && rate != 22050 && rate != 44100))
+                return "--rate needs 11025, 22050 or 44100";
+            out.sound_rate = static_cast<int>(rate);
         } else if (!a.empty() && a[0] == '-') {
             return "unknown option " + a;
         } else if (out.rom_path.empty()) {

@@ -1,6 +1,6 @@
 // The command line of vesk-headless (Headless_Usage gives it in full):
 //   vesk-headless ROM --frames N [--bmp OUT.bmp] [--press FIRST-LAST:BUTTONS]...
-//                 [--pad6 PORT]... [--load-state SLOT] [--save-state SLOT]
+//                 [--pad6 PORT]... [--load-state SLOT] [--save-state SLOT] [--wav OUT.wav [--rate HZ]]
 //   vesk-headless --help
 #pragma once
 
@@ -27,6 +27,9 @@ struct HeadlessOptions {
     bool six_buttons[2] = {false, false};
     // --help: print the usage and start nothing.
     bool help = false;
+    // The frames' sound through the WAV dump, stereo at that rate (11025, 22050 or 44100).
+    std::string wav_path;
+    int sound_rate = 44100;
 };
 
 // The usage text printed by --help and after a command-line error.
