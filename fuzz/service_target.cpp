@@ -1,4 +1,4 @@
-// libFuzzer target for the server's answers: one answer of a session replaced by the input.
+// Fuzz target for the server's answers: one answer of a session replaced by the input.
 #include "fuzz/online_fuzz.h"
 #include "online/online.h"
 #include "platform/net.h"

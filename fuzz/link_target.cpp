@@ -1,4 +1,4 @@
-// libFuzzer target for the launch link: any text as the command line.
+// Fuzz target for the launch link: any text as the command line.
 #include "fuzz/online_fuzz.h"
 #include "online/online.h"
 
