@@ -150,16 +150,18 @@ template <class Mode> Sh2Step Sh2_Op_Div0u(Sh2Context& c, uintptr_t pc, int32_t 
     return Mode::next(c, pc, left - 1);
 }
 
-// DIV1: one step of the non-restoring division. Rn shifts T in; the divisor is subtracted when
-// the old Q equals M, else added; the new Q is the bit shifted out, M and that step's carry or
-// borrow combined; T = (Q == M). This is the manual's eight-way case table in closed form.
+// DIV1: one step of the non-restoring division. Rn shifts T in; then Rm is subtracted when the
+// old Q equals M, else added; the new Q is the bit shifted out, M and that step's carry or
+// borrow combined; T = (Q == M). This is the manual's eight-way case table in closed form. Rm is
+// read after the shift, as the manual's operation does, so DIV1 Rn,Rn divides by the shifted Rn.
 template <class Mode> Sh2Step Sh2_Op_Div1(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t& n = c.R[bits_8_11(op)];
-    uint32_t divisor = c.R[bits_4_7(op)];
     uint32_t old_q = c.Sr_Bytes.M_Q & 1u, m = c.Sr_Bytes.M_Q >> 1;
     uint32_t shifted_out = n >> 31;
     uint32_t shifted = (n << 1) | c.Sr_Bytes.T;
+    n = shifted;
+    const uint32_t divisor = c.R[bits_4_7(op)];
     uint32_t carry;
     if (old_q == m) {
         n = shifted - divisor;
