@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace sh2_test {
 
@@ -91,8 +92,9 @@ void Put_Code(uint32_t address, std::initializer_list<uint16_t> words)
     }
 }
 
-bool Load_Program(const std::string& path)
+bool Load_Program(const std::string& name)
 {
+    const std::string path = std::string(SH2_PROGRAM_DIR) + "/" + name + ".bin";
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     size_t n = std::fread(Low_Memory, 1, sizeof Low_Memory, f);
@@ -100,7 +102,20 @@ bool Load_Program(const std::string& path)
     return n > 0;
 }
 
-void Start_At(Sh2Context& c, uint32_t address) { Sh2_Set_Pc(c, address + 4); }
+uint32_t Symbol(const std::string& program, const std::string& label)
+{
+    std::ifstream in(std::string(SH2_PROGRAM_DIR) + "/" + program + ".sym");
+    std::string address, type, name;
+    while (in >> address >> type >> name)
+        if (name == label) return static_cast<uint32_t>(std::stoul(address, nullptr, 16));
+    return 0xFFFFFFFFu;
+}
+
+void Start_At(Sh2Context& c, uint32_t address)
+{
+    c.Status = 0;  // awake, whatever the last program ended in
+    Sh2_Set_Pc(c, address + 4);
+}
 
 bool Run_Until_Stopped(Sh2Context& c, uint32_t max_cycles, uint32_t slice)
 {

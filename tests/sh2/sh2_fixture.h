@@ -30,9 +30,12 @@ uint32_t Peek32(uint32_t address);
 // Opcode words from address on.
 void Put_Code(uint32_t address, std::initializer_list<uint16_t> words);
 
-// Loads an assembled program at 0; false when the file cannot be read.
-bool Load_Program(const std::string& path);
-// Starts at an instruction address (the PC given to Sh2_Set_Pc is the address + 4).
+// Loads an assembled program (SH2_PROGRAM_DIR/name.bin) at 0; false when it cannot be read.
+bool Load_Program(const std::string& name);
+// The address of a label of a program loaded by name (from its .sym listing); 0xFFFFFFFF when
+// there is no such label.
+uint32_t Symbol(const std::string& program, const std::string& label);
+// Starts at an instruction address (the PC given to Sh2_Set_Pc is the address + 4), awake.
 void Start_At(Sh2Context& c, uint32_t address);
 
 // Runs slices of the given length until the SH-2 sleeps, halts or stops; returns the cycles
