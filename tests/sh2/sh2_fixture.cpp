@@ -14,7 +14,7 @@ namespace {
 
 uint8_t* byte_at(uint32_t address)
 {
-    if ((address >> 24) == 0x06) return High_Memory + (address & (Memory_Bytes - 1));
+    if ((address & 0x0F000000u) == 0x06000000u) return High_Memory + (address & (Memory_Bytes - 1));
     return Low_Memory + (address & (Memory_Bytes - 1));
 }
 
