@@ -97,6 +97,7 @@ void init_onchip(Sh2Context& c, bool slave)
     for (unsigned i = 0; i < 8; ++i) o.Wdt_Clock_Shifts[i] = wdt_shifts[i];
     for (unsigned i = 0; i < 4; ++i) o.Frt_Clock_Shifts[i] = frt_shifts[i];
     o.Bcr1 = slave ? 0x83F0u : 0x03F0u;
+    reset_onchip(c);  // the clock selects and compare values a reset gives, so that they agree with the registers
 }
 
 void reset_onchip(Sh2Context& c)
@@ -295,5 +296,6 @@ void Sh2_Rederive_Onchip_State(Sh2Context& c)
         ch.In_Transfer = 0;
     }
     o.Dmaor = image(o, DMAOR, 4) & 0x9u;
-    write_bcr1(o, image(o, BCR1 + 2, 2));
+    // BCR1 is written with 0xA55A in its upper half: an image without the key never had it.
+    if (image(o, BCR1, 2) == 0xA55A) write_bcr1(o, image(o, BCR1 + 2, 2));
 }
