@@ -9,23 +9,22 @@
 
 namespace sh2 {
 
-Sh2Step enter_exception(Sh2Context& c, uint32_t packed_sr, uint32_t vector, uint32_t return_address, int32_t left)
+Sh2Step enter_exception(Sh2Context& c, uint32_t packed_sr, uint32_t vector, uint32_t return_address, int32_t left,
+                        uint32_t chain)
 {
     c.R[15] -= 8;
     write<4>(c, c.R[15] + 4, packed_sr, left);
     write<4>(c, c.R[15], return_address, left);
     const uint32_t target = read<4>(c, c.Vbr + vector * 4, left);
-    return jump(c, target + 4, left);
+    return jump(c, target + 4, left, chain);
+}
+
+Sh2Step Sh2_Return_To_Loop(Sh2Context&, uintptr_t pc, int32_t left, uint32_t, uint32_t)
+{
+    return Make_Sh2_Step(pc, left);
 }
 
 namespace {
-
-// Fetches the next opcode from host memory and runs its handler.
-inline Sh2Step Sh2_Dispatch(Sh2Context& c, uintptr_t pc, int32_t left)
-{
-    const uint32_t raw = host_word(pc - 4);
-    return Sh2_Opcode_Table[raw](c, pc, left, raw);
-}
 
 // Sequential execution ran past the end of its region's host buffer: the address is looked up
 // afresh, and with no region holding it the SH-2 stops.
@@ -35,14 +34,16 @@ Sh2Step continue_past_buffer(Sh2Context& c, uintptr_t pc, int32_t left)
     Region r;
     if (!look_up_region(c, v, false, r)) return lose_region(c, v);
     set_region(c, r);
-    return {v + r.offset, left};
+    return Make_Sh2_Step(v + r.offset, left);
 }
 
+// Runs the instruction at pc whatever the cycles left, and the chain of those after it.
 inline Sh2Step step(Sh2Context& c, uintptr_t pc, int32_t left)
 {
     if (pc > c.Fetch_Limit) [[unlikely]]
         return continue_past_buffer(c, pc, left);
-    return Sh2_Dispatch(c, pc, left);
+    const uint32_t raw = host_word(pc - 4);
+    return Sh2_Opcode_Table[raw](c, pc, left, raw, Chain_Length);
 }
 
 // Accepts the pending interrupt: the next waiting level becomes pending, SR and the address of
@@ -64,7 +65,7 @@ Sh2Step Sh2_Enter_Interrupt(Sh2Context& c, uintptr_t pc, int32_t left)
     const uint32_t sr = pack_sr(c.Sr_Bytes);
     c.Sr_Bytes.Imask = static_cast<uint8_t>(std::min<uint32_t>(level, 15));
     c.Status &= ~SH2_SLEEPING;
-    return enter_exception(c, sr, vector, sh2_pc(c, pc) - 4, left - 12);
+    return enter_exception(c, sr, vector, sh2_pc(c, pc) - 4, left - 12, 0);
 }
 
 inline bool interrupt_pending(const Sh2Context& c) { return c.Pending_Level > c.Sr_Bytes.Imask; }
@@ -79,9 +80,9 @@ bool Sh2_End_Slice(Sh2Context& c, uintptr_t& pc, int32_t& left)
     if (left <= 0 || (c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH))) return false;
     if (interrupt_pending(c)) {
         Sh2Step s = Sh2_Enter_Interrupt(c, pc, left);
-        if (!(c.Status & SH2_NO_FETCH)) s = step(c, s.Pc, s.Cycles_Left);
-        pc = s.Pc;
-        left = s.Cycles_Left;
+        if (!(c.Status & SH2_NO_FETCH)) s = step(c, Sh2_Step_Pc(s), Sh2_Step_Cycles_Left(s));
+        pc = Sh2_Step_Pc(s);
+        left = Sh2_Step_Cycles_Left(s);
     }
     return true;
 }
@@ -135,8 +136,8 @@ int Sh2_Execute(Sh2Context& c, uint32_t target)
     const bool accepted = interrupt_pending(c);
     if (accepted) {
         const Sh2Step s = Sh2_Enter_Interrupt(c, pc, left);
-        pc = s.Pc;
-        left = s.Cycles_Left;
+        pc = Sh2_Step_Pc(s);
+        left = Sh2_Step_Cycles_Left(s);
         c.Pc_Pointer = pc;
     }
     if (c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH)) {
@@ -149,14 +150,14 @@ int Sh2_Execute(Sh2Context& c, uint32_t target)
     c.Status |= SH2_RUNNING;
     if (accepted) {
         const Sh2Step s = step(c, pc, left);
-        pc = s.Pc;
-        left = s.Cycles_Left;
+        pc = Sh2_Step_Pc(s);
+        left = Sh2_Step_Cycles_Left(s);
     }
     do {
         while (left > 0) {
             const Sh2Step s = step(c, pc, left);
-            pc = s.Pc;
-            left = s.Cycles_Left;
+            pc = Sh2_Step_Pc(s);
+            left = Sh2_Step_Cycles_Left(s);
         }
     } while (Sh2_End_Slice(c, pc, left));
     Sh2_Leave_Execute(c, pc, left, slice);

@@ -13,18 +13,6 @@
 
 namespace sh2 {
 
-// ---- Execution modes --------------------------------------------------------------------
-// The two handlers of an instruction do the same work and charge the same cycles; they differ
-// only in where execution continues.
-struct Normal {
-    static constexpr bool in_slot = false;
-    static Sh2Step next(const Sh2Context&, uintptr_t pc, int32_t left) { return {pc + 2, left}; }
-};
-struct Slot {
-    static constexpr bool in_slot = true;
-    static Sh2Step next(const Sh2Context& c, uintptr_t, int32_t left) { return {c.Branch_Target, left}; }
-};
-
 // ---- Opcode fields ----------------------------------------------------------------------
 // Handlers get the opcode as read from host memory; the fields are taken from the SH-2 word.
 constexpr uint32_t swap16(uint32_t v) { return ((v & 0xFFu) << 8) | ((v >> 8) & 0xFFu); }
@@ -37,11 +25,17 @@ constexpr uint32_t opcode_of(uint32_t raw)
 // The table index of an SH-2 opcode word is the same swap (it is its own inverse).
 constexpr uint32_t table_index(uint32_t opcode) { return opcode_of(opcode); }
 
-constexpr uint32_t bits_8_11(uint32_t raw) { return (opcode_of(raw) >> 8) & 15; }
-constexpr uint32_t bits_4_7(uint32_t raw) { return (opcode_of(raw) >> 4) & 15; }
-constexpr uint32_t bits_0_3(uint32_t raw) { return opcode_of(raw) & 15; }
-constexpr uint32_t bits_0_7(uint32_t raw) { return opcode_of(raw) & 0xFF; }
-constexpr uint32_t bits_0_11(uint32_t raw) { return opcode_of(raw) & 0xFFF; }
+// Read straight from the host-order word (16 bits, zero-extended): on a little-endian host the
+// SH-2 word's high byte is the raw word's low byte.
+constexpr bool host_little_endian = std::endian::native == std::endian::little;
+constexpr uint32_t bits_8_11(uint32_t raw) { return host_little_endian ? raw & 15 : (raw >> 8) & 15; }
+constexpr uint32_t bits_4_7(uint32_t raw) { return host_little_endian ? raw >> 12 : (raw >> 4) & 15; }
+constexpr uint32_t bits_0_3(uint32_t raw) { return host_little_endian ? (raw >> 8) & 15 : raw & 15; }
+constexpr uint32_t bits_0_7(uint32_t raw) { return host_little_endian ? raw >> 8 : raw & 0xFF; }
+constexpr uint32_t bits_0_11(uint32_t raw) { return host_little_endian ? (raw >> 8) | (raw & 15) << 8 : raw & 0xFFF; }
+static_assert(bits_8_11(table_index(0x1234)) == 2 && bits_4_7(table_index(0x1234)) == 3 &&
+              bits_0_3(table_index(0x1234)) == 4 && bits_0_7(table_index(0x1234)) == 0x34 &&
+              bits_0_11(table_index(0x1234)) == 0x234);
 
 constexpr uint32_t sign_extend_8(uint32_t v) { return (v & 0x80u) ? (v | 0xFFFFFF00u) : (v & 0xFFu); }
 constexpr uint32_t sign_extend_12(uint32_t v) { return (v & 0x800u) ? (v | 0xFFFFF000u) : (v & 0xFFFu); }
@@ -82,6 +76,45 @@ template <unsigned Bytes> inline uint32_t host_big_endian(uintptr_t address)
 // The SH-2 program-pointer value (instruction address + 4) of a host program pointer.
 inline uint32_t sh2_pc(const Sh2Context& c, uintptr_t pc) { return static_cast<uint32_t>(pc - c.Fetch_Offset); }
 
+// ---- Dispatch and the execution modes ------------------------------------------------------
+
+// How many instructions a chain of handlers runs before it returns to the execution loop. The
+// handlers end by calling the next one, which the compiler makes a jump; where it does not
+// (unoptimised or instrumented builds) this bounds the depth of the calls.
+inline constexpr uint32_t Chain_Length = 256;
+
+// Hands pc and the cycles left back to the execution loop.
+Sh2Step Sh2_Return_To_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw, uint32_t chain);
+
+// Fetches the opcode at program pointer pc and runs its handler; back to the execution loop
+// instead when the slice is used up, the chain has run its length, or pc has left the current
+// region's buffer (the loop then looks it up). Both ways end in a call, which is what lets the
+// compiler make either a jump.
+inline Sh2Step Sh2_Dispatch(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t chain)
+{
+    if (left <= 0 || chain == 0 || pc > c.Fetch_Limit) [[unlikely]]
+        return Sh2_Return_To_Loop(c, pc, left, 0, 0);
+    const uint32_t raw = host_word(pc - 4);
+    return Sh2_Opcode_Table[raw](c, pc, left, raw, chain - 1);
+}
+
+// The two handlers of an instruction do the same work and charge the same cycles; they differ
+// only in where execution continues.
+struct Normal {
+    static constexpr bool in_slot = false;
+    static Sh2Step next(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t chain)
+    {
+        return Sh2_Dispatch(c, pc + 2, left, chain);
+    }
+};
+struct Slot {
+    static constexpr bool in_slot = true;
+    static Sh2Step next(Sh2Context& c, uintptr_t, int32_t left, uint32_t chain)
+    {
+        return Sh2_Dispatch(c, c.Branch_Target, left, chain);
+    }
+};
+
 // ---- Cycles -----------------------------------------------------------------------------
 
 // Ends the slice after the current instruction: the cycles left are set aside, to be given back
@@ -97,7 +130,7 @@ inline Sh2Step stop_slice(Sh2Context& c, uintptr_t pc, uint32_t status)
 {
     c.Status |= status;
     c.Held_Back_Cycles = 0;
-    return {pc, 0};
+    return Make_Sh2_Step(pc, 0);
 }
 
 // ---- Page handlers ----------------------------------------------------------------------
@@ -182,12 +215,12 @@ void set_region(Sh2Context& c, const Region& r);
 Sh2Step lose_region(Sh2Context& c, uint32_t v);
 
 // Continues at program-pointer value v after a look-up (the current region first).
-inline Sh2Step jump(Sh2Context& c, uint32_t v, int32_t left)
+inline Sh2Step jump(Sh2Context& c, uint32_t v, int32_t left, uint32_t chain)
 {
     Region r;
     if (!look_up_region(c, v, true, r)) return lose_region(c, v);
     set_region(c, r);
-    return {v + r.offset, left};
+    return Sh2_Dispatch(c, v + r.offset, left, chain);
 }
 
 // A host program pointer whose instruction lies inside the current region's buffer.
@@ -198,11 +231,11 @@ inline bool host_pc_inside(const Sh2Context& c, uintptr_t pc)
 
 // A PC-relative branch (not delayed) by disp bytes: taken in the current region, or through a
 // look-up where the target leaves its buffer.
-inline Sh2Step branch_relative(Sh2Context& c, uintptr_t pc, uint32_t disp, int32_t left)
+inline Sh2Step branch_relative(Sh2Context& c, uintptr_t pc, uint32_t disp, int32_t left, uint32_t chain)
 {
     uintptr_t target = pc + uintptr_t{4} + static_cast<uintptr_t>(static_cast<int32_t>(disp));
-    if (host_pc_inside(c, target)) return {target, left};
-    return jump(c, sh2_pc(c, pc) + 4 + disp, left);
+    if (host_pc_inside(c, target)) return Sh2_Dispatch(c, target, left, chain);
+    return jump(c, sh2_pc(c, pc) + 4 + disp, left, chain);
 }
 
 // The word of the delay slot of the branch at program pointer pc; past the buffer's end it reads
@@ -214,18 +247,18 @@ inline uint32_t slot_word(const Sh2Context& c, uintptr_t pc)
 
 // Runs the delay slot of the branch at pc, then continues at Branch_Target: both in the same
 // slice, with no end-of-slice test between them.
-inline Sh2Step run_delay_slot(Sh2Context& c, uintptr_t pc, int32_t left, uintptr_t target)
+inline Sh2Step run_delay_slot(Sh2Context& c, uintptr_t pc, int32_t left, uintptr_t target, uint32_t chain)
 {
     c.Branch_Target = target;
     uint32_t raw = slot_word(c, pc);
-    return Sh2_Delay_Slot_Table[raw](c, pc + 2, left, raw);
+    return Sh2_Delay_Slot_Table[raw](c, pc + 2, left, raw, chain);
 }
 
 // A delayed branch to program-pointer value v that may lie in another region: the region is
 // looked up before the slot runs (none: the SH-2 stops and the slot does not run). The slot's
 // word is fetched from its own region, and its program pointer is expressed in the target's,
 // so that its PC-relative operands still see its own address.
-inline Sh2Step run_delay_slot_to(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t v)
+inline Sh2Step run_delay_slot_to(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t v, uint32_t chain)
 {
     Region r;
     if (!look_up_region(c, v, true, r)) return lose_region(c, v);
@@ -233,22 +266,23 @@ inline Sh2Step run_delay_slot_to(Sh2Context& c, uintptr_t pc, int32_t left, uint
     uint32_t slot_pc = sh2_pc(c, pc) + 2;
     set_region(c, r);
     c.Branch_Target = v + r.offset;
-    return Sh2_Delay_Slot_Table[raw](c, slot_pc + r.offset, left, raw);
+    return Sh2_Delay_Slot_Table[raw](c, slot_pc + r.offset, left, raw, chain);
 }
 
 // A delayed PC-relative branch by disp bytes.
-inline Sh2Step run_delay_slot_relative(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t disp)
+inline Sh2Step run_delay_slot_relative(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t disp, uint32_t chain)
 {
     uintptr_t target = pc + uintptr_t{4} + static_cast<uintptr_t>(static_cast<int32_t>(disp));
-    if (host_pc_inside(c, target)) return run_delay_slot(c, pc, left, target);
-    return run_delay_slot_to(c, pc, left, sh2_pc(c, pc) + 4 + disp);
+    if (host_pc_inside(c, target)) return run_delay_slot(c, pc, left, target, chain);
+    return run_delay_slot_to(c, pc, left, sh2_pc(c, pc) + 4 + disp, chain);
 }
 
 // Saves the packed SR and the return address on the stack (SR at R15 + 4, then the address at
 // R15, after R15 -= 8) and continues at the long read from VBR + vector x 4, as interrupts and
 // TRAPA do; the SH-2 stops when that address lies in no region. The caller has charged its
-// cycles already.
-Sh2Step enter_exception(Sh2Context& c, uint32_t packed_sr, uint32_t vector, uint32_t return_address, int32_t left);
+// cycles already; chain 0 continues in the execution loop.
+Sh2Step enter_exception(Sh2Context& c, uint32_t packed_sr, uint32_t vector, uint32_t return_address, int32_t left,
+                        uint32_t chain);
 
 // ---- Handler families -------------------------------------------------------------------
 // Each handler file maps the families it implements to their handler in one mode (null for
@@ -263,7 +297,7 @@ template <class Mode> Sh2OpHandler system_handler(Family f);
 // Builds the pattern lists, both opcode tables and the SR table, the first time only.
 void build_shared_tables();
 
-Sh2Step Sh2_Op_Illegal(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw);
-Sh2Step Sh2_Op_Illegal_Slot(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw);
+Sh2Step Sh2_Op_Illegal(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw, uint32_t chain);
+Sh2Step Sh2_Op_Illegal_Slot(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw, uint32_t chain);
 
 }  // namespace sh2

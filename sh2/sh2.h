@@ -42,14 +42,32 @@ void Sh2_Write_Onchip_Long(Sh2Context& context, uint32_t address, uint32_t value
 
 // ---- Opcode handlers ----------------------------------------------------------------------
 // What a handler hands back to the execution loop: the program pointer to go on from and the
-// cycles left in the slice. Two words, so that they come back in registers.
+// cycles left in the slice. Packed into one 128-bit integer where the compiler has one: it comes
+// back in two registers like a pair would, and, being a scalar, lets the compiler make a
+// handler's call of the next one a jump through any number of inlined helpers.
+#if defined(__SIZEOF_INT128__)
+using Sh2Step = unsigned __int128;
+constexpr Sh2Step Make_Sh2_Step(uintptr_t pc, int32_t cycles_left)
+{
+    return Sh2Step{static_cast<uint64_t>(static_cast<int64_t>(cycles_left))} << 64 | static_cast<uint64_t>(pc);
+}
+constexpr uintptr_t Sh2_Step_Pc(Sh2Step s) { return static_cast<uintptr_t>(static_cast<uint64_t>(s)); }
+constexpr int32_t Sh2_Step_Cycles_Left(Sh2Step s) { return static_cast<int32_t>(static_cast<uint64_t>(s >> 64)); }
+#else
 struct Sh2Step {
     uintptr_t Pc;
-    int32_t Cycles_Left;
+    intptr_t Cycles_Left;
 };
+constexpr Sh2Step Make_Sh2_Step(uintptr_t pc, int32_t cycles_left) { return {pc, cycles_left}; }
+constexpr uintptr_t Sh2_Step_Pc(Sh2Step s) { return s.Pc; }
+constexpr int32_t Sh2_Step_Cycles_Left(Sh2Step s) { return static_cast<int32_t>(s.Cycles_Left); }
+#endif
 // Entered with the program pointer of the instruction (its host address + 4, the SH-2's PC),
-// the cycles left, and the opcode word as read from host memory (its bytes in host order).
-using Sh2OpHandler = Sh2Step (*)(Sh2Context& context, uintptr_t pc, int32_t cycles_left, uint32_t raw_opcode);
+// the cycles left, the opcode word as read from host memory (its bytes in host order), and how
+// many more instructions it may run by dispatching the next one itself before it must return
+// to the execution loop (a bound on the depth of those calls where they are not tail calls).
+using Sh2OpHandler = Sh2Step (*)(Sh2Context& context, uintptr_t pc, int32_t cycles_left, uint32_t raw_opcode,
+                                 uint32_t chain);
 
 // Both tables are indexed by the opcode word as a host-order read of big-endian memory.
 extern Sh2OpHandler Sh2_Opcode_Table[65536];
