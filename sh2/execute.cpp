@@ -10,19 +10,20 @@
 namespace sh2 {
 
 Sh2Step enter_exception(Sh2Context& c, uint32_t packed_sr, uint32_t vector, uint32_t return_address, int32_t left,
-                        uint32_t chain)
+                        bool dispatch)
 {
     c.R[15] -= 8;
     write<4>(c, c.R[15] + 4, packed_sr, left);
     write<4>(c, c.R[15], return_address, left);
-    const uint32_t target = read<4>(c, c.Vbr + vector * 4, left);
-    return jump(c, target + 4, left, chain);
+    const uint32_t v = read<4>(c, c.Vbr + vector * 4, left) + 4;
+    Region r;
+    if (!look_up_region(c, v, true, r)) return lose_region(c, v);
+    set_region(c, r);
+    if (!dispatch) return Make_Sh2_Step(v + r.offset, left);
+    return Sh2_Dispatch(c, v + r.offset, left);
 }
 
-Sh2Step Sh2_Return_To_Loop(Sh2Context&, uintptr_t pc, int32_t left, uint32_t, uint32_t)
-{
-    return Make_Sh2_Step(pc, left);
-}
+Sh2Step Sh2_Return_To_Loop(Sh2Context&, uintptr_t pc, int32_t left, uint32_t) { return Make_Sh2_Step(pc, left); }
 
 namespace {
 
@@ -37,13 +38,18 @@ Sh2Step continue_past_buffer(Sh2Context& c, uintptr_t pc, int32_t left)
     return Make_Sh2_Step(v + r.offset, left);
 }
 
-// Runs the instruction at pc whatever the cycles left, and the chain of those after it.
+// Runs the instruction at pc whatever the cycles left, and the stretch of those after it.
 inline Sh2Step step(Sh2Context& c, uintptr_t pc, int32_t left)
 {
     if (pc > c.Fetch_Limit) [[unlikely]]
         return continue_past_buffer(c, pc, left);
+    const int32_t stretch = std::min(left, Stretch_Cycles);
+    c.Cycles_In_Reserve = left - stretch;
     const uint32_t raw = host_word(pc - 4);
-    return Sh2_Opcode_Table[raw](c, pc, left, raw, Chain_Length);
+    const Sh2Step s = Sh2_Opcode_Table[raw](c, pc, stretch, raw);
+    left = Sh2_Step_Cycles_Left(s) + c.Cycles_In_Reserve;
+    c.Cycles_In_Reserve = 0;
+    return Make_Sh2_Step(Sh2_Step_Pc(s), left);
 }
 
 // Accepts the pending interrupt: the next waiting level becomes pending, SR and the address of
@@ -65,7 +71,7 @@ Sh2Step Sh2_Enter_Interrupt(Sh2Context& c, uintptr_t pc, int32_t left)
     const uint32_t sr = pack_sr(c.Sr_Bytes);
     c.Sr_Bytes.Imask = static_cast<uint8_t>(std::min<uint32_t>(level, 15));
     c.Status &= ~SH2_SLEEPING;
-    return enter_exception(c, sr, vector, sh2_pc(c, pc) - 4, left - 12, 0);
+    return enter_exception(c, sr, vector, sh2_pc(c, pc) - 4, left - 12, false);
 }
 
 inline bool interrupt_pending(const Sh2Context& c) { return c.Pending_Level > c.Sr_Bytes.Imask; }
@@ -106,9 +112,9 @@ void raise_request(Sh2Context& c, uint32_t level, uint32_t vector)
         c.Pending_Vector = static_cast<uint8_t>(vector);
         // A running SH-2 examines it right after the current instruction.
         if (c.Status & SH2_RUNNING) {
-            c.Held_Back_Cycles =
-                static_cast<int32_t>(static_cast<uint32_t>(c.Held_Back_Cycles) + static_cast<uint32_t>(c.Cycles_Left));
-            c.Cycles_Left = 0;
+            int32_t left = c.Cycles_Left;
+            cut_slice(c, left);
+            c.Cycles_Left = left;
         }
     } else if (level == c.Pending_Level) {
         c.Pending_Vector = static_cast<uint8_t>(vector);
@@ -128,6 +134,7 @@ int Sh2_Execute(Sh2Context& c, uint32_t target)
     c.Cycles_Asked = static_cast<int32_t>(slice);
     c.Cycles_Left = static_cast<int32_t>(slice);
     c.Held_Back_Cycles = 0;
+    c.Cycles_In_Reserve = 0;
     uintptr_t pc = c.Pc_Pointer;
     int32_t left = static_cast<int32_t>(slice);
 
@@ -173,6 +180,7 @@ void Sh2_Reset(Sh2Context& c, int kind)
     // only to the next target and not over the whole time already past in the frame.
     std::memset(static_cast<void*>(&c), 0, offsetof(Sh2Context, Held_Back_Cycles) + sizeof c.Held_Back_Cycles);
     c.Cycle_Count = cycle_count;
+    c.Cycles_In_Reserve = 0;
     c.Status = halted;
     clear_region_cache(c);
     c.Sr_Bytes.Imask = 15;
@@ -190,7 +198,7 @@ uint32_t Sh2_Read_Cycle_Count(const Sh2Context& c)
 {
     if (!(c.Status & SH2_RUNNING)) return c.Cycle_Count;
     const uint32_t used = static_cast<uint32_t>(c.Cycles_Asked) - static_cast<uint32_t>(c.Cycles_Left) -
-                          static_cast<uint32_t>(c.Held_Back_Cycles);
+                          static_cast<uint32_t>(c.Cycles_In_Reserve) - static_cast<uint32_t>(c.Held_Back_Cycles);
     return c.Cycle_Count + used;
 }
 void Sh2_Set_Cycle_Count(Sh2Context& c, uint32_t value) { c.Cycle_Count = value; }

@@ -78,41 +78,37 @@ inline uint32_t sh2_pc(const Sh2Context& c, uintptr_t pc) { return static_cast<u
 
 // ---- Dispatch and the execution modes ------------------------------------------------------
 
-// How many instructions a chain of handlers runs before it returns to the execution loop. The
-// handlers end by calling the next one, which the compiler makes a jump; where it does not
-// (unoptimised or instrumented builds) this bounds the depth of the calls.
-inline constexpr uint32_t Chain_Length = 256;
+// The handlers end by calling the next one, which the compiler makes a jump. The execution
+// loop hands them the slice in stretches of at most this many cycles: every instruction costs
+// one at least, so where such a call is not a jump (unoptimised or instrumented builds) this
+// bounds how deep the calls go. The rest of the slice waits in Cycles_In_Reserve, which every
+// call that asks for or cuts the cycles left counts in.
+inline constexpr int32_t Stretch_Cycles = 256;
 
 // Hands pc and the cycles left back to the execution loop.
-Sh2Step Sh2_Return_To_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw, uint32_t chain);
+Sh2Step Sh2_Return_To_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw);
 
 // Fetches the opcode at program pointer pc and runs its handler; back to the execution loop
-// instead when the slice is used up, the chain has run its length, or pc has left the current
-// region's buffer (the loop then looks it up). Both ways end in a call, which is what lets the
-// compiler make either a jump.
-inline Sh2Step Sh2_Dispatch(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t chain)
+// instead when the stretch is used up or pc has left the current region's buffer (the loop
+// then looks it up). Both ways end in a call, which is what lets the compiler make either a
+// jump.
+inline Sh2Step Sh2_Dispatch(Sh2Context& c, uintptr_t pc, int32_t left)
 {
-    if (left <= 0 || chain == 0 || pc > c.Fetch_Limit) [[unlikely]]
-        return Sh2_Return_To_Loop(c, pc, left, 0, 0);
+    if (left <= 0 || pc > c.Fetch_Limit) [[unlikely]]
+        return Sh2_Return_To_Loop(c, pc, left, 0);
     const uint32_t raw = host_word(pc - 4);
-    return Sh2_Opcode_Table[raw](c, pc, left, raw, chain - 1);
+    return Sh2_Opcode_Table[raw](c, pc, left, raw);
 }
 
 // The two handlers of an instruction do the same work and charge the same cycles; they differ
 // only in where execution continues.
 struct Normal {
     static constexpr bool in_slot = false;
-    static Sh2Step next(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t chain)
-    {
-        return Sh2_Dispatch(c, pc + 2, left, chain);
-    }
+    static Sh2Step next(Sh2Context& c, uintptr_t pc, int32_t left) { return Sh2_Dispatch(c, pc + 2, left); }
 };
 struct Slot {
     static constexpr bool in_slot = true;
-    static Sh2Step next(Sh2Context& c, uintptr_t, int32_t left, uint32_t chain)
-    {
-        return Sh2_Dispatch(c, c.Branch_Target, left, chain);
-    }
+    static Sh2Step next(Sh2Context& c, uintptr_t, int32_t left) { return Sh2_Dispatch(c, c.Branch_Target, left); }
 };
 
 // ---- Cycles -----------------------------------------------------------------------------
@@ -121,7 +117,9 @@ struct Slot {
 // by the end-of-slice step, which then examines interrupts.
 inline void cut_slice(Sh2Context& c, int32_t& left)
 {
-    c.Held_Back_Cycles = static_cast<int32_t>(static_cast<uint32_t>(c.Held_Back_Cycles) + static_cast<uint32_t>(left));
+    c.Held_Back_Cycles = static_cast<int32_t>(static_cast<uint32_t>(c.Held_Back_Cycles) + static_cast<uint32_t>(left) +
+                                              static_cast<uint32_t>(c.Cycles_In_Reserve));
+    c.Cycles_In_Reserve = 0;
     left = 0;
 }
 
@@ -130,6 +128,7 @@ inline Sh2Step stop_slice(Sh2Context& c, uintptr_t pc, uint32_t status)
 {
     c.Status |= status;
     c.Held_Back_Cycles = 0;
+    c.Cycles_In_Reserve = 0;
     return Make_Sh2_Step(pc, 0);
 }
 
@@ -164,10 +163,11 @@ template <unsigned Bytes> inline void write(Sh2Context& c, uint32_t address, uin
 // still ends the slice.
 template <unsigned Bytes> inline uint32_t read_without_waits(Sh2Context& c, uint32_t address, int32_t& left)
 {
-    const int32_t before = left, held = c.Held_Back_Cycles;
+    const int32_t before = left, held = c.Held_Back_Cycles, reserve = c.Cycles_In_Reserve;
     uint32_t value = read<Bytes>(c, address, left);
     const bool cut = c.Held_Back_Cycles != held;
     c.Held_Back_Cycles = held;
+    c.Cycles_In_Reserve = reserve;
     left = before;
     if (cut) cut_slice(c, left);
     return value;
@@ -215,12 +215,12 @@ void set_region(Sh2Context& c, const Region& r);
 Sh2Step lose_region(Sh2Context& c, uint32_t v);
 
 // Continues at program-pointer value v after a look-up (the current region first).
-inline Sh2Step jump(Sh2Context& c, uint32_t v, int32_t left, uint32_t chain)
+inline Sh2Step jump(Sh2Context& c, uint32_t v, int32_t left)
 {
     Region r;
     if (!look_up_region(c, v, true, r)) return lose_region(c, v);
     set_region(c, r);
-    return Sh2_Dispatch(c, v + r.offset, left, chain);
+    return Sh2_Dispatch(c, v + r.offset, left);
 }
 
 // A host program pointer whose instruction lies inside the current region's buffer.
@@ -231,11 +231,11 @@ inline bool host_pc_inside(const Sh2Context& c, uintptr_t pc)
 
 // A PC-relative branch (not delayed) by disp bytes: taken in the current region, or through a
 // look-up where the target leaves its buffer.
-inline Sh2Step branch_relative(Sh2Context& c, uintptr_t pc, uint32_t disp, int32_t left, uint32_t chain)
+inline Sh2Step branch_relative(Sh2Context& c, uintptr_t pc, uint32_t disp, int32_t left)
 {
     uintptr_t target = pc + uintptr_t{4} + static_cast<uintptr_t>(static_cast<int32_t>(disp));
-    if (host_pc_inside(c, target)) return Sh2_Dispatch(c, target, left, chain);
-    return jump(c, sh2_pc(c, pc) + 4 + disp, left, chain);
+    if (host_pc_inside(c, target)) return Sh2_Dispatch(c, target, left);
+    return jump(c, sh2_pc(c, pc) + 4 + disp, left);
 }
 
 // The word of the delay slot of the branch at program pointer pc; past the buffer's end it reads
@@ -247,18 +247,18 @@ inline uint32_t slot_word(const Sh2Context& c, uintptr_t pc)
 
 // Runs the delay slot of the branch at pc, then continues at Branch_Target: both in the same
 // slice, with no end-of-slice test between them.
-inline Sh2Step run_delay_slot(Sh2Context& c, uintptr_t pc, int32_t left, uintptr_t target, uint32_t chain)
+inline Sh2Step run_delay_slot(Sh2Context& c, uintptr_t pc, int32_t left, uintptr_t target)
 {
     c.Branch_Target = target;
     uint32_t raw = slot_word(c, pc);
-    return Sh2_Delay_Slot_Table[raw](c, pc + 2, left, raw, chain);
+    return Sh2_Delay_Slot_Table[raw](c, pc + 2, left, raw);
 }
 
 // A delayed branch to program-pointer value v that may lie in another region: the region is
 // looked up before the slot runs (none: the SH-2 stops and the slot does not run). The slot's
 // word is fetched from its own region, and its program pointer is expressed in the target's,
 // so that its PC-relative operands still see its own address.
-inline Sh2Step run_delay_slot_to(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t v, uint32_t chain)
+inline Sh2Step run_delay_slot_to(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t v)
 {
     Region r;
     if (!look_up_region(c, v, true, r)) return lose_region(c, v);
@@ -266,23 +266,23 @@ inline Sh2Step run_delay_slot_to(Sh2Context& c, uintptr_t pc, int32_t left, uint
     uint32_t slot_pc = sh2_pc(c, pc) + 2;
     set_region(c, r);
     c.Branch_Target = v + r.offset;
-    return Sh2_Delay_Slot_Table[raw](c, slot_pc + r.offset, left, raw, chain);
+    return Sh2_Delay_Slot_Table[raw](c, slot_pc + r.offset, left, raw);
 }
 
 // A delayed PC-relative branch by disp bytes.
-inline Sh2Step run_delay_slot_relative(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t disp, uint32_t chain)
+inline Sh2Step run_delay_slot_relative(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t disp)
 {
     uintptr_t target = pc + uintptr_t{4} + static_cast<uintptr_t>(static_cast<int32_t>(disp));
-    if (host_pc_inside(c, target)) return run_delay_slot(c, pc, left, target, chain);
-    return run_delay_slot_to(c, pc, left, sh2_pc(c, pc) + 4 + disp, chain);
+    if (host_pc_inside(c, target)) return run_delay_slot(c, pc, left, target);
+    return run_delay_slot_to(c, pc, left, sh2_pc(c, pc) + 4 + disp);
 }
 
 // Saves the packed SR and the return address on the stack (SR at R15 + 4, then the address at
 // R15, after R15 -= 8) and continues at the long read from VBR + vector x 4, as interrupts and
 // TRAPA do; the SH-2 stops when that address lies in no region. The caller has charged its
-// cycles already; chain 0 continues in the execution loop.
+// cycles already; with dispatch false the execution loop goes on from the vector's address.
 Sh2Step enter_exception(Sh2Context& c, uint32_t packed_sr, uint32_t vector, uint32_t return_address, int32_t left,
-                        uint32_t chain);
+                        bool dispatch);
 
 // ---- Handler families -------------------------------------------------------------------
 // Each handler file maps the families it implements to their handler in one mode (null for
@@ -297,7 +297,7 @@ template <class Mode> Sh2OpHandler system_handler(Family f);
 // Builds the pattern lists, both opcode tables and the SR table, the first time only.
 void build_shared_tables();
 
-Sh2Step Sh2_Op_Illegal(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw, uint32_t chain);
-Sh2Step Sh2_Op_Illegal_Slot(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw, uint32_t chain);
+Sh2Step Sh2_Op_Illegal(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw);
+Sh2Step Sh2_Op_Illegal_Slot(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t raw);
 
 }  // namespace sh2

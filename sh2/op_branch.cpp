@@ -30,90 +30,87 @@ inline int32_t count_down_charge(uint32_t turns, uint32_t per_turn)
 
 }  // namespace
 
-Sh2Step Sh2_Op_Bt(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bt(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    if (c.Sr_Bytes.T) return branch_relative(c, pc, disp8_bytes(op), left - 4, chain);
-    return Sh2_Dispatch(c, pc + 2, left - 1, chain);
+    if (c.Sr_Bytes.T) return branch_relative(c, pc, disp8_bytes(op), left - 4);
+    return Sh2_Dispatch(c, pc + 2, left - 1);
 }
 
-Sh2Step Sh2_Op_Bf(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bf(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    if (!c.Sr_Bytes.T) return branch_relative(c, pc, disp8_bytes(op), left - 4, chain);
-    return Sh2_Dispatch(c, pc + 2, left - 1, chain);
+    if (!c.Sr_Bytes.T) return branch_relative(c, pc, disp8_bytes(op), left - 4);
+    return Sh2_Dispatch(c, pc + 2, left - 1);
 }
 
-Sh2Step Sh2_Op_Bt_S(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bt_S(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    if (c.Sr_Bytes.T) return run_delay_slot_relative(c, pc, left - 3, disp8_bytes(op), chain);
-    return Sh2_Dispatch(c, pc + 2, left - 1, chain);
+    if (c.Sr_Bytes.T) return run_delay_slot_relative(c, pc, left - 3, disp8_bytes(op));
+    return Sh2_Dispatch(c, pc + 2, left - 1);
 }
 
-Sh2Step Sh2_Op_Bf_S(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bf_S(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    if (!c.Sr_Bytes.T) return run_delay_slot_relative(c, pc, left - 3, disp8_bytes(op), chain);
-    return Sh2_Dispatch(c, pc + 2, left - 1, chain);
+    if (!c.Sr_Bytes.T) return run_delay_slot_relative(c, pc, left - 3, disp8_bytes(op));
+    return Sh2_Dispatch(c, pc + 2, left - 1);
 }
 
-Sh2Step Sh2_Op_Bra(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bra(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    return run_delay_slot_relative(c, pc, left - 3, disp12_bytes(op), chain);
+    return run_delay_slot_relative(c, pc, left - 3, disp12_bytes(op));
 }
 
-Sh2Step Sh2_Op_Bsr(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bsr(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.Pr = sh2_pc(c, pc);
-    return run_delay_slot_relative(c, pc, left - 3, disp12_bytes(op), chain);
+    return run_delay_slot_relative(c, pc, left - 3, disp12_bytes(op));
 }
 
-Sh2Step Sh2_Op_Braf(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Braf(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    return run_delay_slot_to(c, pc, left - 3, sh2_pc(c, pc) + c.R[bits_8_11(op)] + 4, chain);
+    return run_delay_slot_to(c, pc, left - 3, sh2_pc(c, pc) + c.R[bits_8_11(op)] + 4);
 }
 
-Sh2Step Sh2_Op_Bsrf(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bsrf(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t v = sh2_pc(c, pc) + c.R[bits_8_11(op)] + 4;
     c.Pr = sh2_pc(c, pc);
-    return run_delay_slot_to(c, pc, left - 3, v, chain);
+    return run_delay_slot_to(c, pc, left - 3, v);
 }
 
-Sh2Step Sh2_Op_Jmp(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Jmp(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    return run_delay_slot_to(c, pc, left - 3, c.R[bits_8_11(op)] + 4, chain);
+    return run_delay_slot_to(c, pc, left - 3, c.R[bits_8_11(op)] + 4);
 }
 
-Sh2Step Sh2_Op_Jsr(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Jsr(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t v = c.R[bits_8_11(op)] + 4;
     c.Pr = sh2_pc(c, pc);
-    return run_delay_slot_to(c, pc, left - 3, v, chain);
+    return run_delay_slot_to(c, pc, left - 3, v);
 }
 
-Sh2Step Sh2_Op_Rts(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t, uint32_t chain)
-{
-    return run_delay_slot_to(c, pc, left - 3, c.Pr + 4, chain);
-}
+Sh2Step Sh2_Op_Rts(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t) { return run_delay_slot_to(c, pc, left - 3, c.Pr + 4); }
 
 // 0xAFFE, BRA to itself with a NOP in the slot: the SH-2 only waits for an interrupt, so it
 // sleeps on the BRA for the rest of the slice.
-Sh2Step Sh2_Op_Bra_Idle(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bra_Idle(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     if (slot_word(c, pc) == Nop_Raw) return stop_slice(c, pc, SH2_SLEEPING);
-    return Sh2_Op_Bra(c, pc, left, op, chain);
+    return Sh2_Op_Bra(c, pc, left, op);
 }
 
 // 0xAFFD, BRA to a NOP just before it with a NOP in the slot: it sleeps on that NOP.
-Sh2Step Sh2_Op_Bra_Idle_Nops(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bra_Idle_Nops(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t before;
     if (word_before(c, pc, before) && before == 0x0009 && slot_word(c, pc) == Nop_Raw)
         return stop_slice(c, pc - 2, SH2_SLEEPING);
-    return Sh2_Op_Bra(c, pc, left, op, chain);
+    return Sh2_Op_Bra(c, pc, left, op);
 }
 
 // 0x8BFD, BF back to a DT Rn just before it, with T clear: the count-down runs out at once,
 // 4 cycles a turn.
-Sh2Step Sh2_Op_Bf_Dt_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bf_Dt_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t before;
     if (!c.Sr_Bytes.T && word_before(c, pc, before) && (before & 0xF0FFu) == 0x4010u) {
@@ -121,14 +118,14 @@ Sh2Step Sh2_Op_Bf_Dt_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op
         int32_t charge = count_down_charge(n, 4);
         n = 0;
         c.Sr_Bytes.T = 1;
-        return Sh2_Dispatch(c, pc + 2, left - charge, chain);
+        return Sh2_Dispatch(c, pc + 2, left - charge);
     }
-    return Sh2_Op_Bf(c, pc, left, op, chain);
+    return Sh2_Op_Bf(c, pc, left, op);
 }
 
 // 0x8FFD, BF/S back to a DT Rn just before it with a NOP in the slot: the same, 5 cycles a
 // turn; the NOP then runs as an ordinary instruction.
-Sh2Step Sh2_Op_Bf_S_Dt_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Bf_S_Dt_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t before;
     if (!c.Sr_Bytes.T && word_before(c, pc, before) && (before & 0xF0FFu) == 0x4010u && slot_word(c, pc) == Nop_Raw) {
@@ -136,9 +133,9 @@ Sh2Step Sh2_Op_Bf_S_Dt_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t 
         int32_t charge = count_down_charge(n, 5);
         n = 0;
         c.Sr_Bytes.T = 1;
-        return Sh2_Dispatch(c, pc + 2, left - charge, chain);
+        return Sh2_Dispatch(c, pc + 2, left - charge);
     }
-    return Sh2_Op_Bf_S(c, pc, left, op, chain);
+    return Sh2_Op_Bf_S(c, pc, left, op);
 }
 
 template <class Mode> Sh2OpHandler branch_handler(Family f)

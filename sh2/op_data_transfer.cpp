@@ -14,34 +14,33 @@ enum class At {
     Gbr_Displaced,  // @(disp,GBR)
 };
 
-template <class Mode> Sh2Step Sh2_Op_Mov_Imm(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Mov_Imm(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.R[bits_8_11(op)] = sign_extend_8(bits_0_7(op));
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
 // MOV.W / MOV.L @(disp,PC),Rn: the operand comes from the fetch region's memory; the long form
 // takes PC with its low two bits cleared.
-template <unsigned Bytes, class Mode>
-Sh2Step Sh2_Op_Mov_Pc(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <unsigned Bytes, class Mode> Sh2Step Sh2_Op_Mov_Pc(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t base = sh2_pc(c, pc);
     uint32_t address = Bytes == 2 ? base + bits_0_7(op) * 2 : (base & ~3u) + bits_0_7(op) * 4;
     c.R[bits_8_11(op)] = sign_extend<Bytes>(read_pc_relative<Bytes>(c, address, left));
-    return Mode::next(c, pc, left - 2, chain);
+    return Mode::next(c, pc, left - 2);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Mov(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Mov(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.R[bits_8_11(op)] = c.R[bits_4_7(op)];
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
 // Stores. The byte and word displacement forms store R0 at @(disp,Rn) with n in bits 4-7; the
 // long form stores Rm with n in bits 8-11. With Rm = Rn, @-Rn stores the value before the
 // decrement.
 template <unsigned Bytes, At Where, class Mode>
-Sh2Step Sh2_Op_Mov_Store(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Mov_Store(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     const uint32_t n = bits_8_11(op), m = bits_4_7(op);
     uint32_t value, address;
@@ -68,13 +67,13 @@ Sh2Step Sh2_Op_Mov_Store(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op,
         address = c.Gbr + bits_0_7(op) * Bytes;
     }
     write<Bytes>(c, address, value, left);
-    return Mode::next(c, pc, left - 2, chain);
+    return Mode::next(c, pc, left - 2);
 }
 
 // Loads, sign-extended. The byte and word displacement forms load R0 from @(disp,Rm) with m in
 // bits 4-7. With Rm = Rn, @Rm+ leaves the loaded value in the register, not incremented.
 template <unsigned Bytes, At Where, class Mode>
-Sh2Step Sh2_Op_Mov_Load(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Mov_Load(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     const uint32_t n = bits_8_11(op), m = bits_4_7(op);
     uint32_t destination = n, address;
@@ -97,40 +96,40 @@ Sh2Step Sh2_Op_Mov_Load(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, 
     if constexpr (Where == At::Postincrement)
         if (n != m) c.R[m] += Bytes;
     c.R[destination] = value;
-    return Mode::next(c, pc, left - 2, chain);
+    return Mode::next(c, pc, left - 2);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Mova(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Mova(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.R[0] = (sh2_pc(c, pc) & ~3u) + bits_0_7(op) * 4;
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Movt(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Movt(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.R[bits_8_11(op)] = c.Sr_Bytes.T;
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Swap_B(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Swap_B(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t m = c.R[bits_4_7(op)];
     c.R[bits_8_11(op)] = (m & 0xFFFF0000u) | ((m & 0xFFu) << 8) | ((m >> 8) & 0xFFu);
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Swap_W(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Swap_W(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t m = c.R[bits_4_7(op)];
     c.R[bits_8_11(op)] = (m << 16) | (m >> 16);
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Xtrct(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Xtrct(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t& n = c.R[bits_8_11(op)];
     n = (n >> 16) | (c.R[bits_4_7(op)] << 16);
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
 }  // namespace

@@ -17,71 +17,67 @@ template <Logic L> constexpr uint32_t combine(uint32_t a, uint32_t b)
         return a ^ b;
 }
 
-template <Logic L, class Mode>
-Sh2Step Sh2_Op_Logic(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <Logic L, class Mode> Sh2Step Sh2_Op_Logic(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t& n = c.R[bits_8_11(op)];
     n = combine<L>(n, c.R[bits_4_7(op)]);
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
 // #imm,R0: the immediate zero-extended.
-template <Logic L, class Mode>
-Sh2Step Sh2_Op_Logic_Imm(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <Logic L, class Mode> Sh2Step Sh2_Op_Logic_Imm(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.R[0] = combine<L>(c.R[0], bits_0_7(op));
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
 // #imm,@(R0,GBR): the byte at GBR + R0 read, combined and written back.
-template <Logic L, class Mode>
-Sh2Step Sh2_Op_Logic_B(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <Logic L, class Mode> Sh2Step Sh2_Op_Logic_B(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t address = c.Gbr + c.R[0];
     uint32_t value = read<1>(c, address, left);
     write<1>(c, address, combine<L>(value, bits_0_7(op)), left);
-    return Mode::next(c, pc, left - 5, chain);
+    return Mode::next(c, pc, left - 5);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Not(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Not(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.R[bits_8_11(op)] = ~c.R[bits_4_7(op)];
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Tst(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Tst(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.Sr_Bytes.T = (c.R[bits_8_11(op)] & c.R[bits_4_7(op)]) == 0;
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Tst_Imm(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Tst_Imm(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.Sr_Bytes.T = (c.R[0] & bits_0_7(op)) == 0;
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Tst_B(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Tst_B(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t value = read<1>(c, c.Gbr + c.R[0], left);
     c.Sr_Bytes.T = (value & bits_0_7(op)) == 0;
-    return Mode::next(c, pc, left - 4, chain);
+    return Mode::next(c, pc, left - 4);
 }
 
 // TAS.B @Rn: a read and a separate write through the handlers; nothing locks the bus.
-template <class Mode> Sh2Step Sh2_Op_Tas_B(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Tas_B(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t address = c.R[bits_8_11(op)];
     uint32_t value = read<1>(c, address, left);
     c.Sr_Bytes.T = value == 0;
     write<1>(c, address, value | 0x80u, left);
-    return Mode::next(c, pc, left - 6, chain);
+    return Mode::next(c, pc, left - 6);
 }
 
 enum class Shift { Rotl, Rotr, Rotcl, Rotcr, Shal, Shar, Shll, Shlr };
 
-template <Shift S, class Mode>
-Sh2Step Sh2_Op_Shift(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <Shift S, class Mode> Sh2Step Sh2_Op_Shift(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t& n = c.R[bits_8_11(op)];
     const uint32_t msb = n >> 31, lsb = n & 1u, t = c.Sr_Bytes.T;
@@ -101,16 +97,16 @@ Sh2Step Sh2_Op_Shift(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uin
         n >>= 1;
     constexpr bool left_shift = S == Shift::Rotl || S == Shift::Rotcl || S == Shift::Shal || S == Shift::Shll;
     c.Sr_Bytes.T = static_cast<uint8_t>(left_shift ? msb : lsb);
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
 // SHLL2/8/16 and SHLR2/8/16: T is left alone.
 template <unsigned Bits, bool Left, class Mode>
-Sh2Step Sh2_Op_Shift_By(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Shift_By(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t& n = c.R[bits_8_11(op)];
     n = Left ? n << Bits : n >> Bits;
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
 }  // namespace

@@ -21,36 +21,34 @@ inline int64_t accumulate(int64_t mac, int64_t product)
     return sum;
 }
 
-template <class Mode> Sh2Step Sh2_Op_Mul_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Mul_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.Macl = c.R[bits_8_11(op)] * c.R[bits_4_7(op)];
-    return Mode::next(c, pc, left - 4, chain);
+    return Mode::next(c, pc, left - 4);
 }
 
-template <bool Signed, class Mode>
-Sh2Step Sh2_Op_Mul_W(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <bool Signed, class Mode> Sh2Step Sh2_Op_Mul_W(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t n = c.R[bits_8_11(op)] & 0xFFFFu, m = c.R[bits_4_7(op)] & 0xFFFFu;
     if constexpr (Signed)
         c.Macl = sign_extend_16(n) * sign_extend_16(m);
     else
         c.Macl = n * m;
-    return Mode::next(c, pc, left - 3, chain);
+    return Mode::next(c, pc, left - 3);
 }
 
-template <bool Signed, class Mode>
-Sh2Step Sh2_Op_Dmul(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <bool Signed, class Mode> Sh2Step Sh2_Op_Dmul(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t n = c.R[bits_8_11(op)], m = c.R[bits_4_7(op)];
     if constexpr (Signed)
         set_mac(c, static_cast<uint64_t>(as_signed(n) * as_signed(m)));
     else
         set_mac(c, uint64_t{n} * m);
-    return Mode::next(c, pc, left - 4, chain);
+    return Mode::next(c, pc, left - 4);
 }
 
 // MAC.L @Rm+,@Rn+: @Rm is read first. With S the sum saturates to 48 bits by MACH.
-template <class Mode> Sh2Step Sh2_Op_Mac_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Mac_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     const uint32_t n = bits_8_11(op), m = bits_4_7(op);
     uint32_t a = read<4>(c, c.R[m], left);
@@ -65,13 +63,13 @@ template <class Mode> Sh2Step Sh2_Op_Mac_L(Sh2Context& c, uintptr_t pc, int32_t 
             sum = 0x00007FFFFFFFFFFF;
     }
     set_mac(c, static_cast<uint64_t>(sum));
-    return Mode::next(c, pc, left - 5, chain);
+    return Mode::next(c, pc, left - 5);
 }
 
 // MAC.W @Rm+,@Rn+: @Rm is read first, both words sign-extended. With S the sum saturates to
 // the 32-bit signed range (0x7FFFFFFF or 0x80000000 in MACL, MACH the sign), wherever its
 // 64-bit value leaves that range.
-template <class Mode> Sh2Step Sh2_Op_Mac_W(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Mac_W(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     const uint32_t n = bits_8_11(op), m = bits_4_7(op);
     uint32_t a = read<2>(c, c.R[m], left);
@@ -87,7 +85,7 @@ template <class Mode> Sh2Step Sh2_Op_Mac_W(Sh2Context& c, uintptr_t pc, int32_t 
             sum = INT32_MIN;
     }
     set_mac(c, static_cast<uint64_t>(sum));
-    return Mode::next(c, pc, left - 4, chain);
+    return Mode::next(c, pc, left - 4);
 }
 
 }  // namespace

@@ -44,85 +44,78 @@ template <Reg R> inline void set(Sh2Context& c, uint32_t value, int32_t& left)
 }
 
 // LDC / LDS Rm,reg.
-template <Reg R, class Mode>
-Sh2Step Sh2_Op_Load_Control(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <Reg R, class Mode> Sh2Step Sh2_Op_Load_Control(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     set<R>(c, c.R[bits_8_11(op)], left);
-    return Mode::next(c, pc, left - (R == Reg::Sr ? 2 : 1), chain);
+    return Mode::next(c, pc, left - (R == Reg::Sr ? 2 : 1));
 }
 
 // LDC.L / LDS.L @Rm+,reg. LDC.L @Rm+,SR costs 5 cycles and does not pay its read's waits.
-template <Reg R, class Mode>
-Sh2Step Sh2_Op_Load_Control_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <Reg R, class Mode> Sh2Step Sh2_Op_Load_Control_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t& m = c.R[bits_8_11(op)];
     uint32_t value = R == Reg::Sr ? read_without_waits<4>(c, m, left) : read<4>(c, m, left);
     m += 4;
     set<R>(c, value, left);
     constexpr int32_t cycles = R == Reg::Sr ? 5 : (R == Reg::Gbr || R == Reg::Vbr) ? 4 : 3;
-    return Mode::next(c, pc, left - cycles, chain);
+    return Mode::next(c, pc, left - cycles);
 }
 
 // STC / STS reg,Rn.
-template <Reg R, class Mode>
-Sh2Step Sh2_Op_Store_Control(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <Reg R, class Mode> Sh2Step Sh2_Op_Store_Control(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     c.R[bits_8_11(op)] = get<R>(c);
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
 // STC.L / STS.L reg,@-Rn.
-template <Reg R, class Mode>
-Sh2Step Sh2_Op_Store_Control_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+template <Reg R, class Mode> Sh2Step Sh2_Op_Store_Control_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
     uint32_t& n = c.R[bits_8_11(op)];
     n -= 4;
     write<4>(c, n, get<R>(c), left);
-    return Mode::next(c, pc, left - 3, chain);
+    return Mode::next(c, pc, left - 3);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Clrt(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Clrt(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t)
 {
     c.Sr_Bytes.T = 0;
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Sett(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Sett(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t)
 {
     c.Sr_Bytes.T = 1;
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Clrmac(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Clrmac(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t)
 {
     c.Mach = 0;
     c.Macl = 0;
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
-template <class Mode> Sh2Step Sh2_Op_Nop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t, uint32_t chain)
+template <class Mode> Sh2Step Sh2_Op_Nop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t)
 {
-    return Mode::next(c, pc, left - 1, chain);
+    return Mode::next(c, pc, left - 1);
 }
 
 }  // namespace
 
 // SLEEP: the SH-2 sleeps on the next instruction until an interrupt is accepted.
-Sh2Step Sh2_Op_Sleep(Sh2Context& c, uintptr_t pc, int32_t, uint32_t, uint32_t)
-{
-    return stop_slice(c, pc + 2, SH2_SLEEPING);
-}
+Sh2Step Sh2_Op_Sleep(Sh2Context& c, uintptr_t pc, int32_t, uint32_t) { return stop_slice(c, pc + 2, SH2_SLEEPING); }
 
 // SLEEP in a delay slot: the pending branch is dropped; it sleeps on the instruction after the
 // slot.
-Sh2Step Sh2_Op_Sleep_Slot(Sh2Context& c, uintptr_t pc, int32_t, uint32_t, uint32_t)
+Sh2Step Sh2_Op_Sleep_Slot(Sh2Context& c, uintptr_t pc, int32_t, uint32_t)
 {
     return stop_slice(c, pc + 2, SH2_SLEEPING);
 }
 
 // RTE: PC from @R15, then SR from @R15 + 4 (all ten bits), R15 += 8; the delay slot runs with
 // the new SR, and the slice ends after it so that a pending interrupt is examined at once.
-Sh2Step Sh2_Op_Rte(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t, uint32_t chain)
+Sh2Step Sh2_Op_Rte(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t)
 {
     uint32_t target = read<4>(c, c.R[15], left);
     uint32_t sr = read<4>(c, c.R[15] + 4, left);
@@ -130,24 +123,21 @@ Sh2Step Sh2_Op_Rte(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t, uint32_t
     unpack_sr(c, sr);
     left -= 6;
     cut_slice(c, left);
-    return run_delay_slot_to(c, pc, left, target + 4, chain);
+    return run_delay_slot_to(c, pc, left, target + 4);
 }
 
 // TRAPA #imm: SR and the address after the TRAPA saved as for an interrupt, then the vector.
-Sh2Step Sh2_Op_Trapa(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op, uint32_t chain)
+Sh2Step Sh2_Op_Trapa(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    return enter_exception(c, pack_sr(c.Sr_Bytes), bits_0_7(op), sh2_pc(c, pc) - 2, left - 12, chain);
+    return enter_exception(c, pack_sr(c.Sr_Bytes), bits_0_7(op), sh2_pc(c, pc) - 2, left - 12, true);
 }
 
 // An undefined opcode halts the SH-2 with the program pointer still on it; no exception.
-Sh2Step Sh2_Op_Illegal(Sh2Context& c, uintptr_t pc, int32_t, uint32_t, uint32_t)
-{
-    return stop_slice(c, pc, SH2_HALTED);
-}
+Sh2Step Sh2_Op_Illegal(Sh2Context& c, uintptr_t pc, int32_t, uint32_t) { return stop_slice(c, pc, SH2_HALTED); }
 
 // A branch, RTE, RTS, TRAPA or undefined opcode in a delay slot: the SH-2 sleeps at the branch
 // target and resumes there after the next accepted interrupt returns.
-Sh2Step Sh2_Op_Illegal_Slot(Sh2Context& c, uintptr_t, int32_t, uint32_t, uint32_t)
+Sh2Step Sh2_Op_Illegal_Slot(Sh2Context& c, uintptr_t, int32_t, uint32_t)
 {
     return stop_slice(c, c.Branch_Target, SH2_SLEEPING);
 }

@@ -63,11 +63,9 @@ constexpr uintptr_t Sh2_Step_Pc(Sh2Step s) { return s.Pc; }
 constexpr int32_t Sh2_Step_Cycles_Left(Sh2Step s) { return static_cast<int32_t>(s.Cycles_Left); }
 #endif
 // Entered with the program pointer of the instruction (its host address + 4, the SH-2's PC),
-// the cycles left, the opcode word as read from host memory (its bytes in host order), and how
-// many more instructions it may run by dispatching the next one itself before it must return
-// to the execution loop (a bound on the depth of those calls where they are not tail calls).
-using Sh2OpHandler = Sh2Step (*)(Sh2Context& context, uintptr_t pc, int32_t cycles_left, uint32_t raw_opcode,
-                                 uint32_t chain);
+// the cycles left in the running stretch of the slice, and the opcode word as read from host
+// memory (its bytes in host order).
+using Sh2OpHandler = Sh2Step (*)(Sh2Context& context, uintptr_t pc, int32_t cycles_left, uint32_t raw_opcode);
 
 // Both tables are indexed by the opcode word as a host-order read of big-endian memory.
 extern Sh2OpHandler Sh2_Opcode_Table[65536];
@@ -180,13 +178,14 @@ struct Sh2Context {
     uintptr_t Fetch_Offset;  // host address - SH-2 address in the current region
     uint32_t Region_Low;     // the current region's bounds (Low > High: none)
     uint32_t Region_High;
-    uintptr_t Fetch_Host_Low;  // the current region's host buffer: its first byte ...
-    uintptr_t Fetch_Limit;     // ... and the last program pointer whose instruction lies inside it
-    uintptr_t Branch_Target;   // program pointer of a delayed branch's target
-    uint32_t Cycle_Count;      // cycles executed since it was last cleared
-    int32_t Cycles_Asked;      // the running slice's length
-    int32_t Cycles_Left;       // cycles left in the slice, as the handlers see them
-    int32_t Held_Back_Cycles;  // cycles set aside to end the slice early
+    uintptr_t Fetch_Host_Low;   // the current region's host buffer: its first byte ...
+    uintptr_t Fetch_Limit;      // ... and the last program pointer whose instruction lies inside it
+    uintptr_t Branch_Target;    // program pointer of a delayed branch's target
+    uint32_t Cycle_Count;       // cycles executed since it was last cleared
+    int32_t Cycles_Asked;       // the running slice's length
+    int32_t Cycles_Left;        // cycles left in the slice, as the handlers see them
+    int32_t Held_Back_Cycles;   // cycles set aside to end the slice early
+    int32_t Cycles_In_Reserve;  // cycles of the slice not yet handed to the running stretch
     Sh2ReadByteHandler Read_Byte[256];
     Sh2ReadWordHandler Read_Word[256];
     Sh2ReadLongHandler Read_Long[256];

@@ -183,6 +183,44 @@ TEST_F(Sh2Context_, RunningHandlersSeeTheCycleCountAndCanCharge)
     EXPECT_EQ(c.Cycle_Count, 1020u);
 }
 
+uint32_t report_and_raise(Sh2Context& c, uint32_t)
+{
+    Seen.push_back(Sh2_Read_Cycle_Count(c));
+    Sh2_Raise_Interrupt(c, 12);
+    Seen.push_back(static_cast<uint32_t>(c.Held_Back_Cycles));
+    return 0;
+}
+
+TEST_F(Sh2Context_, LongSlicesRunInStretchesThatCountAsOne)
+{
+    // 300 NOPs, a read that reports the count and raises an interrupt, then a busy loop: the
+    // interrupt cuts the whole rest of the slice, not just the stretch running.
+    Set_Sh2_Read_Long_Handler(c, 0x07, 0x07, &report_and_raise);
+    Seen.clear();
+    for (uint32_t a = 0x1000; a < 0x1000 + 600; a += 2) Poke16(a, 0x0009);
+    Put_Code(0x1000 + 600, {0x6012, 0xAFFE, 0x7301});  // MOV.L @R1,R0; BRA self; ADD #1,R3
+    Put_Code(0x200, {0x002B, 0x0009});                 // RTE; NOP
+    Poke32(0x06000000 + 70 * 4, 0x200);
+    c.R[1] = 0x07000000;
+    c.R[15] = 0x06001000;
+    Sh2_Set_Vbr(c, 0x06000000);
+    Sh2_Set_Sr(c, 0);
+    Start_At(c, 0x1000);
+    Sh2_Execute(c, 1000);
+    EXPECT_EQ(Seen.at(0), 300u);
+    EXPECT_EQ(Seen.at(1), 700u);
+    // After the MOV.L (2), the entry (12) and RTE + NOP (7): 1000 - 321 cycles of 4-cycle turns.
+    EXPECT_EQ(c.R[3], (1000u - 321 + 3) / 4);
+    EXPECT_GE(c.Cycle_Count, 1000u);
+
+    // A slice of millions of cycles: the handlers' calls never nest deeper than a stretch.
+    const uint32_t before = c.Cycle_Count;
+    c.R[3] = 0;
+    Sh2_Execute(c, 4000000);
+    EXPECT_EQ(c.R[3], (4000000 - before + 3) / 4);
+    EXPECT_EQ(c.Cycle_Count, before + 4 * c.R[3]);
+}
+
 // ---- Interrupt bookkeeping -----------------------------------------------------------------
 
 TEST_F(Sh2Context_, PendingLevelsAreTakenHighestFirst)

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -22,27 +23,59 @@ constexpr uint32_t table_index(uint32_t opcode)
 }
 
 // The disassembler's text with every register written "r" and every number "n", as the rows
-// give their syntax.
-std::string canonical(std::string text)
+// give their syntax; its comment (after '!') dropped, runs of blanks made one.
+std::string canonical(const std::string& text)
 {
-    text = text.substr(0, text.find('!'));
-    static const std::regex spaces("\\s+"), registers("\\br(1[0-5]|[0-9])\\b"), numbers("-?0x[0-9a-f]+|-?\\b[0-9]+\\b");
-    text = std::regex_replace(text, spaces, " ");
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    text = std::regex_replace(text, registers, "r");
-    return std::regex_replace(text, numbers, "n");
+    std::string out;
+    const std::string t = text.substr(0, text.find('!'));
+    auto is_word = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+    for (size_t i = 0; i < t.size();) {
+        const char ch = t[i];
+        const bool word_start = i == 0 || !is_word(t[i - 1]);
+        if (std::isspace(static_cast<unsigned char>(ch))) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+            ++i;
+        } else if (word_start && ch == 'r' && i + 1 < t.size() && std::isdigit(static_cast<unsigned char>(t[i + 1]))) {
+            size_t j = i + 1;
+            while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
+            if (j < t.size() && is_word(t[j])) {  // a mnemonic such as "rotcl", not a register
+                out += ch;
+                ++i;
+                continue;
+            }
+            out += 'r';
+            i = j;
+        } else if (word_start &&
+                   (std::isdigit(static_cast<unsigned char>(ch)) ||
+                    (ch == '-' && i + 1 < t.size() && std::isdigit(static_cast<unsigned char>(t[i + 1]))))) {
+            size_t j = i + (ch == '-' ? 1 : 0);
+            if (t.compare(j, 2, "0x") == 0) j += 2;
+            while (j < t.size() && std::isxdigit(static_cast<unsigned char>(t[j]))) ++j;
+            out += 'n';
+            i = j;
+        } else {
+            out += ch;
+            ++i;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
-// Opcode -> canonical text, from the listing.
+// Opcode -> canonical text, from the listing's lines "   addr:\tHH LL \ttext".
 std::map<uint32_t, std::string> read_listing()
 {
     std::map<uint32_t, std::string> words;
     std::ifstream in(SH2_ALL_WORDS_LISTING);
-    static const std::regex line("^\\s*[0-9a-f]+:\\s+([0-9a-f]{2}) ([0-9a-f]{2})\\s+(.*)$");
-    std::string text;
-    std::smatch m;
-    while (std::getline(in, text))
-        if (std::regex_match(text, m, line)) words[std::stoul(m[1].str() + m[2].str(), nullptr, 16)] = canonical(m[3]);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || line.size() < colon + 8 || line[colon + 1] != '\t') continue;
+        unsigned high, low;
+        char text[128] = {};
+        if (std::sscanf(line.c_str() + colon + 2, "%2x %2x %127[^\n]", &high, &low, text) < 2) continue;
+        words[high << 8 | low] = canonical(text);
+    }
     return words;
 }
 
