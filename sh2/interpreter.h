@@ -37,9 +37,14 @@ static_assert(bits_8_11(table_index(0x1234)) == 2 && bits_4_7(table_index(0x1234
               bits_0_3(table_index(0x1234)) == 4 && bits_0_7(table_index(0x1234)) == 0x34 &&
               bits_0_11(table_index(0x1234)) == 0x234);
 
-constexpr uint32_t sign_extend_8(uint32_t v) { return (v & 0x80u) ? (v | 0xFFFFFF00u) : (v & 0xFFu); }
-constexpr uint32_t sign_extend_12(uint32_t v) { return (v & 0x800u) ? (v | 0xFFFFF000u) : (v & 0xFFFu); }
-constexpr uint32_t sign_extend_16(uint32_t v) { return (v & 0x8000u) ? (v | 0xFFFF0000u) : (v & 0xFFFFu); }
+// Narrowing conversions and the right shift of a negative value are defined (modular,
+// arithmetic) since C++20, and each of these is one host instruction.
+constexpr uint32_t sign_extend_8(uint32_t v) { return static_cast<uint32_t>(int32_t{static_cast<int8_t>(v)}); }
+constexpr uint32_t sign_extend_12(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(v << 20) >> 20); }
+constexpr uint32_t sign_extend_16(uint32_t v) { return static_cast<uint32_t>(int32_t{static_cast<int16_t>(v)}); }
+static_assert(sign_extend_8(0x80) == 0xFFFFFF80 && sign_extend_8(0x17F) == 0x7F &&
+              sign_extend_12(0x800) == 0xFFFFF800 && sign_extend_12(0x7FF) == 0x7FF &&
+              sign_extend_16(0x18000) == 0xFFFF8000);
 
 template <unsigned Bytes> constexpr uint32_t sign_extend(uint32_t v)
 {

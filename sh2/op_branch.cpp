@@ -21,11 +21,23 @@ inline bool word_before(const Sh2Context& c, uintptr_t pc, uint32_t& opcode)
     return true;
 }
 
-// A DT count-down finished at once costs per_turn cycles for each turn left, bounded so that
-// the slice arithmetic cannot overflow.
-inline int32_t count_down_charge(uint32_t turns, uint32_t per_turn)
+// The DT Rn a count-down loop branches back to, when T is clear and the word before the branch
+// (inside the buffer) is one: its register.
+inline uint32_t* count_down_register(Sh2Context& c, uintptr_t pc)
 {
-    return static_cast<int32_t>(std::min<uint64_t>(uint64_t{turns} * per_turn, 0x3FFFFFFF));
+    uint32_t before;
+    if (c.Sr_Bytes.T || !word_before(c, pc, before) || (before & 0xF0FFu) != 0x4010u) return nullptr;
+    return &c.R[(before >> 8) & 15];
+}
+
+// The count-down finished at once: per_turn cycles for each turn left (bounded, so that the
+// slice arithmetic cannot overflow), the register 0, T set; execution goes on after the branch.
+inline Sh2Step finish_count_down(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t& n, uint32_t per_turn)
+{
+    const auto charge = static_cast<int32_t>(std::min<uint64_t>(uint64_t{n} * per_turn, 0x3FFFFFFF));
+    n = 0;
+    c.Sr_Bytes.T = 1;
+    return Sh2_Dispatch(c, pc + 2, left - charge);
 }
 
 }  // namespace
@@ -89,7 +101,10 @@ Sh2Step Sh2_Op_Jsr(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
     return run_delay_slot_to(c, pc, left - 3, v);
 }
 
-Sh2Step Sh2_Op_Rts(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t) { return run_delay_slot_to(c, pc, left - 3, c.Pr + 4); }
+Sh2Step Sh2_Op_Rts(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t)
+{
+    return run_delay_slot_to(c, pc, left - 3, c.Pr + 4);
+}
 
 // 0xAFFE, BRA to itself with a NOP in the slot: the SH-2 only waits for an interrupt, so it
 // sleeps on the BRA for the rest of the slice.
@@ -112,14 +127,7 @@ Sh2Step Sh2_Op_Bra_Idle_Nops(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t
 // 4 cycles a turn.
 Sh2Step Sh2_Op_Bf_Dt_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    uint32_t before;
-    if (!c.Sr_Bytes.T && word_before(c, pc, before) && (before & 0xF0FFu) == 0x4010u) {
-        uint32_t& n = c.R[(before >> 8) & 15];
-        int32_t charge = count_down_charge(n, 4);
-        n = 0;
-        c.Sr_Bytes.T = 1;
-        return Sh2_Dispatch(c, pc + 2, left - charge);
-    }
+    if (uint32_t* n = count_down_register(c, pc)) return finish_count_down(c, pc, left, *n, 4);
     return Sh2_Op_Bf(c, pc, left, op);
 }
 
@@ -127,14 +135,8 @@ Sh2Step Sh2_Op_Bf_Dt_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op
 // turn; the NOP then runs as an ordinary instruction.
 Sh2Step Sh2_Op_Bf_S_Dt_Loop(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    uint32_t before;
-    if (!c.Sr_Bytes.T && word_before(c, pc, before) && (before & 0xF0FFu) == 0x4010u && slot_word(c, pc) == Nop_Raw) {
-        uint32_t& n = c.R[(before >> 8) & 15];
-        int32_t charge = count_down_charge(n, 5);
-        n = 0;
-        c.Sr_Bytes.T = 1;
-        return Sh2_Dispatch(c, pc + 2, left - charge);
-    }
+    if (uint32_t* n = count_down_register(c, pc); n && slot_word(c, pc) == Nop_Raw)
+        return finish_count_down(c, pc, left, *n, 5);
     return Sh2_Op_Bf_S(c, pc, left, op);
 }
 

@@ -1,5 +1,7 @@
 // The multiplier: MUL.L, MULS.W, MULU.W (MACL only), DMULS.L, DMULU.L (MACH:MACL) and the two
 // multiply-accumulates, MAC.L and MAC.W, with their saturating forms when S is set.
+#include <utility>
+
 #include "sh2/interpreter.h"
 
 namespace sh2 {
@@ -19,6 +21,18 @@ inline int64_t accumulate(int64_t mac, int64_t product)
     int64_t sum;
     if (__builtin_add_overflow(mac, product, &sum)) return mac < 0 ? INT64_MIN : INT64_MAX;
     return sum;
+}
+
+// The two operands of a multiply-accumulate, @Rm first, each register stepped past its operand
+// (so that with Rm = Rn the second is the next one).
+template <unsigned Bytes> inline std::pair<int64_t, int64_t> mac_operands(Sh2Context& c, uint32_t op, int32_t& left)
+{
+    const uint32_t n = bits_8_11(op), m = bits_4_7(op);
+    const uint32_t a = read<Bytes>(c, c.R[m], left);
+    c.R[m] += Bytes;
+    const uint32_t b = read<Bytes>(c, c.R[n], left);
+    c.R[n] += Bytes;
+    return {as_signed(sign_extend<Bytes>(a)), as_signed(sign_extend<Bytes>(b))};
 }
 
 template <class Mode> Sh2Step Sh2_Op_Mul_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
@@ -50,12 +64,8 @@ template <bool Signed, class Mode> Sh2Step Sh2_Op_Dmul(Sh2Context& c, uintptr_t 
 // MAC.L @Rm+,@Rn+: @Rm is read first. With S the sum saturates to 48 bits by MACH.
 template <class Mode> Sh2Step Sh2_Op_Mac_L(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    const uint32_t n = bits_8_11(op), m = bits_4_7(op);
-    uint32_t a = read<4>(c, c.R[m], left);
-    c.R[m] += 4;
-    uint32_t b = read<4>(c, c.R[n], left);
-    c.R[n] += 4;
-    int64_t sum = accumulate(mac_value(c), as_signed(a) * as_signed(b));
+    const auto [a, b] = mac_operands<4>(c, op, left);
+    int64_t sum = accumulate(mac_value(c), a * b);
     if (c.Sr_Bytes.S) {
         if (sum < -(int64_t{0x8000} << 32))
             sum = static_cast<int64_t>(0xFFFF800000000000u);
@@ -71,13 +81,8 @@ template <class Mode> Sh2Step Sh2_Op_Mac_L(Sh2Context& c, uintptr_t pc, int32_t 
 // 64-bit value leaves that range.
 template <class Mode> Sh2Step Sh2_Op_Mac_W(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
 {
-    const uint32_t n = bits_8_11(op), m = bits_4_7(op);
-    uint32_t a = read<2>(c, c.R[m], left);
-    c.R[m] += 2;
-    uint32_t b = read<2>(c, c.R[n], left);
-    c.R[n] += 2;
-    int64_t product = as_signed(sign_extend_16(a)) * as_signed(sign_extend_16(b));
-    int64_t sum = accumulate(mac_value(c), product);
+    const auto [a, b] = mac_operands<2>(c, op, left);
+    int64_t sum = accumulate(mac_value(c), a * b);
     if (c.Sr_Bytes.S) {
         if (sum > INT32_MAX)
             sum = INT32_MAX;
