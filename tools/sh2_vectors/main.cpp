@@ -1,10 +1,11 @@
-// sh2_vectors DIR [-v] [FILE-PREFIX]: runs the shared SH-2 single-step vectors against the
-// master instance. Each test is four instructions (a NOP, the instruction of the file, a probe
+// sh2_vectors DIR [-v] [--pin COUNTS] [FILE-PREFIX]: runs the shared SH-2 single-step vectors
+// against the master instance. Each test is four instructions (a NOP, the instruction of the file, a probe
 // that lands in a delay slot, a NOP or the branch target's first instruction) from code placed
 // where the test fetched it, with every data access answered from the test's own record.
 // Compared: R0-R15, PC, GBR, VBR, MACH, MACL, PR, SR & 0x3F3, and the writes made. Where this
 // core's written behaviour differs from the real chip, a named rule waives the one field it
-// concerns (or skips the test); the closing lines give how many tests each rule was needed for.
+// concerns (or skips the test); the closing lines give how many tests each rule was needed for,
+// and the run fails when they differ from those pinned with --pin (see tools/vector_tally).
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "sh2/sh2.h"
 #include "vector_file.h"
+#include "vector_tally.h"
 
 namespace {
 
@@ -234,10 +236,6 @@ struct Rule {
 // None is needed: every field of every test matches the written behaviour.
 std::vector<Rule> Rules;
 
-struct Totals {
-    int passed = 0, waived = 0, skipped = 0, failed = 0;
-};
-
 void report_failure(const std::string& file, int index, const Outcome& actual, const Outcome& expected,
                     const std::vector<int>& fields)
 {
@@ -253,7 +251,55 @@ void report_failure(const std::string& file, int index, const Outcome& actual, c
     std::printf("\n");
 }
 
-void run_file(const std::filesystem::path& path, Totals& totals, bool verbose, int& failures_shown)
+void run_test(const std::string& name, size_t index, const std::string& pattern, const FileKind& kind,
+              const Sh2Vector& v, VectorTally& file, RuleTally& tally, bool verbose, int& failures_shown)
+{
+    set_up(v, kind);
+    run(v, kind);
+    const Outcome actual = actual_outcome(), expected = expected_outcome(v);
+    const std::vector<int> differ = mismatches(actual, expected);
+    if (differ.empty()) {
+        ++file.passed;
+        return;
+    }
+    // Every rule that concerns the test waives its fields; those that waived a field that
+    // differed are counted for it.
+    const TestInfo info{pattern, v};
+    std::vector<int> waived;
+    std::vector<const Rule*> needed;
+    const Rule* skipping = nullptr;
+    for (const Rule& rule : Rules) {
+        std::vector<int> fields;
+        bool skip = false;
+        if (!rule.applies(info, fields, skip)) continue;
+        if (skip && !skipping) skipping = &rule;
+        bool concerns = false;
+        for (int f : fields) concerns |= std::find(differ.begin(), differ.end(), f) != differ.end();
+        if (concerns) needed.push_back(&rule);
+        waived.insert(waived.end(), fields.begin(), fields.end());
+    }
+    if (skipping) {
+        ++file.skipped;
+        tally.count_skipped(skipping->name);
+        return;
+    }
+    std::vector<int> left;
+    for (int f : differ)
+        if (std::find(waived.begin(), waived.end(), f) == waived.end()) left.push_back(f);
+    if (left.empty()) {
+        ++file.waived;
+        for (const Rule* rule : needed) tally.count_waived(rule->name);
+        return;
+    }
+    ++file.failed;
+    if (verbose || failures_shown < 20) {
+        ++failures_shown;
+        report_failure(name, static_cast<int>(index), actual, expected, left);
+    }
+}
+
+void run_file(const std::filesystem::path& path, VectorTally& totals, RuleTally& tally, bool verbose,
+              int& failures_shown)
 {
     const std::string name = path.filename().string();
     const std::string pattern = name.substr(0, name.find('_'));
@@ -265,55 +311,11 @@ void run_file(const std::filesystem::path& path, Totals& totals, bool verbose, i
         return;
     }
     const FileKind kind = kind_of(pattern);
-    Totals file;
-    for (size_t i = 0; i < tests.size(); ++i) {
-        const Sh2Vector& v = tests[i];
-        set_up(v, kind);
-        run(v, kind);
-        const Outcome actual = actual_outcome(), expected = expected_outcome(v);
-        const std::vector<int> differ = mismatches(actual, expected);
-        if (differ.empty()) {
-            ++file.passed;
-            continue;
-        }
-        TestInfo info{pattern, v};
-        std::vector<int> waived;
-        std::vector<Rule*> applied;
-        Rule* skipping = nullptr;
-        for (Rule& rule : Rules) {
-            std::vector<int> fields;
-            bool skip = false;
-            if (!rule.applies(info, fields, skip)) continue;
-            if (skip && !skipping) skipping = &rule;
-            waived.insert(waived.end(), fields.begin(), fields.end());
-            applied.push_back(&rule);
-        }
-        if (skipping) {
-            ++skipping->skipped;
-            ++file.skipped;
-            continue;
-        }
-        std::vector<int> left;
-        for (int f : differ)
-            if (std::find(waived.begin(), waived.end(), f) == waived.end()) left.push_back(f);
-        if (left.empty()) {
-            ++file.waived;
-            for (Rule* rule : applied) ++rule->waived;
-            continue;
-        }
-        ++file.failed;
-        if (verbose || failures_shown < 20) {
-            ++failures_shown;
-            report_failure(name, static_cast<int>(i), actual, expected, left);
-        }
-    }
-    if (verbose || file.failed)
-        std::printf("%s: %d passed, %d passed with waivers, %d skipped, %d failed\n", name.c_str(), file.passed,
-                    file.waived, file.skipped, file.failed);
-    totals.passed += file.passed;
-    totals.waived += file.waived;
-    totals.skipped += file.skipped;
-    totals.failed += file.failed;
+    VectorTally file;
+    for (size_t i = 0; i < tests.size(); ++i)
+        run_test(name, i, pattern, kind, tests[i], file, tally, verbose, failures_shown);
+    if (verbose || file.failed) std::printf("%s: %s\n", name.c_str(), file.line().c_str());
+    totals.add(file);
 }
 
 }  // namespace
@@ -321,17 +323,28 @@ void run_file(const std::filesystem::path& path, Totals& totals, bool verbose, i
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: sh2_vectors DIR [-v] [FILE-PREFIX]\n");
+        std::fprintf(stderr, "usage: sh2_vectors DIR [-v] [--pin COUNTS] [FILE-PREFIX]\n");
         return 2;
     }
     const std::filesystem::path dir = argv[1];
     bool verbose = false;
-    std::string only;
+    std::string only, pin;
     for (int a = 2; a < argc; ++a) {
         if (std::strcmp(argv[a], "-v") == 0)
             verbose = true;
+        else if (std::strcmp(argv[a], "--pin") == 0 && a + 1 < argc)
+            pin = argv[++a];
         else
             only = argv[a];
+    }
+    std::vector<std::string> names, reasons;
+    for (const Rule& rule : Rules) names.push_back(rule.name), reasons.push_back(rule.why);
+    RuleTally tally(names);
+    std::map<std::string, RuleCounts> pinned;
+    std::string error;
+    if (!pin.empty() && !Parse_Pinned_Counts(pin, tally, pinned, error)) {
+        std::fprintf(stderr, "sh2_vectors: %s\n", error.c_str());
+        return 2;
     }
     std::vector<std::filesystem::path> files;
     std::error_code ec;
@@ -340,18 +353,20 @@ int main(int argc, char** argv)
         if (name.ends_with(".json.bin.xz") && name.starts_with(only)) files.push_back(entry.path());
     }
     if (ec || files.empty()) {
-        std::printf("no SH-2 vector files in %s: the shared test data is missing\n", dir.string().c_str());
+        std::printf("sh2_vectors: no SH-2 vector files in %s: the shared test data is missing\n", dir.string().c_str());
         return 2;
     }
     std::sort(files.begin(), files.end());
-    Totals totals;
+    VectorTally totals;
     int failures_shown = 0;
-    for (const auto& path : files) run_file(path, totals, verbose, failures_shown);
+    for (const auto& path : files) run_file(path, totals, tally, verbose, failures_shown);
     std::printf("%zu files\n", files.size());
-    for (const Rule& rule : Rules)
-        std::printf("rule \"%s\": %d passed with it, %d skipped (%s)\n", rule.name, rule.waived, rule.skipped,
-                    rule.why);
-    std::printf("%d passed, %d passed with waivers, %d skipped, %d failed\n", totals.passed, totals.waived,
-                totals.skipped, totals.failed);
-    return totals.failed ? 1 : 0;
+    std::printf("Rules (tests where each was needed):%s\n", Rules.empty() ? " none" : "");
+    tally.print(reasons);
+    std::printf("Not compared: the other bank of R0-R7, the floating-point registers, SSR, SPC, SGR, DBR, "
+                "FPSCR, FPUL, SR bits outside 0x3F3, cycle counts (the vectors carry none).\n");
+    std::printf("Counts to pin: %s\n", tally.pin_text().c_str());
+    const bool counts_agree = pin.empty() || Check_Pinned_Counts(tally, pinned);
+    std::printf("%s\n", totals.line().c_str());
+    return totals.failed || !counts_agree ? 1 : 0;
 }
