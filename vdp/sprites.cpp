@@ -5,10 +5,6 @@
 #include "vdp/line_cells.h"
 #include "vdp/vdp_internal.h"
 
-SpriteCacheEntry Sprite_Cache[SPRITE_CACHE_ROOM];
-uint32_t Sprite_Cache_Count;
-uint8_t Visible_Sprites[SPRITE_CACHE_ROOM];
-uint32_t Visible_Sprite_Count;
 int Sprite_Limit = 1;
 
 namespace {

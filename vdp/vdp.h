@@ -3,14 +3,47 @@
 // Screen_Buffer and the colour tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-// ---- Memories ----
-// All three keep 16-bit words as host values: VDP byte address a is byte a ^ 1 of the array
-// seen as bytes, the even address being the high byte of its word.
-extern uint16_t Vram[0x8000];  // 64 KB
-extern uint16_t Cram[64];      // word (address & 0x7E) / 2; colour in the low 12 bits
-extern uint16_t Vsram[64];     // words 0-39 scroll values; 40-63 port and DMA only
+// ---- Sprites ----
+struct SpriteCacheEntry {
+    int32_t X;            // X position - 128
+    int32_t Y;            // Y position - 128
+    uint8_t Width;        // cells, 1-4
+    uint8_t Height_Code;  // height - 1 in cells, 0-3
+    int32_t Last_X;
+    int32_t Last_Y;
+    uint16_t Attr;
+};
+constexpr int SPRITE_CACHE_ROOM = 100;
+constexpr int SPRITE_CACHE_LIMIT = 80;
+// Setting "Sprite limit": bit 0 the per-line limit and the overflow flag (default 1).
+extern int Sprite_Limit;
+
+// ---- The memories ----
+// The chip's memories and the renderer's sprite cache in one record, beside VdpState: a reset,
+// a save state or a debug view takes the whole chip from these two. VRAM, CRAM and VSRAM keep
+// 16-bit words as host values: VDP byte address a is byte a ^ 1 of the array seen as bytes,
+// the even address being the high byte of its word.
+struct VdpMemories {
+    alignas(16) uint16_t Vram[0x8000];                 // 64 KB
+    uint16_t Cram[64];                                 // word (address & 0x7E) / 2; colour in the low 12 bits
+    uint16_t Vsram[64];                                // words 0-39 scroll values; 40-63 port and DMA only
+    SpriteCacheEntry Sprite_Cache[SPRITE_CACHE_ROOM];  // the attribute table in link order
+    uint32_t Sprite_Cache_Count;                       // entries of the last full rebuild
+    uint8_t Visible_Sprites[SPRITE_CACHE_ROOM];        // cache entries drawn on the current line
+    uint32_t Visible_Sprite_Count;
+};
+extern VdpMemories Vdp_Memories;
+// The names the rest of the system uses: fixed views of the record, free to use.
+inline constexpr auto& Vram = Vdp_Memories.Vram;
+inline constexpr auto& Cram = Vdp_Memories.Cram;
+inline constexpr auto& Vsram = Vdp_Memories.Vsram;
+inline constexpr auto& Sprite_Cache = Vdp_Memories.Sprite_Cache;
+inline constexpr auto& Sprite_Cache_Count = Vdp_Memories.Sprite_Cache_Count;
+inline constexpr auto& Visible_Sprites = Vdp_Memories.Visible_Sprites;
+inline constexpr auto& Visible_Sprite_Count = Vdp_Memories.Visible_Sprite_Count;
 
 // ---- The state record (field order is part of the save-state and debugger contract) ----
 struct VdpState {
@@ -81,7 +114,18 @@ enum : uint32_t {
 };
 
 // Pair i: the H32 and H40 counter values after i 68000 cycles of a line.
-extern uint8_t H_Counter_Table[512][2];
+constexpr std::array<std::array<uint8_t, 2>, 512> Make_H_Counter_Table()
+{
+    std::array<std::array<uint8_t, 2>, 512> t{};
+    for (uint32_t i = 0; i < 512; ++i) {
+        t[i][0] = static_cast<uint8_t>(i * 170 / 488 - 24);
+        t[i][1] = static_cast<uint8_t>(i * 205 / 488 - 28);
+    }
+    return t;
+}
+inline constexpr std::array<std::array<uint8_t, 2>, 512> H_Counter_Table = Make_H_Counter_Table();
+static_assert(H_Counter_Table[0][0] == 0xE8 && H_Counter_Table[0][1] == 0xE4);
+static_assert(H_Counter_Table[487][0] == 0x91 && H_Counter_Table[511][1] == 0xBA);
 
 // ---- Reset and registers ----
 void Vdp_Power_Reset();
@@ -120,25 +164,6 @@ extern uint16_t Screen_Buffer[SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES];
 void Draw_Genesis_Line();
 // The same layers composed with the displayed 32X frame buffer.
 void Draw_32X_Line();
-
-// ---- Sprites ----
-struct SpriteCacheEntry {
-    int32_t X;            // X position - 128
-    int32_t Y;            // Y position - 128
-    uint8_t Width;        // cells, 1-4
-    uint8_t Height_Code;  // height - 1 in cells, 0-3
-    int32_t Last_X;
-    int32_t Last_Y;
-    uint16_t Attr;
-};
-constexpr int SPRITE_CACHE_ROOM = 100;
-constexpr int SPRITE_CACHE_LIMIT = 80;
-extern SpriteCacheEntry Sprite_Cache[SPRITE_CACHE_ROOM];
-extern uint32_t Sprite_Cache_Count;
-extern uint8_t Visible_Sprites[SPRITE_CACHE_ROOM];
-extern uint32_t Visible_Sprite_Count;
-// Setting "Sprite limit": bit 0 the per-line limit and the overflow flag (default 1).
-extern int Sprite_Limit;
 
 // ---- Colours ----
 // Bit 0 set: RGB 5:5:5; clear: RGB 5:6:5.
