@@ -3,9 +3,9 @@
 // application start.
 #pragma once
 
-#include <cstdint>
+#include "core/cartridge.h"
 
-struct RomHeader;
+#include <cstdint>
 
 // ---- Which console runs ----
 extern int Console_Genesis_On;
@@ -35,13 +35,6 @@ inline constexpr int YM2612_CLOCK_NTSC = 7670453;
 inline constexpr int YM2612_CLOCK_PAL = 7600489;
 inline constexpr int PSG_CLOCK_NTSC = 3579545;
 inline constexpr int PSG_CLOCK_PAL = 3546894;
-
-// ---- Cartridge SRAM window ----
-extern uint32_t Sram_Start;     // first 68000 address, even
-extern uint32_t Sram_End;       // last 68000 address, odd; never more than 0x10000 bytes on
-extern uint32_t Sram_Enabled;   // bit 0: mapped over the ROM in its window
-extern uint32_t Sram_Writable;  // bit 0: writes reach Sram
-extern uint32_t Sram_Read_Off;  // non-zero: reads inside the window return 0
 
 // ---- Tables built once ----
 // Entry i = floor(7i / 15): main 68000 cycles to Z80 cycles. Indexes are bounded to 0..511.

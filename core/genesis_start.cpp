@@ -34,12 +34,6 @@ uint32_t Slave_Sh2_Cycles_Per_Line;
 uint32_t Main68k_Line_Target;
 uint32_t Z80_Line_Target;
 
-uint32_t Sram_Start;
-uint32_t Sram_End;
-uint32_t Sram_Enabled;
-uint32_t Sram_Writable;
-uint32_t Sram_Read_Off;
-
 int Main_To_Z80_Cycles[512];
 uint16_t Cell_Arrange_Table[0x10000];
 uint8_t Genesis_Bios_Buffer[2048];

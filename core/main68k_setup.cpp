@@ -2,8 +2,8 @@
 // reset for each console with the fetch regions of that console's memory.
 #include "core/main_bus.h"
 
+#include "core/cartridge.h"
 #include "m68k/m68k.h"
-#include "media/media.h"
 #include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
 #include "vdp/addon_memories.h"

@@ -3,8 +3,8 @@
 // unmapped space and the VDP ports.
 #include "core/main_bus.h"
 
+#include "core/cartridge.h"
 #include "core/core.h"
-#include "media/media.h"
 #include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
 #include "sound/sound.h"

@@ -20,9 +20,6 @@
 #include <cstring>
 #include <vector>
 
-uint8_t Rom_Buffer[ROM_BUFFER_SIZE];
-uint32_t Rom_Size;
-RomHeader* Current_Rom;
 int Open_Rom_Filter_Index = 1;
 
 namespace {
