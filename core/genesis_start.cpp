@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "host/host.h"
 #include "media/media.h"

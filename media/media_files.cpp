@@ -1,6 +1,6 @@
 #include "media/media_files.h"
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "host/host.h"
 #include "platform/platform.h"
 

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "core/core.h"
+#include "core/settings.h"
 #include "online/online.h"
 #include "platform/platform.h"
 #include "sega32x/sega32x.h"

@@ -1,9 +1,9 @@
 #include "core_fixture.h"
 
-#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "host/host.h"
 #include "online/online.h"

@@ -2,10 +2,10 @@
 // header, the SRAM window a start sets, and the timing each region gets.
 #include "core_fixture.h"
 
-#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "host/host.h"
 #include "media/media.h"
 #include "online/online.h"
