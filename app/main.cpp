@@ -7,6 +7,8 @@
 #include "m68k/m68k.h"
 #include "media/media.h"
 #include "platform/platform.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "vdp/vdp.h"
 
 #include <cstdio>
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();
+    Connect_Sega_Cd();
+    Connect_32X();
     Load_Idle_Genesis_Bios();
 
     const bool game = argc > 1;

@@ -39,8 +39,6 @@ inline constexpr int PSG_CLOCK_PAL = 3546894;
 // ---- Tables built once ----
 // Entry i = floor(7i / 15): main 68000 cycles to Z80 cycles. Indexes are bounded to 0..511.
 extern int Main_To_Z80_Cycles[512];
-// The Sega CD 1M cell-image view: entry e is the word of the bank that 0x220000 + 2e reaches.
-extern uint16_t Cell_Arrange_Table[0x10000];
 // The first 2 KB of the Genesis BIOS in host word order (the idle screen's ROM).
 extern uint8_t Genesis_Bios_Buffer[2048];
 
@@ -53,6 +51,8 @@ void Detect_Country_From_Header();
 void Validate_Country_Order();
 int Redraw_Genesis_Screen();
 int Round_To_Nearest(double x);
+// Main_To_Z80_Cycles, once at application start (the Sega CD builds its own tables when it
+// connects).
 void Build_Lookup_Tables();
 // The timing table's column for Region_Pal: cycles per line of the 68000, the Z80 and both
 // SH2s, the VDP's lines per frame and PAL status bit, then Ym_Init and Psg_Setup. Every

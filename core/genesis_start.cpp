@@ -12,7 +12,6 @@
 #include "online/online.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
-#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 #include <climits>
@@ -36,7 +35,6 @@ uint32_t Main68k_Line_Target;
 uint32_t Z80_Line_Target;
 
 int Main_To_Z80_Cycles[512];
-uint16_t Cell_Arrange_Table[0x10000];
 uint8_t Genesis_Bios_Buffer[2048];
 
 namespace {
@@ -349,20 +347,5 @@ int Redraw_Genesis_Screen()
 
 void Build_Lookup_Tables()
 {
-    struct CellRegion {
-        uint32_t first_entry, entries, row_length, rows, base;
-    };
-    static constexpr CellRegion REGIONS[] = {
-        {0x0000, 0x8000, 512, 64, 0x0000}, {0x8000, 0x4000, 256, 64, 0x8000}, {0xC000, 0x2000, 128, 64, 0xC000},
-        {0xE000, 0x1000, 128, 32, 0xE000}, {0xF000, 0x1000, 128, 32, 0xF000},
-    };
-    for (const CellRegion& region : REGIONS) {
-        for (uint32_t e = 0; e < region.entries; ++e) {
-            const uint32_t column = e % region.row_length;
-            const uint32_t row = e / region.row_length;
-            Cell_Arrange_Table[region.first_entry + e] =
-                static_cast<uint16_t>(region.base + (column & ~1u) * region.rows + 2 * row + (column & 1));
-        }
-    }
     for (int i = 0; i < 512; ++i) Main_To_Z80_Cycles[i] = static_cast<int>(i * 0.4666666666666667);
 }

@@ -4,10 +4,8 @@
 
 #include "core/cartridge.h"
 #include "m68k/m68k.h"
-#include "sega32x/sega32x.h"
-#include "segacd/segacd.h"
-#include "vdp/addon_memories.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,7 +23,18 @@ M68kDataRegion bus_region(uint32_t low, uint32_t high, uintptr_t handler) { retu
 
 template <class Handler> uintptr_t handler_address(Handler handler) { return reinterpret_cast<uintptr_t>(handler); }
 
+void select_genesis_map() { Active_Handler_Set = Handler_Set_Genesis; }
+int no_fetch_windows(M68kFetchRegion*) { return 0; }
+
 }  // namespace
+
+Main68kConsoleMap Main68k_Console_Maps[3] = {
+    {select_genesis_map, no_fetch_windows},
+    {select_genesis_map, no_fetch_windows},
+    {select_genesis_map, no_fetch_windows},
+};
+
+void Do_Nothing() {}
 
 M68kFetchRegion Main68k_Fetch_Region_List[MAIN68K_FETCH_REGION_ROOM] = {
     {0x000000, 0x3FFFFF, 0},  // the ROM: the first reset points it at Rom_Buffer
@@ -98,20 +107,14 @@ void Reset_Main68k_Console(int console)
     M68kFetchRegion* list = Main68k_Fetch_Region_List;
     list[0] = rom_size ? M68kFetchRegion{0, rom_size - 1, offset_of(Rom_Buffer, 0)} : M68kFetchRegion{1, 0, 0};
     list[1] = ram_region(0xFF0000, 0xFFFFFF);
-    if (console == CONSOLE_SEGA_CD) {
-        Prg_Ram_Bank_Offset = 0;
-        Update_Word_Ram_Windows();
-        list[3] = {0x020000, 0x03FFFF, 0};
-        Update_Prg_Ram_Window();
-        list[4] = ram_region(0xF00000, 0xF0FFFF);
-        list[5] = ram_region(0xEF0000, 0xEFFFFF);
-        list[6] = {REGION_LIST_END, 0, 0};
-    } else {
-        if (console == CONSOLE_32X) Rom_Bank_32X = 0;
-        list[2] = ram_region(0xF00000, 0xF0FFFF);
-        list[3] = ram_region(0xEF0000, 0xEFFFFF);
-        list[4] = {REGION_LIST_END, 0, 0};
-    }
+    // The console's own windows sit between work RAM and its two fetchable mirrors; only the
+    // code 2 itself resets the Sega CD's (the map selection takes any code from 2 up).
+    const int map = console == CONSOLE_32X || console == CONSOLE_SEGA_CD ? console : CONSOLE_GENESIS;
+    const int windows = Main68k_Console_Maps[map].Reset_Fetch_Windows(list + 2);
+    const int next = 2 + std::clamp(windows, 0, MAIN68K_FETCH_REGION_ROOM - 5);
+    list[next] = ram_region(0xF00000, 0xF0FFFF);
+    list[next + 1] = ram_region(0xEF0000, 0xEFFFFF);
+    list[next + 2] = {REGION_LIST_END, 0, 0};
     Main68k_Reset();
     Select_Main68k_Map(console);
 }

@@ -1,9 +1,13 @@
-// The main 68000's bus: the entry points that dispatch through the active handler set,
-// the handler sets of the three consoles, the work RAM that the 68000 also reaches directly,
-// and the main 68000's set-up and reset per console.
+// The main 68000's bus: the entry points that dispatch through the active handler set, the
+// Genesis handler set and the maps the add-ons bring, the work RAM that the 68000 also reaches
+// directly, and the main 68000's set-up and reset per console.
 #pragma once
 
+#include "core/cartridge.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // 64 KB of work RAM in host word order: the byte at 68000 offset x is element x ^ 1.
 extern uint8_t Main_Ram[0x10000];
@@ -27,23 +31,46 @@ struct Main68kHandlerSet {
     MainWriteHandler Write_Word[16];
 };
 extern const Main68kHandlerSet Handler_Set_Genesis;
-extern const Main68kHandlerSet Handler_Set_Sega_Cd;
-extern const Main68kHandlerSet Handler_Set_32X;
 // The set the entry points consult; bank switching rewrites single slots of it.
 extern Main68kHandlerSet Active_Handler_Set;
 
+struct M68kFetchRegion;
 enum : int { CONSOLE_GENESIS = 0, CONSOLE_32X = 1, CONSOLE_SEGA_CD = 2 };
-// Copies the console's set into Active_Handler_Set (2 or more: Sega CD).
+// What a console brings to the main 68000's map. Select copies its handler set into
+// Active_Handler_Set; Reset_Fetch_Windows resets the console's own windows, places their
+// fetch regions from the entry it is given (entry 2 of Main68k_Fetch_Region_List) on and
+// returns how many it placed. The Genesis map is the core's own; the add-ons install theirs
+// when they connect (Connect_Sega_Cd, Connect_32X), and until then their console runs the
+// Genesis map.
+struct Main68kConsoleMap {
+    void (*Select)();
+    int (*Reset_Fetch_Windows)(M68kFetchRegion* list);
+};
+// By CONSOLE_GENESIS, CONSOLE_32X, CONSOLE_SEGA_CD.
+extern Main68kConsoleMap Main68k_Console_Maps[3];
+// Selects the console's map: 1 the 32X, 2 or more the Sega CD, anything else the Genesis.
 void Select_Main68k_Map(int console);
 // Application start: the main 68000's context, region lists and jump table.
 int Init_Main68k();
 // Clears work RAM, rewrites the fetch regions, resets the 68000 and selects the map.
 void Reset_Main68k_Console(int console);
+// An empty routine: the main 68000's reset callback, so that RESET resets nothing else.
+void Do_Nothing();
 
 // ---- The Genesis set's handlers (the Sega CD and 32X sets share several) ----
 // ROM bank n (0-11) shows ROM offset n * 0x80000 + (address & 0x7FFFF) in whatever slot holds it.
-template <int Bank> uint8_t Genesis_Read_Rom_Bank(uint32_t address);
-template <int Bank> uint16_t Genesis_Read_Rom_Bank_Word(uint32_t address);
+template <int Bank> uint8_t Genesis_Read_Rom_Bank(uint32_t address)
+{
+    static_assert(Bank >= 0 && Bank < 12);
+    return Rom_Buffer[(Bank * 0x80000 + (address & 0x7FFFF)) ^ 1];
+}
+// A word at an odd address is the word that holds that byte, so it never reads past the image.
+template <int Bank> uint16_t Genesis_Read_Rom_Bank_Word(uint32_t address)
+{
+    static_assert(Bank >= 0 && Bank < 12);
+    const uint32_t offset = (Bank * 0x80000 + (address & 0x7FFFF)) & ~1u;
+    return static_cast<uint16_t>(Rom_Buffer[offset] | Rom_Buffer[offset + 1] << 8);
+}
 uint8_t Genesis_Read_Sram(uint32_t address);
 uint16_t Genesis_Read_Sram_Word(uint32_t address);
 void Genesis_Write_Sram(uint32_t address, uint32_t data);
@@ -66,6 +93,44 @@ uint16_t Genesis_Read_Io_Word(uint32_t address);
 void Genesis_Write_Io(uint32_t address, uint32_t data);
 void Genesis_Write_Io_Word(uint32_t address, uint32_t data);
 
+// ---- Building a console's handler set ----
+constexpr void Fill_Read_Slots(Main68kHandlerSet& set, int first, int last, MainReadByteHandler byte,
+                               MainReadWordHandler word)
+{
+    for (int slot = first; slot <= last; ++slot) {
+        set.Read_Byte[slot] = byte;
+        set.Read_Word[slot] = word;
+    }
+}
+constexpr void Fill_Write_Slots(Main68kHandlerSet& set, int first, int last, MainWriteHandler byte,
+                                MainWriteHandler word)
+{
+    for (int slot = first; slot <= last; ++slot) {
+        set.Write_Byte[slot] = byte;
+        set.Write_Word[slot] = word;
+    }
+}
+// ROM bank i into read slot slots[i], for the banks 0 .. count - 1.
+template <size_t... Banks> constexpr void Place_Rom_Banks(Main68kHandlerSet& set, const int (&slots)[sizeof...(Banks)],
+                                                          std::index_sequence<Banks...>)
+{
+    ((set.Read_Byte[slots[Banks]] = Genesis_Read_Rom_Bank<Banks>,
+      set.Read_Word[slots[Banks]] = Genesis_Read_Rom_Bank_Word<Banks>),
+     ...);
+}
+// Every slot reads 0 and ignores writes, with the VDP and work RAM where every console has them.
+constexpr Main68kHandlerSet Common_Handler_Set()
+{
+    Main68kHandlerSet set{};
+    Fill_Read_Slots(set, 0, 31, Genesis_Read_Unmapped, Genesis_Read_Unmapped_Word);
+    Fill_Write_Slots(set, 0, 15, Genesis_Write_Ignore, Genesis_Write_Ignore);
+    Fill_Read_Slots(set, 24, 24, Genesis_Read_Vdp, Genesis_Read_Vdp_Word);
+    Fill_Read_Slots(set, 28, 31, Genesis_Read_Ram, Genesis_Read_Ram_Word);
+    Fill_Write_Slots(set, 12, 12, Genesis_Write_Vdp, Genesis_Write_Vdp_Word);
+    Fill_Write_Slots(set, 14, 15, Genesis_Write_Ram, Genesis_Write_Ram_Word);
+    return set;
+}
+
 // ---- I/O area state ----
 // Bit 0 the Z80 is enabled (a setting), bit 1 it owns its bus, bit 2 it is held in reset;
 // it runs only when the value is exactly Z80_STATE_RUNNING.
@@ -83,7 +148,6 @@ extern uint8_t Bus_Read_Toggle;
 uint8_t Version_Register();
 
 // ---- The main 68000's region lists ----
-struct M68kFetchRegion;
 struct M68kDataRegion;
 inline constexpr int MAIN68K_FETCH_REGION_ROOM = 7;
 // Rewritten at every reset per console; the Sega CD and 32X window code rewrite single entries.

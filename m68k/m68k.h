@@ -170,9 +170,13 @@ void Sub68k_Write_Byte(uint32_t address, uint32_t value);
 void Sub68k_Write_Word(uint32_t address, uint32_t value);
 void Sub68k_Write_Long(uint32_t address, uint32_t value);
 
-// The sub CPU's bus, defined by the CD add-on: the sub instance's every data access, its
-// vectors and exception frames included, goes through these with the 24-bit address.
-uint8_t Sub_Bus_Read_Byte(uint32_t address);
-uint16_t Sub_Bus_Read_Word(uint32_t address);
-void Sub_Bus_Write_Byte(uint32_t address, uint32_t data);
-void Sub_Bus_Write_Word(uint32_t address, uint32_t data);
+// The sub CPU's bus, installed by the CD add-on (its Sub_Bus_* entry points): the sub
+// instance's every data access, its vectors and exception frames included, goes through these
+// with the 24-bit address. Until then every read gives 0 and every write is ignored.
+struct Sub68kBus {
+    uint8_t (*Read_Byte)(uint32_t address);
+    uint16_t (*Read_Word)(uint32_t address);
+    void (*Write_Byte)(uint32_t address, uint32_t data);
+    void (*Write_Word)(uint32_t address, uint32_t data);
+};
+extern Sub68kBus Sub68k_Bus;

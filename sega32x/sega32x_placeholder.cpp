@@ -13,8 +13,4 @@ uint16_t Sega32x_Read_Io_Word(uint32_t) { return 0; }
 void Sega32x_Write_Io(uint32_t, uint32_t) {}
 void Sega32x_Write_Io_Word(uint32_t, uint32_t) {}
 
-uint32_t Rom_Bank_32X;
-
-void Do_Nothing() {}
-
 int Start_32X(RomHeader*) { return 0; }

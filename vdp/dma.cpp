@@ -1,6 +1,6 @@
 // DMA: every transfer runs to completion when it starts; its duration is modelled afterwards
 // by counting its length down line by line (Vdp_Charge_Dma_Line).
-#include "vdp/addon_memories.h"
+#include "segacd/segacd.h"
 #include "vdp/neighbours.h"
 #include "vdp/vdp_internal.h"
 

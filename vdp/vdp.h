@@ -165,6 +165,26 @@ void Draw_Genesis_Line();
 // The same layers composed with the displayed 32X frame buffer.
 void Draw_32X_Line();
 
+// ---- The 32X picture ----
+// The 32X's video registers, as the line composition reads them; the 32X writes them and the
+// region choice writes the NTSC bit.
+struct VdpRegs32X {
+    uint32_t Bitmap_Mode;  // bits 0-1 mode, bit 7 PRI, bit 15 NTSC, bits 16-23 screen shift
+    uint32_t Fb_Control;   // bit 0 FS (displayed buffer), bits 13-15 PEN/HBLK/VBLK
+    uint32_t Fill_Data;
+    uint32_t Fill_Address;
+    uint32_t Fill_Length;
+};
+extern VdpRegs32X Vdp_Regs_32X;
+// The 32X's frame buffers and palette are its own memories (Frame_Buffers_32X, Palette_32X);
+// the composition and the colour tables read them through this view, which the 32X installs
+// when it connects. Until then both read as zero.
+struct Vdp32XMemories {
+    const uint16_t (*Frame_Buffers)[0x10000];  // two 128 KB buffers, each starting with its line table
+    const uint16_t* Palette;                   // 256 colours as written; bit 15 the priority bit
+};
+extern Vdp32XMemories Vdp_32X_Memories;
+
 // ---- Colours ----
 // Bit 0 set: RGB 5:5:5; clear: RGB 5:6:5.
 extern int Pixel_Format;
@@ -179,7 +199,7 @@ extern int Invert_Colors;
 
 extern uint16_t Cram_Color_Table[4096];   // 12-bit CRAM colour -> host pixel
 extern uint16_t Color_Table_32X[65536];   // 16-bit 32X colour (bit 15 ignored) -> host pixel
-extern uint16_t Palette_Colors_32X[256];  // Palette_32X through Color_Table_32X
+extern uint16_t Palette_Colors_32X[256];  // the 32X palette through Color_Table_32X
 extern uint16_t Vdp_Palette[256];         // line-cell index -> host pixel
 
 // Rebuilds the three colour tables from the settings and Pixel_Format; callers set

@@ -10,7 +10,6 @@
 #include "media/media.h"
 #include "online/online.h"
 #include "platform/platform.h"
-#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 #include <string>
@@ -28,26 +27,13 @@ TEST(RoundToNearest, HalfRoundsDownAndNegativesTruncate)
     EXPECT_EQ(Round_To_Nearest(227.36505982905982), 227);
 }
 
-TEST(LookupTables, CycleConversionAndCellArrangement)
+TEST(LookupTables, CycleConversion)
 {
     Build_Lookup_Tables();
     EXPECT_EQ(Main_To_Z80_Cycles[15], 7);
     EXPECT_EQ(Main_To_Z80_Cycles[30], 14);
     EXPECT_EQ(Main_To_Z80_Cycles[511], 238);
     for (int i = 0; i < 512; ++i) ASSERT_EQ(Main_To_Z80_Cycles[i], 7 * i / 15) << i;
-
-    EXPECT_EQ(Cell_Arrange_Table[0], 0);
-    EXPECT_EQ(Cell_Arrange_Table[1], 1);
-    EXPECT_EQ(Cell_Arrange_Table[2], 0x80);
-    EXPECT_EQ(Cell_Arrange_Table[3], 0x81);
-    EXPECT_EQ(Cell_Arrange_Table[512], 2);
-    EXPECT_EQ(Cell_Arrange_Table[513], 3);
-    // A permutation of the bank: every word reached exactly once.
-    std::vector<bool> seen(0x10000);
-    for (uint32_t e = 0; e < 0x10000; ++e) {
-        ASSERT_FALSE(seen[Cell_Arrange_Table[e]]) << e;
-        seen[Cell_Arrange_Table[e]] = true;
-    }
 }
 
 TEST(CountryOrder, OnlyThreeDistinctValuesSurvive)

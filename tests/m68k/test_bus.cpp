@@ -92,6 +92,7 @@ void Set_Up(bool main_instance, uint32_t ssp, uint32_t pc)
         std::memset(Main68k_Context.Interrupts, 0, 8);
         Main68k_Reset();
     } else {
+        Sub68k_Bus = {Main_Bus_Read_Byte, Main_Bus_Read_Word, Main_Bus_Write_Byte, Main_Bus_Write_Word};
         Sub68k_Set_Context(&M68k_Staging_Context);
         if (!tables_built[1]) Sub68k_Build_Jump_Table();
         tables_built[1] = true;
@@ -110,10 +111,6 @@ uint8_t Main_Bus_Read_Byte(uint32_t a) { return static_cast<uint8_t>(test_bus::r
 uint16_t Main_Bus_Read_Word(uint32_t a) { return static_cast<uint16_t>(test_bus::read_bus(a, true)); }
 void Main_Bus_Write_Byte(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, false); }
 void Main_Bus_Write_Word(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, true); }
-uint8_t Sub_Bus_Read_Byte(uint32_t a) { return static_cast<uint8_t>(test_bus::read_bus(a, false)); }
-uint16_t Sub_Bus_Read_Word(uint32_t a) { return static_cast<uint16_t>(test_bus::read_bus(a, true)); }
-void Sub_Bus_Write_Byte(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, false); }
-void Sub_Bus_Write_Word(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, true); }
 uint8_t Vdp_Acknowledge_Interrupt()
 {
     ++test_bus::Vdp_Acknowledges;

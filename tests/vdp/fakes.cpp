@@ -1,5 +1,6 @@
 #include "tests/vdp/fakes.h"
 
+#include "sega32x/sega32x.h"
 #include "vdp/neighbours.h"
 #include "vdp/vdp.h"
 
@@ -9,7 +10,6 @@ uint8_t Main_Ram[0x10000];
 int Console_Sega_Cd_On;
 uint32_t Main68k_Cycles_Per_Line = 488;
 uint32_t Main68k_Line_Target = 488;
-uint16_t Cell_Arrange_Table[0x10000];
 
 uint8_t Rom_Buffer[ROM_BUFFER_SIZE];
 uint32_t Rom_Size;
@@ -35,5 +35,6 @@ void Reset_Vdp_Fixture()
     Vdp_State.Lines_Per_Frame = 262;
     Vdp_State.Visible_Lines = 224;
     Vdp_Power_Reset();
+    Vdp_32X_Memories = {Frame_Buffers_32X, Palette_32X};
     Fake_Main68k.raised_levels.clear();
 }

@@ -248,12 +248,8 @@ void Main_Bus_Write_Word(uint32_t a, uint32_t d)
     Flat_Memory[even ^ 1] = static_cast<uint8_t>(d >> 8);
     Flat_Memory[even] = static_cast<uint8_t>(d);
 }
-// Nothing else raises interrupts here; the sub instance's bus is never used.
+// Nothing else raises interrupts here.
 uint8_t Vdp_Acknowledge_Interrupt() { return 0; }
-uint8_t Sub_Bus_Read_Byte(uint32_t) { return 0; }
-uint16_t Sub_Bus_Read_Word(uint32_t) { return 0; }
-void Sub_Bus_Write_Byte(uint32_t, uint32_t) {}
-void Sub_Bus_Write_Word(uint32_t, uint32_t) {}
 
 int main(int argc, char** argv)
 {

@@ -47,10 +47,6 @@ void Main_Bus_Write_Byte(uint32_t a, uint32_t d)
     Memory[(a & 0xFFFFFF) ^ 1] = static_cast<uint8_t>(d);
 }
 void Main_Bus_Write_Word(uint32_t a, uint32_t d) { set_bus_word(a, d); }
-uint8_t Sub_Bus_Read_Byte(uint32_t a) { return Main_Bus_Read_Byte(a); }
-uint16_t Sub_Bus_Read_Word(uint32_t a) { return Main_Bus_Read_Word(a); }
-void Sub_Bus_Write_Byte(uint32_t a, uint32_t d) { Main_Bus_Write_Byte(a, d); }
-void Sub_Bus_Write_Word(uint32_t a, uint32_t d) { Main_Bus_Write_Word(a, d); }
 uint8_t Vdp_Acknowledge_Interrupt() { return 0; }
 
 namespace {
@@ -485,6 +481,8 @@ int main(int argc, char** argv)
     }
     Main68k_Build_Jump_Table();
     Sub68k_Build_Jump_Table();
+    // Both instances over the one flat bus.
+    Sub68k_Bus = {Main_Bus_Read_Byte, Main_Bus_Read_Word, Main_Bus_Write_Byte, Main_Bus_Write_Word};
     Totals totals;
     std::map<std::string, unsigned> skips;
     for (const std::string& f : files) run_file(f, verbose, totals, skips);

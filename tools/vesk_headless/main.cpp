@@ -12,6 +12,8 @@
 #include "core/z80_map.h"
 #include "media/media.h"
 #include "platform/platform.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "tools/vesk_headless/bmp_writer.h"
 #include "tools/vesk_headless/options.h"
 #include "vdp/vdp.h"
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();
+    Connect_Sega_Cd();
+    Connect_32X();
     Pixel_Format = 0;
     Rebuild_Color_Tables();
 
