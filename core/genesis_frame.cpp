@@ -48,16 +48,15 @@ void start_line()
 
 void run_main68k_through_h_blank()
 {
-    Vdp_State.Status |= VDP_STATUS_H_BLANK;
+    Vdp_Begin_H_Blank();
     Main68k_Execute(Main68k_Line_Target - MAIN68K_H_BLANK_END_FROM_LINE_END);
-    Vdp_State.Status &= ~VDP_STATUS_H_BLANK;
+    Vdp_End_H_Blank();
 }
 
 template <bool Render> int run_genesis_frame()
 {
     VdpState& vdp = Vdp_State;
-    const uint32_t visible_lines = (Region_Pal && (vdp.Registers[1] & 0x08)) ? 240 : 224;
-    vdp.Visible_Lines = visible_lines;
+    const uint32_t visible_lines = Vdp_Choose_Visible_Lines(Region_Pal != 0);
 
     Psg_Pending_Samples = 0;
     Ym_Pending_Samples = 0;
@@ -70,20 +69,12 @@ template <bool Render> int run_genesis_frame()
     Z80_Clear_Cycle_Count(Z80_Context);
     Apply_Patch_Codes();
 
-    vdp.Status &= ~VDP_STATUS_V_BLANK;
-    vdp.Vram_Dirty = 1;
-    if (vdp.Registers[12] & 0x02) vdp.Status ^= VDP_STATUS_ODD_FRAME;
-    int32_t h_interrupt_counter = static_cast<int32_t>(vdp.Registers[10] & 0xFF);
-    vdp.Scan_Line = 0;
+    int32_t h_interrupt_counter = Vdp_Begin_Frame();
 
     for (; vdp.Scan_Line < visible_lines; ++vdp.Scan_Line) {
         start_line();
         run_main68k_through_h_blank();
-        if (--h_interrupt_counter < 0) {
-            vdp.Pending_Interrupts |= VDP_PENDING_H_INTERRUPT;
-            h_interrupt_counter = static_cast<int32_t>(vdp.Registers[10] & 0xFF);
-            Vdp_Update_Main68k_Irq();
-        }
+        Vdp_Count_H_Interrupt(h_interrupt_counter);
         if constexpr (Render) Draw_Genesis_Line();
         Main68k_Execute(Main68k_Line_Target);
         run_z80_to(Z80_Line_Target);
@@ -91,17 +82,11 @@ template <bool Render> int run_genesis_frame()
 
     // The V-blank line: one more H-interrupt count, then the V-interrupt a little way in.
     start_line();
-    if (--h_interrupt_counter < 0) {
-        vdp.Pending_Interrupts |= VDP_PENDING_H_INTERRUPT;
-        Vdp_Update_Main68k_Irq();
-    }
-    vdp.Status |= VDP_STATUS_V_BLANK | VDP_STATUS_H_BLANK;
+    Vdp_Count_Last_H_Interrupt(h_interrupt_counter);
+    Vdp_Enter_V_Blank();
     Main68k_Execute(Main68k_Line_Target - MAIN68K_V_INTERRUPT_FROM_LINE_END);
     run_z80_to(Z80_Line_Target - Z80_V_INTERRUPT_FROM_LINE_END);
-    vdp.Status &= ~VDP_STATUS_H_BLANK;
-    vdp.Status |= VDP_STATUS_V_INTERRUPT;
-    vdp.Pending_Interrupts |= VDP_PENDING_V_INTERRUPT;
-    Vdp_Update_Main68k_Irq();
+    Vdp_Raise_V_Interrupt();
     Z80_Raise_Irq(Z80_Context, 0xFF);
     Main68k_Execute(Main68k_Line_Target);
     run_z80_to(Z80_Line_Target);

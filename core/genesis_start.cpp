@@ -339,7 +339,7 @@ void Validate_Country_Order()
 
 int Redraw_Genesis_Screen()
 {
-    Vdp_State.Visible_Lines = (Region_Pal && (Vdp_State.Registers[1] & 0x08)) ? 240 : 224;
+    Vdp_Choose_Visible_Lines(Region_Pal != 0);
     for (Vdp_State.Scan_Line = 0; Vdp_State.Scan_Line < Vdp_State.Visible_Lines; ++Vdp_State.Scan_Line)
         Draw_Genesis_Line();
     return 0;

@@ -3,7 +3,9 @@
 #include "core/main_bus.h"
 
 #include "core/cartridge.h"
+#include "core/core.h"
 #include "m68k/m68k.h"
+#include "vdp/vdp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,14 +26,30 @@ M68kDataRegion bus_region(uint32_t low, uint32_t high, uintptr_t handler) { retu
 template <class Handler> uintptr_t handler_address(Handler handler) { return reinterpret_cast<uintptr_t>(handler); }
 
 void select_genesis_map() { Active_Handler_Set = Handler_Set_Genesis; }
+
+void raise_main68k_interrupt(int level) { Main68k_Raise_Interrupt(level, -1); }
+uint32_t main68k_line_cycles() { return Main68k_Read_Cycle_Count() - (Main68k_Line_Target - Main68k_Cycles_Per_Line); }
+uint32_t main68k_cycles_per_line() { return Main68k_Cycles_Per_Line; }
+
+// The VDP drives the 68000's interrupt line, answers its acknowledge, reads its place in the
+// line and takes the cycles of a DMA from its memory.
+void connect_vdp()
+{
+    Vdp_Hooks.Raise_Main68k_Interrupt = raise_main68k_interrupt;
+    Vdp_Hooks.Clear_Main68k_Interrupt = Main68k_Clear_Interrupt;
+    Vdp_Hooks.Main68k_Line_Cycles = main68k_line_cycles;
+    Vdp_Hooks.Main68k_Cycles_Per_Line = main68k_cycles_per_line;
+    Vdp_Hooks.Consume_Main68k_Cycles = Main68k_Consume_Cycles;
+    Main68k_Interrupt_Acknowledge = Vdp_Acknowledge_Interrupt;
+}
 int no_fetch_windows(M68kFetchRegion*) { return 0; }
 
 }  // namespace
 
 Main68kConsoleMap Main68k_Console_Maps[3] = {
-    {select_genesis_map, no_fetch_windows},
-    {select_genesis_map, no_fetch_windows},
-    {select_genesis_map, no_fetch_windows},
+    {select_genesis_map, no_fetch_windows, Genesis_Read_Dma_Source},
+    {select_genesis_map, no_fetch_windows, Genesis_Read_Dma_Source},
+    {select_genesis_map, no_fetch_windows, Genesis_Read_Dma_Source},
 };
 
 void Do_Nothing() {}
@@ -75,6 +93,7 @@ void fill_data_region_lists()
 
 int Init_Main68k()
 {
+    connect_vdp();
     fill_data_region_lists();
     Main68k_Fetch_Region_List[1] = ram_region(0xFF0000, 0xFFFFFF);
     Main68k_Fetch_Region_List[2] = ram_region(0xF00000, 0xF0FFFF);

@@ -17,11 +17,7 @@ namespace {
 // Host word order: a word is stored as one host 16-bit value, so its high (even) byte sits at
 // offset | 1. A word access at an odd address takes the word that holds that byte, so it never
 // reads past the end of its block.
-inline uint16_t host_word(const uint8_t* memory, uint32_t offset)
-{
-    offset &= ~1u;
-    return static_cast<uint16_t>(memory[offset] | memory[offset + 1] << 8);
-}
+inline uint16_t host_word(const uint8_t* memory, uint32_t offset) { return Read_Host_Word(memory, offset & ~1u); }
 inline void store_host_word(uint8_t* memory, uint32_t offset, uint32_t data)
 {
     offset &= ~1u;
@@ -160,4 +156,21 @@ void Select_Main68k_Map(int console)
                     : console >= CONSOLE_SEGA_CD ? CONSOLE_SEGA_CD
                                                  : CONSOLE_GENESIS;
     Main68k_Console_Maps[map].Select();
+    Vdp_Hooks.Read_Dma_Source = Main68k_Console_Maps[map].Read_Dma_Source;
 }
+
+bool Genesis_Read_Dma_Source(uint32_t address, uint16_t* words, uint32_t count)
+{
+    count = count < 0xFFFF ? count : 0xFFFF;
+    if (address < Rom_Size) {
+        // The ROM does not wrap: the start is at most 0x3FFFFE and a transfer at most 0xFFFF
+        // words, so it stays inside Rom_Buffer.
+        uint32_t offset = address & 0x3FFFFE;
+        for (uint32_t i = 0; i < count; ++i, offset += 2) words[i] = Read_Host_Word(Rom_Buffer, offset);
+        return true;
+    }
+    uint32_t offset = address & 0xFFFE;
+    for (uint32_t i = 0; i < count; ++i, offset = (offset + 2) & 0xFFFE) words[i] = Read_Host_Word(Main_Ram, offset);
+    return true;
+}
+static_assert(0x3FFFFE + 2 * 0xFFFF < ROM_BUFFER_SIZE, "a ROM transfer must stay inside Rom_Buffer");

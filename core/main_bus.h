@@ -39,23 +39,35 @@ enum : int { CONSOLE_GENESIS = 0, CONSOLE_32X = 1, CONSOLE_SEGA_CD = 2 };
 // What a console brings to the main 68000's map. Select copies its handler set into
 // Active_Handler_Set; Reset_Fetch_Windows resets the console's own windows, places their
 // fetch regions from the entry it is given (entry 2 of Main68k_Fetch_Region_List) on and
-// returns how many it placed. The Genesis map is the core's own; the add-ons install theirs
+// returns how many it placed (at most 2). The Genesis map is the core's own; the add-ons install theirs
 // when they connect (Connect_Sega_Cd, Connect_32X), and until then their console runs the
 // Genesis map.
 struct Main68kConsoleMap {
     void (*Select)();
     int (*Reset_Fetch_Windows)(M68kFetchRegion* list);
+    // What a VDP DMA from 68000 memory reads on this console (Vdp_Hooks.Read_Dma_Source).
+    bool (*Read_Dma_Source)(uint32_t address, uint16_t* words, uint32_t count);
 };
+// The Genesis's DMA source: the cartridge below Rom_Size, work RAM everywhere else. At most
+// 0xFFFF words, as a transfer's length register holds.
+bool Genesis_Read_Dma_Source(uint32_t address, uint16_t* words, uint32_t count);
 // By CONSOLE_GENESIS, CONSOLE_32X, CONSOLE_SEGA_CD.
 extern Main68kConsoleMap Main68k_Console_Maps[3];
 // Selects the console's map: 1 the 32X, 2 or more the Sega CD, anything else the Genesis.
 void Select_Main68k_Map(int console);
-// Application start: the main 68000's context, region lists and jump table.
+// Application start: the main 68000's context, region lists and jump table, and its
+// connection to the VDP (interrupt line, acknowledge, line position, DMA cycles).
 int Init_Main68k();
 // Clears work RAM, rewrites the fetch regions, resets the 68000 and selects the map.
 void Reset_Main68k_Console(int console);
 // An empty routine: the main 68000's reset callback, so that RESET resets nothing else.
 void Do_Nothing();
+
+// The 68000 word at an even offset of a memory kept in host word order.
+inline uint16_t Read_Host_Word(const uint8_t* memory, uint32_t offset)
+{
+    return static_cast<uint16_t>(memory[offset] | memory[offset + 1] << 8);
+}
 
 // ---- The Genesis set's handlers (the Sega CD and 32X sets share several) ----
 // ROM bank n (0-11) shows ROM offset n * 0x80000 + (address & 0x7FFFF) in whatever slot holds it.
@@ -68,8 +80,7 @@ template <int Bank> uint8_t Genesis_Read_Rom_Bank(uint32_t address)
 template <int Bank> uint16_t Genesis_Read_Rom_Bank_Word(uint32_t address)
 {
     static_assert(Bank >= 0 && Bank < 12);
-    const uint32_t offset = (Bank * 0x80000 + (address & 0x7FFFF)) & ~1u;
-    return static_cast<uint16_t>(Rom_Buffer[offset] | Rom_Buffer[offset + 1] << 8);
+    return Read_Host_Word(Rom_Buffer, (Bank * 0x80000 + (address & 0x7FFFF)) & ~1u);
 }
 uint8_t Genesis_Read_Sram(uint32_t address);
 uint16_t Genesis_Read_Sram_Word(uint32_t address);

@@ -8,7 +8,6 @@
 
 #include "core/main_bus.h"
 #include "m68k/m68k.h"
-#include "vdp/vdp.h"
 
 namespace m68k {
 

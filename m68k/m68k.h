@@ -124,7 +124,12 @@ void Main68k_Consume_Cycles(uint32_t cycles);  // main instance only
 uint32_t Main68k_Read_Pc();
 uint32_t Main68k_Fetch_Word(uint32_t address);       // 0xFFFFFFFF when no region holds it
 int Main68k_Raise_Interrupt(int level, int vector);  // the vector is ignored; always 0
+// The pending level back to none; the stopped flag and the other high bits stay.
+void Main68k_Clear_Interrupt();
 void Main68k_Take_Pending_Interrupt();
+// Answers the main instance's interrupt acknowledge with the level still pending after it
+// (the console installs the VDP's). Until then nothing stays pending.
+extern uint8_t (*Main68k_Interrupt_Acknowledge)();
 
 // Host-facing routines of the sub instance (no Consume_Cycles).
 int Sub68k_Build_Jump_Table();

@@ -49,6 +49,6 @@ constinit const Main68kHandlerSet Handler_Set_32X = sega_32x_set();
 
 void Connect_32X()
 {
-    Main68k_Console_Maps[CONSOLE_32X] = {select_32x_map, reset_32x_fetch_windows};
+    Main68k_Console_Maps[CONSOLE_32X] = {select_32x_map, reset_32x_fetch_windows, Genesis_Read_Dma_Source};
     Vdp_32X_Memories = {Frame_Buffers_32X, Palette_32X};
 }

@@ -1,5 +1,6 @@
 // The Sega CD's part of the main 68000's map: its handler set, the fetch windows of PRG RAM
-// and word RAM at every reset, and the connection of both to the console.
+// and word RAM at every reset, what a VDP DMA reads, and the connection of all three to the
+// console.
 #include "segacd/segacd.h"
 
 #include "core/main_bus.h"
@@ -38,12 +39,43 @@ int reset_sega_cd_fetch_windows(M68kFetchRegion* windows)
     return 2;
 }
 
+// Count words from host-word-order memory, the offset wrapping with the mask; at(offset)
+// gives the memory offset of the word the transfer offset reaches.
+template <class At>
+void read_words(const uint8_t* memory, uint32_t offset, uint32_t wrap, uint16_t* words, uint32_t count, At at)
+{
+    for (uint32_t i = 0; i < count; ++i, offset = (offset + 2) & wrap) words[i] = Read_Host_Word(memory, at(offset));
+}
+uint32_t straight(uint32_t offset) { return offset; }
+uint32_t through_cell_image(uint32_t offset) { return static_cast<uint32_t>(Cell_Arrange_Table[offset >> 1]) * 2; }
+
 }  // namespace
 
 constinit const Main68kHandlerSet Handler_Set_Sega_Cd = sega_cd_set();
 
+bool Sega_Cd_Read_Dma_Source(uint32_t address, uint16_t* words, uint32_t count)
+{
+    if (address < Rom_Size || address >= 0x240000) return Genesis_Read_Dma_Source(address, words, count);
+    count = count < 0xFFFF ? count : 0xFFFF;
+    if (address < 0x40000) {
+        read_words(Prg_Ram, ((address & 0x1FFFE) + Prg_Ram_Bank_Offset) & 0x7FFFE, 0x7FFFE, words, count, straight);
+        return true;
+    }
+    // Word RAM is read one word behind the source address.
+    switch (Word_Ram_Mode & 3) {
+        case 0: read_words(Word_Ram, (address - 2) & 0x3FFFE, 0x3FFFE, words, count, straight); return true;
+        case 1: return false;
+        default: {
+            const uint8_t* bank = Word_Ram_1M[(Word_Ram_Mode & 3) - 2];
+            read_words(bank, (address - 2) & 0x1FFFE, 0x1FFFE, words, count,
+                       address < 0x220000 ? straight : through_cell_image);
+            return true;
+        }
+    }
+}
+
 void Connect_Sega_Cd()
 {
     Build_Cell_Arrange_Table();
-    Main68k_Console_Maps[CONSOLE_SEGA_CD] = {select_sega_cd_map, reset_sega_cd_fetch_windows};
+    Main68k_Console_Maps[CONSOLE_SEGA_CD] = {select_sega_cd_map, reset_sega_cd_fetch_windows, Sega_Cd_Read_Dma_Source};
 }

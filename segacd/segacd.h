@@ -22,6 +22,10 @@ void Build_Cell_Arrange_Table();
 // the main 68000 (Handler_Set_Sega_Cd and the PRG-RAM and word-RAM fetch windows).
 void Connect_Sega_Cd();
 extern const Main68kHandlerSet Handler_Set_Sega_Cd;
+// What a VDP DMA from the main 68000's memory reads on the Sega CD: below the BIOS's end and
+// from 0x240000 as on the Genesis, PRG RAM through the main CPU's bank below 0x40000, word RAM
+// (in its mode's layout, the 1M cell image through Cell_Arrange_Table) up to 0x23FFFF.
+bool Sega_Cd_Read_Dma_Source(uint32_t address, uint16_t* words, uint32_t count);
 
 // ---- The main 68000's Sega CD handlers (slots of Handler_Set_Sega_Cd) ----
 uint8_t Sega_Cd_Read_Bios_Prg_Ram(uint32_t address);  // read slot 0

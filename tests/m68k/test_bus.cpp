@@ -42,6 +42,11 @@ void write_bus(uint32_t a, uint32_t v, bool word)
     Log.push_back({'w', word, a, v});
     if (On_Access) On_Access(Log.back());
 }
+uint8_t acknowledge_like_the_vdp()
+{
+    ++Vdp_Acknowledges;
+    return Vdp_Answer;
+}
 }  // namespace
 
 void Poke_Word(uint32_t address, uint16_t value) { std::memcpy(&Memory[address & 0xFFFFFE], &value, 2); }
@@ -81,6 +86,7 @@ void Set_Up(bool main_instance, uint32_t ssp, uint32_t pc)
     M68k_Staging_Context.Supervisor_Fetch_Regions = regions;
     M68k_Staging_Context.User_Fetch_Regions = regions;
     if (main_instance) {
+        Main68k_Interrupt_Acknowledge = acknowledge_like_the_vdp;
         Main68k_Set_Context(&M68k_Staging_Context);
         Main68k_Context.Cycle_Count = 0;
         if (!tables_built[0]) Main68k_Build_Jump_Table();
@@ -111,8 +117,3 @@ uint8_t Main_Bus_Read_Byte(uint32_t a) { return static_cast<uint8_t>(test_bus::r
 uint16_t Main_Bus_Read_Word(uint32_t a) { return static_cast<uint16_t>(test_bus::read_bus(a, true)); }
 void Main_Bus_Write_Byte(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, false); }
 void Main_Bus_Write_Word(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, true); }
-uint8_t Vdp_Acknowledge_Interrupt()
-{
-    ++test_bus::Vdp_Acknowledges;
-    return test_bus::Vdp_Answer;
-}

@@ -248,8 +248,6 @@ void Main_Bus_Write_Word(uint32_t a, uint32_t d)
     Flat_Memory[even ^ 1] = static_cast<uint8_t>(d >> 8);
     Flat_Memory[even] = static_cast<uint8_t>(d);
 }
-// Nothing else raises interrupts here.
-uint8_t Vdp_Acknowledge_Interrupt() { return 0; }
 
 int main(int argc, char** argv)
 {

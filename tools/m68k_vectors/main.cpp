@@ -47,7 +47,6 @@ void Main_Bus_Write_Byte(uint32_t a, uint32_t d)
     Memory[(a & 0xFFFFFF) ^ 1] = static_cast<uint8_t>(d);
 }
 void Main_Bus_Write_Word(uint32_t a, uint32_t d) { set_bus_word(a, d); }
-uint8_t Vdp_Acknowledge_Interrupt() { return 0; }
 
 namespace {
 
