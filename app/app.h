@@ -7,3 +7,5 @@
 
 // Rebuilds the menus with the current settings.
 void Build_Menus();
+// At program start: the console's menu rebuilds reach the front end (Console_Hooks).
+void Install_Front_End_Hooks();

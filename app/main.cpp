@@ -1,9 +1,11 @@
 // The program's entry. Until the window and the front end join, it starts the emulation
 // headless: the idle screen, or the game named on the command line, for a second of frames,
 // and reports where the machine stands.
+#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/z80_map.h"
+#include "host/host.h"
 #include "m68k/m68k.h"
 #include "media/media.h"
 #include "platform/platform.h"
@@ -15,8 +17,12 @@
 
 int main(int argc, char** argv)
 {
+    Platform_Use_Sdl_Backends();
     Platform_Set_Window_Title("Vesk Duo - Idle");
     Platform_Set_Message_Box_Recording(true);
+    Install_Media_Hooks();
+    Install_Host_Hooks();
+    Install_Front_End_Hooks();
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();

@@ -3,10 +3,10 @@
 // of each line.
 #include "core/core.h"
 
+#include "core/console_hooks.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
 #include "m68k/m68k.h"
-#include "media/media.h"
 #include "sound/sound.h"
 #include "vdp/vdp.h"
 #include "z80/z80.h"
@@ -67,7 +67,7 @@ template <bool Render> int run_genesis_frame()
     Bus_Request_Cycle = static_cast<uint32_t>(-1000);
     Main68k_Take_Cycle_Count();
     Z80_Clear_Cycle_Count(Z80_Context);
-    Apply_Patch_Codes();
+    Console_Hooks.Apply_Patch_Codes();
 
     int32_t h_interrupt_counter = Vdp_Begin_Frame();
 

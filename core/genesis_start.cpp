@@ -2,14 +2,11 @@
 // timing table every frame function reads.
 #include "core/core.h"
 
-#include "app/app.h"
+#include "core/console_hooks.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
 #include "core/settings.h"
 #include "core/z80_map.h"
-#include "host/host.h"
-#include "media/media.h"
-#include "online/online.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 #include "vdp/vdp.h"
@@ -174,7 +171,7 @@ void reopen_sound_output()
     if (!Sound_Enabled) return;
     Close_Sound_Output();
     // A failed start turns sound off just as a failed open does, with nothing left open.
-    if (!Open_Sound_Output() || !Start_Sound_Output()) {
+    if (!Open_Sound_Output(Region_Pal != 0) || !Start_Sound_Output()) {
         Close_Sound_Output();
         Sound_Enabled = 0;
     }
@@ -216,8 +213,7 @@ int Start_Genesis(RomHeader* header)
     static const RomHeader no_header{};
     const RomHeader& rom_header = header ? *header : no_header;
     Rom_Buffer_Swapped = 0;
-    Cleared_Width_Mode = 1;
-    Frames_To_Run = 0;
+    Console_Hooks.Clear_Screen_Borders();
     Emulation_Paused = 0;
     Debug_Mode = 0;
 
@@ -226,7 +222,7 @@ int Start_Genesis(RomHeader* header)
     Pad_Port_2.Control = 0;
     if (!Netplay_Dialog_Open) {
         set_sram_window(rom_header);
-        Read_Sram_File();
+        Console_Hooks.Read_Sram_File();
     } else {
         // No window and no .srm file: nothing of another game's battery RAM may stay behind.
         std::memset(Sram, 0, sizeof Sram);
@@ -243,12 +239,9 @@ int Start_Genesis(RomHeader* header)
     Apply_Region_Timing();
     if (Auto_Fix_Checksum) Fix_Rom_Checksum();
     reopen_sound_output();
-    Load_Patch_File();
-    Build_Menus();
-
-    Pace_Timer.Last_Tick = Platform_Get_Tick_Ms();
-    Pace_Timer.Current_Tick = 0;
-    Pace_Timer.Remainder_Ms = 0;
+    Console_Hooks.Load_Patch_File();
+    Console_Hooks.Build_Menus();
+    Console_Hooks.Restart_Pacing();
     Frame_Fn_Render = Run_Genesis_Frame;
     Frame_Fn_Skip = Run_Genesis_Frame_No_Render;
     return 1;
@@ -317,7 +310,7 @@ void Detect_Country_From_Header()
 
     const char* message = Region_Overseas ? (Region_Pal ? "Europe system (50 FPS)" : "USA system (60 FPS)")
                                           : (Region_Pal ? "Japan system (50 FPS)" : "Japan system (60 FPS)");
-    Show_Screen_Message(message, 1500);
+    Console_Hooks.Show_Screen_Message(message, 1500);
 
     set_vdp_pal_bit(Region_Pal != 0);
     if (Region_Pal)

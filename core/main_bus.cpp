@@ -10,8 +10,6 @@
 
 #include <utility>
 
-uint8_t Main_Ram[0x10000];
-
 namespace {
 
 // Host word order: a word is stored as one host 16-bit value, so its high (even) byte sits at
@@ -119,36 +117,9 @@ constexpr Main68kHandlerSet genesis_set()
     return set;
 }
 
-// Before the first selection every read gives 0 and every write is ignored.
-constexpr Main68kHandlerSet unselected_set()
-{
-    Main68kHandlerSet set{};
-    Fill_Read_Slots(set, 0, 31, Genesis_Read_Unmapped, Genesis_Read_Unmapped_Word);
-    Fill_Write_Slots(set, 0, 15, Genesis_Write_Ignore, Genesis_Write_Ignore);
-    return set;
-}
-
 }  // namespace
 
 constinit const Main68kHandlerSet Handler_Set_Genesis = genesis_set();
-constinit Main68kHandlerSet Active_Handler_Set = unselected_set();
-
-uint8_t Main_Bus_Read_Byte(uint32_t address)
-{
-    return Active_Handler_Set.Read_Byte[(address & 0xF80000) >> 19](address & 0xFFFFFF);
-}
-uint16_t Main_Bus_Read_Word(uint32_t address)
-{
-    return Active_Handler_Set.Read_Word[(address & 0xF80000) >> 19](address & 0xFFFFFF);
-}
-void Main_Bus_Write_Byte(uint32_t address, uint32_t data)
-{
-    Active_Handler_Set.Write_Byte[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFF);
-}
-void Main_Bus_Write_Word(uint32_t address, uint32_t data)
-{
-    Active_Handler_Set.Write_Word[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFFFF);
-}
 
 void Select_Main68k_Map(int console)
 {

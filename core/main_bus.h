@@ -1,38 +1,17 @@
-// The main 68000's bus: the entry points that dispatch through the active handler set, the
-// Genesis handler set and the maps the add-ons bring, the work RAM that the 68000 also reaches
-// directly, and the main 68000's set-up and reset per console.
+// The main 68000's map on the console: the Genesis handler set and its handlers, the maps the
+// add-ons bring, and the main 68000's set-up and reset per console. The bus itself (the
+// handler-set type, the active set, its entry points and the work RAM) is the 68000's own
+// (m68k/m68k.h); the console fills it.
 #pragma once
 
 #include "core/cartridge.h"
+#include "m68k/m68k.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
-// 64 KB of work RAM in host word order: the byte at 68000 offset x is element x ^ 1.
-extern uint8_t Main_Ram[0x10000];
-
-// Addresses are taken to their low 24 bits; data to 8 or 16 bits.
-uint8_t Main_Bus_Read_Byte(uint32_t address);
-uint16_t Main_Bus_Read_Word(uint32_t address);
-void Main_Bus_Write_Byte(uint32_t address, uint32_t data);
-void Main_Bus_Write_Word(uint32_t address, uint32_t data);
-
-// A handler decodes the whole 24-bit address it is given, whatever slot it sits in.
-using MainReadByteHandler = uint8_t (*)(uint32_t address);
-using MainReadWordHandler = uint16_t (*)(uint32_t address);
-using MainWriteHandler = void (*)(uint32_t address, uint32_t data);
-
-// Read slots of 512 KB (address bits 19-23), write slots of 1 MB (bits 20-23).
-struct Main68kHandlerSet {
-    MainReadByteHandler Read_Byte[32];
-    MainReadWordHandler Read_Word[32];
-    MainWriteHandler Write_Byte[16];
-    MainWriteHandler Write_Word[16];
-};
 extern const Main68kHandlerSet Handler_Set_Genesis;
-// The set the entry points consult; bank switching rewrites single slots of it.
-extern Main68kHandlerSet Active_Handler_Set;
 
 struct M68kFetchRegion;
 enum : int { CONSOLE_GENESIS = 0, CONSOLE_32X = 1, CONSOLE_SEGA_CD = 2 };

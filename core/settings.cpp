@@ -12,3 +12,5 @@ char Program_Dir[SETTINGS_PATH_SIZE];
 
 int Emulation_Paused = 0;
 int Debug_Mode = 0;
+int Netplay_Dialog_Open = 0;
+int Netplay_Game_Running = 0;

@@ -1,6 +1,6 @@
-// The settings the emulation reads, and the run state the front end and the console starts
-// share. The front end reads the settings file into them and writes them back; the console
-// reads them and never writes a setting.
+// The settings the emulation reads, and the run state the front end, online play and the
+// console starts share. The front end reads the settings file into the settings and writes them
+// back; the console reads them and never writes a setting.
 #pragma once
 
 #include <cstddef>
@@ -23,3 +23,7 @@ extern char Program_Dir[SETTINGS_PATH_SIZE];
 extern int Emulation_Paused;
 // 0 normal, 1-9 the debug view set shown, bit 0x100 a VDP-only redraw.
 extern int Debug_Mode;
+// 1 while the netplay server dialog runs: a game started then reads no battery file.
+extern int Netplay_Dialog_Open;
+// 1 while a netplay game runs.
+extern int Netplay_Game_Running;

@@ -26,3 +26,8 @@ extern int Cleared_Width_Mode;
 // ---- Input ----
 // Before each emulated frame: the pads' button fields from the keys and joysticks.
 void Poll_Controllers();
+
+// ---- The console's calls into the host ----
+// At program start: the console's messages, border clears and pacing restarts reach the host
+// through these (Console_Hooks).
+void Install_Host_Hooks();

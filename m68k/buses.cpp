@@ -9,7 +9,28 @@ uint16_t unconnected_read_word(uint32_t) { return 0; }
 void unconnected_write(uint32_t, uint32_t) {}
 uint8_t nothing_pending() { return 0; }
 
+constexpr Main68kHandlerSet unconnected_set()
+{
+    Main68kHandlerSet set{};
+    for (auto& handler : set.Read_Byte) handler = unconnected_read_byte;
+    for (auto& handler : set.Read_Word) handler = unconnected_read_word;
+    for (auto& handler : set.Write_Byte) handler = unconnected_write;
+    for (auto& handler : set.Write_Word) handler = unconnected_write;
+    return set;
+}
+
 }  // namespace
 
+uint8_t Main_Ram[0x10000];
+constinit Main68kHandlerSet Active_Handler_Set = unconnected_set();
+
+void Main68k_Use_Flat_Bus(MainReadByteHandler read_byte, MainReadWordHandler read_word, MainWriteHandler write_byte,
+                          MainWriteHandler write_word)
+{
+    for (auto& handler : Active_Handler_Set.Read_Byte) handler = read_byte;
+    for (auto& handler : Active_Handler_Set.Read_Word) handler = read_word;
+    for (auto& handler : Active_Handler_Set.Write_Byte) handler = write_byte;
+    for (auto& handler : Active_Handler_Set.Write_Word) handler = write_word;
+}
 uint8_t (*Main68k_Interrupt_Acknowledge)() = nothing_pending;
 constinit Sub68kBus Sub68k_Bus = {unconnected_read_byte, unconnected_read_word, unconnected_write, unconnected_write};

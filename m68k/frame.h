@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/main_bus.h"
 #include "m68k/m68k.h"
 
 namespace m68k {

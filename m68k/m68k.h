@@ -175,6 +175,51 @@ void Sub68k_Write_Byte(uint32_t address, uint32_t value);
 void Sub68k_Write_Word(uint32_t address, uint32_t value);
 void Sub68k_Write_Long(uint32_t address, uint32_t value);
 
+// ---- The main instance's bus, installed by the host ----
+// 64 KB of work RAM in host word order: the byte at 68000 offset x is element x ^ 1. The main
+// instance reaches 0xE00000-0xFFFFFF straight in it; the host maps it wherever else it shows.
+extern uint8_t Main_Ram[0x10000];
+
+// Every other address goes through a handler set: read slots of 512 KB (address bits 19-23),
+// write slots of 1 MB (bits 20-23). A handler decodes the whole 24-bit address it is given,
+// whatever slot it sits in.
+using MainReadByteHandler = uint8_t (*)(uint32_t address);
+using MainReadWordHandler = uint16_t (*)(uint32_t address);
+using MainWriteHandler = void (*)(uint32_t address, uint32_t data);
+struct Main68kHandlerSet {
+    MainReadByteHandler Read_Byte[32];
+    MainReadWordHandler Read_Word[32];
+    MainWriteHandler Write_Byte[16];
+    MainWriteHandler Write_Word[16];
+};
+// The set the entry points consult: the host copies its console's set in and bank switching
+// rewrites single slots. Before that every read gives 0 and every write is ignored.
+extern Main68kHandlerSet Active_Handler_Set;
+
+// The bus entry points, for the instance and for everything else that reaches its map (the
+// Z80's window, the debugger, the patch codes). Addresses are taken to their low 24 bits; data
+// to 8 or 16 bits.
+inline uint8_t Main_Bus_Read_Byte(uint32_t address)
+{
+    return Active_Handler_Set.Read_Byte[(address & 0xF80000) >> 19](address & 0xFFFFFF);
+}
+inline uint16_t Main_Bus_Read_Word(uint32_t address)
+{
+    return Active_Handler_Set.Read_Word[(address & 0xF80000) >> 19](address & 0xFFFFFF);
+}
+inline void Main_Bus_Write_Byte(uint32_t address, uint32_t data)
+{
+    Active_Handler_Set.Write_Byte[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFF);
+}
+inline void Main_Bus_Write_Word(uint32_t address, uint32_t data)
+{
+    Active_Handler_Set.Write_Word[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFFFF);
+}
+
+// A flat bus: every slot of Active_Handler_Set to the one handler of each kind (tools, tests).
+void Main68k_Use_Flat_Bus(MainReadByteHandler read_byte, MainReadWordHandler read_word, MainWriteHandler write_byte,
+                          MainWriteHandler write_word);
+
 // The sub CPU's bus, installed by the CD add-on (its Sub_Bus_* entry points): the sub
 // instance's every data access, its vectors and exception frames included, goes through these
 // with the 24-bit address. Until then every read gives 0 and every write is ignored.

@@ -126,3 +126,8 @@ int Read_Bram_File();
 int Write_Bram_File();
 void Clear_Bram();
 void Format_Bram(uint8_t* block_64_bytes);
+
+// ---- The console's calls into media ----
+// At program start: the console starts read the game's SRAM and patch-code files, and every
+// frame applies the patch codes, through these (Console_Hooks).
+void Install_Media_Hooks();

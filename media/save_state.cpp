@@ -4,10 +4,10 @@
 #include "media/media.h"
 #include "media/media_files.h"
 
+#include "core/console_hooks.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/z80_map.h"
-#include "host/host.h"
 #include "m68k/m68k.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
@@ -68,7 +68,7 @@ void Show_Slot_Message(const char* format)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, State_Slot);
-    Show_Screen_Message(text, STATE_MESSAGE_MS);
+    Console_Hooks.Show_Screen_Message(text, STATE_MESSAGE_MS);
 }
 
 uint32_t Valid_Access(uint32_t access)
@@ -320,7 +320,7 @@ int Read_State_File(const char* path)
     }
     Z80_Reset_Registers(Z80_Context);
     Import_Genesis_State(State_Buffer);
-    Cleared_Width_Mode = 1;
+    Console_Hooks.Clear_Screen_Borders();
     Vdp_State.Cram_Dirty = 1;
     Vdp_State.Vram_Dirty = 1;
     Show_Slot_Message("STATE %d LOADED");

@@ -51,6 +51,11 @@ void Platform_Set_Message_Box_Recording(bool recording, int scripted_answer = ME
 const std::vector<RecordedMessageBox>& Platform_Recorded_Message_Boxes();
 void Platform_Clear_Recorded_Message_Boxes();
 
+// ---- Backends ----
+// The SDL window and message boxes, for the program; tools and tests stay headless (the
+// vesk_platform_sdl library, the only one that links SDL).
+void Platform_Use_Sdl_Backends();
+
 // ---- Files ----
 // Reads a whole file of at most max_bytes; false when it cannot be opened, read, or is larger.
 bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes);

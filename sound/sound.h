@@ -44,7 +44,9 @@ void Psg_Write_Port(uint32_t value);
 void Psg_Flush();
 
 // ---- Output and dumps ----
-int Open_Sound_Output();
+// (Re)opens the output for Sound_Rate and the console's region (pal: 50 frames of 312 lines,
+// else 60 of 262), computing Samples_Per_Frame and Line_Sample_Table.
+int Open_Sound_Output(int pal);
 void Close_Sound_Output();
 int Start_Sound_Output();
 // The looping output buffer: Sound_Segments frame-sized segments; the pacing writes segment

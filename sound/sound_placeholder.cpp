@@ -3,8 +3,6 @@
 // computed as the real output will compute it, so the frame functions see real line counts.
 #include "sound/sound.h"
 
-#include "core/core.h"
-
 int Sound_Rate = 22050;
 int Sound_Stereo = 1;
 int Sound_Enabled = 0;
@@ -42,12 +40,12 @@ void Psg_Flush()
     Psg_Pending_Samples = 0;
 }
 
-int Open_Sound_Output()
+int Open_Sound_Output(int pal)
 {
-    const int lines = Region_Pal ? 312 : 262;
+    const int lines = pal ? 312 : 262;
     int rate = Sound_Rate;
     if (rate != 11025 && rate != 44100) rate = 22050;
-    Samples_Per_Frame = Region_Pal ? rate / 50 : (rate == 11025 ? 184 : rate == 22050 ? 368 : 735);
+    Samples_Per_Frame = pal ? rate / 50 : (rate == 11025 ? 184 : rate == 22050 ? 368 : 735);
     for (int line = 0; line <= lines; ++line) Line_Sample_Table[line].first = line * Samples_Per_Frame / lines;
     for (int line = 0; line < lines; ++line)
         Line_Sample_Table[line].count = Line_Sample_Table[line + 1].first - Line_Sample_Table[line].first;

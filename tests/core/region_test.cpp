@@ -55,7 +55,16 @@ TEST(CountryOrder, OnlyThreeDistinctValuesSurvive)
     Country_Order[0] = 0, Country_Order[1] = 1, Country_Order[2] = 2;
 }
 
-class RegionTest : public CoreTest {};
+// The region messages reach the host's message line.
+class RegionTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        Install_Host_Hooks();
+        Message_Text[0] = 0;
+    }
+};
 
 TEST_F(RegionTest, CountryFieldChoosesTheRegion)
 {

@@ -42,6 +42,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    Install_Media_Hooks();
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();
