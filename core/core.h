@@ -1,6 +1,20 @@
 // The console core: starting and resetting a Genesis game, the region and the timing that
 // every frame function reads, the frame functions themselves and the tables built once at
 // application start.
+//
+// The console wires the chips together and is driven from above in this order:
+// - once at application start: Init_Main68k (the 68000 and its lines to the VDP),
+//   Init_Z80_System, Build_Lookup_Tables, the add-ons' Connect_Sega_Cd and Connect_32X, and
+//   the layers' hooks (Install_Media_Hooks, Install_Host_Hooks, Install_Front_End_Hooks);
+//   then Load_Idle_Genesis_Bios for the idle screen;
+// - a game: media fills the cartridge (core/cartridge.h) and calls Start_Genesis, which resets
+//   every chip, applies the region's timing and installs the frame functions;
+// - each emulated frame: the pacing calls Frame_Fn_Render or Frame_Fn_Skip (one frame of
+//   core/frame.h); between frames the front end may call Hard_Reset_Genesis, the country
+//   command Detect_Country_From_Header and Apply_Region_Timing, the debugger
+//   Redraw_Genesis_Screen.
+// What it calls back: the game's files, the screen messages, the pacing and the menus through
+// Console_Hooks (core/console_hooks.h); nothing else above it.
 #pragma once
 
 #include "core/cartridge.h"

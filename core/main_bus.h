@@ -2,6 +2,12 @@
 // add-ons bring, and the main 68000's set-up and reset per console. The bus itself (the
 // handler-set type, the active set, its entry points and the work RAM) is the 68000's own
 // (m68k/m68k.h); the console fills it.
+//
+// Init_Main68k once at application start; the add-ons put their maps into
+// Main68k_Console_Maps when they connect; every console start and reset calls
+// Reset_Main68k_Console with its console, which resets the 68000 and selects the map (its
+// handler set and the VDP's DMA source); bank switching then rewrites single slots of
+// Active_Handler_Set. The handlers run inside the 68000's bus callbacks.
 #pragma once
 
 #include "core/cartridge.h"
