@@ -4,6 +4,7 @@
 uint8_t Rom_Buffer[ROM_BUFFER_SIZE];
 uint32_t Rom_Size;
 RomHeader* Current_Rom;
+char Rom_Name[ROM_NAME_SIZE];
 
 uint8_t Sram[0x10000];
 uint32_t Sram_Start;

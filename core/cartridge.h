@@ -38,6 +38,9 @@ struct RomHeader {
 };
 // The loaded game's record, null when no game is loaded.
 extern RomHeader* Current_Rom;
+// The game's name, which every per-game file is named after (media sets it at the load).
+constexpr size_t ROM_NAME_SIZE = 512;
+extern char Rom_Name[ROM_NAME_SIZE];
 
 // Swaps the two bytes of every 16-bit word. An odd count also swaps its last byte with the
 // byte after it, so that an odd-sized image keeps its last byte visible to the 68000: the

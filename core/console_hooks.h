@@ -9,6 +9,9 @@ struct ConsoleHooks {
     // ---- The game's files ----
     // Clears Sram and reads the game's battery file into it; 1 when a file was read.
     int (*Read_Sram_File)();
+    // A game started from the netplay dialog: Sram cleared, and what it writes there belongs to
+    // the session, never to the player's battery file.
+    void (*Clear_Sram_For_Netplay)();
     // Reads the game's patch-code list (every start); the active codes are written again once
     // a frame.
     int (*Load_Patch_File)();

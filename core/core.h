@@ -44,12 +44,6 @@ extern uint32_t Slave_Sh2_Cycles_Per_Line;
 extern uint32_t Main68k_Line_Target;
 extern uint32_t Z80_Line_Target;
 
-// The YM2612 and PSG clocks of each region, in Hz.
-inline constexpr int YM2612_CLOCK_NTSC = 7670453;
-inline constexpr int YM2612_CLOCK_PAL = 7600489;
-inline constexpr int PSG_CLOCK_NTSC = 3579545;
-inline constexpr int PSG_CLOCK_PAL = 3546894;
-
 // ---- Tables built once ----
 // Entry i = floor(7i / 15): main 68000 cycles to Z80 cycles. Indexes are bounded to 0..511.
 extern int Main_To_Z80_Cycles[512];
@@ -72,6 +66,9 @@ void Build_Lookup_Tables();
 // SH2s, the VDP's lines per frame and PAL status bit, then Ym_Init and Psg_Setup. Every
 // console start and the country command apply it.
 void Apply_Region_Timing();
+// Once at application start: the sound's calls for the region, the game's name, the program
+// directory and the screen messages (Sound_Hooks).
+void Connect_Sound();
 
 // ---- Frames ----
 using FrameFunction = int (*)();

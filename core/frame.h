@@ -109,10 +109,7 @@ template <class Console, bool Render> int run_frame()
     VdpState& vdp = Vdp_State;
     const uint32_t visible_lines = Vdp_Choose_Visible_Lines(Region_Pal != 0);
 
-    Psg_Pending_Samples = 0;
-    Ym_Pending_Samples = 0;
-    Psg_Buffer_Ptrs[0] = Ym_Buffer_Ptrs[0] = Mix_Buffer_Left;
-    Psg_Buffer_Ptrs[1] = Ym_Buffer_Ptrs[1] = Mix_Buffer_Right;
+    Start_Sound_Frame();
     Z80_Line_Target = 0;
     Main68k_Line_Target = 0;
     Bus_Request_Cycle = static_cast<uint32_t>(-1000);

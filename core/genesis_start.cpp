@@ -171,7 +171,7 @@ void reopen_sound_output()
     if (!Sound_Enabled) return;
     Close_Sound_Output();
     // A failed start turns sound off just as a failed open does, with nothing left open.
-    if (!Open_Sound_Output(Region_Pal != 0) || !Start_Sound_Output()) {
+    if (!Open_Sound_Output() || !Start_Sound_Output()) {
         Close_Sound_Output();
         Sound_Enabled = 0;
     }
@@ -184,7 +184,21 @@ void reset_console_hardware()
     Vdp_Power_Reset();
 }
 
+int region_pal() { return static_cast<int>(Region_Pal); }
+void set_region_ntsc() { Region_Pal = 0; }
+const char* loaded_game_name() { return Current_Rom ? Rom_Name : nullptr; }
+void enter_program_dir()
+{
+    if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
+}
+void show_screen_message(const char* text, int duration_ms) { Console_Hooks.Show_Screen_Message(text, duration_ms); }
+
 }  // namespace
+
+void Connect_Sound()
+{
+    Sound_Hooks = {region_pal, set_region_ntsc, loaded_game_name, enter_program_dir, show_screen_message};
+}
 
 int Round_To_Nearest(double x)
 {
@@ -224,8 +238,9 @@ int Start_Genesis(RomHeader* header)
         set_sram_window(rom_header);
         Console_Hooks.Read_Sram_File();
     } else {
-        // No window and no .srm file: nothing of another game's battery RAM may stay behind.
-        std::memset(Sram, 0, sizeof Sram);
+        // No window and no .srm file: nothing of another game's battery RAM may stay behind,
+        // and what this game writes is never saved over the player's file.
+        Console_Hooks.Clear_Sram_For_Netplay();
     }
 
     set_region_from_country();

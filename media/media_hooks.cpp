@@ -5,6 +5,7 @@
 void Install_Media_Hooks()
 {
     Console_Hooks.Read_Sram_File = Read_Sram_File;
+    Console_Hooks.Clear_Sram_For_Netplay = Clear_Sram_For_Netplay;
     Console_Hooks.Load_Patch_File = Load_Patch_File;
     Console_Hooks.Apply_Patch_Codes = Apply_Patch_Codes;
 }

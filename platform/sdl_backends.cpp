@@ -1,6 +1,8 @@
-// The SDL backends of the window title and the message boxes, and their installation.
+// The SDL backends of the window title, the message boxes and the sound device, and their
+// installation.
 #include "platform/platform.h"
 
+#include "platform/audio_internal.h"
 #include "platform/window_internal.h"
 
 #include <SDL.h>
@@ -33,4 +35,8 @@ int sdl_message_box(std::string_view text, std::string_view caption, unsigned fl
 
 }  // namespace
 
-void Platform_Use_Sdl_Backends() { Platform_Backends = {Platform_Window_Apply_Title, sdl_message_box}; }
+void Platform_Use_Sdl_Backends()
+{
+    Platform_Backends = {Platform_Window_Apply_Title, sdl_message_box};
+    Audio_Device = {Audio_Device_Open, Audio_Device_Close, Audio_Device_Pause};
+}
