@@ -4,8 +4,9 @@
 //
 // The console wires the chips together and is driven from above in this order:
 // - once at application start: Init_Main68k (the 68000 and its lines to the VDP),
-//   Init_Z80_System, Build_Lookup_Tables, the add-ons' Connect_Sega_Cd and Connect_32X, and
-//   the layers' hooks (Install_Media_Hooks, Install_Host_Hooks, Install_Front_End_Hooks);
+//   Init_Z80_System, Build_Lookup_Tables, Connect_Sound, the add-ons' Connect_Sega_Cd and
+//   Connect_32X, and the layers' hooks (Install_Media_Hooks, Install_Host_Hooks,
+//   Install_Front_End_Hooks);
 //   then Load_Idle_Genesis_Bios for the idle screen;
 // - a game: media fills the cartridge (core/cartridge.h) and calls Start_Genesis, which resets
 //   every chip, applies the region's timing and installs the frame functions;
@@ -14,7 +15,8 @@
 //   command Detect_Country_From_Header and Apply_Region_Timing, the debugger
 //   Redraw_Genesis_Screen.
 // What it calls back: the game's files, the screen messages, the pacing and the menus through
-// Console_Hooks (core/console_hooks.h); nothing else above it.
+// Console_Hooks (core/console_hooks.h); nothing else above it. The sound's calls into the
+// console (the region, the game's name) are Sound_Hooks, which Connect_Sound installs.
 #pragma once
 
 #include "core/cartridge.h"
