@@ -3,30 +3,7 @@
 # two libraries both define one: then the program would work only by the linker's order.
 cmake_minimum_required(VERSION 3.25)
 include(${GRAPH})
-
-foreach(library IN LISTS VESK_LIBRARIES)
-  set(links_${library} "")
-endforeach()
-foreach(edge IN LISTS VESK_LINKS)
-  string(REPLACE ">" ";" pair "${edge}")
-  list(GET pair 0 from)
-  list(GET pair 1 to)
-  list(APPEND links_${from} ${to})
-endforeach()
-
-# Everything a library reaches through its links.
-function(reach library out)
-  set(seen "")
-  set(queue ${links_${library}})
-  while(queue)
-    list(POP_FRONT queue next)
-    if(NOT next IN_LIST seen)
-      list(APPEND seen ${next})
-      list(APPEND queue ${links_${next}})
-    endif()
-  endwhile()
-  set(${out} "${seen}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/VeskLayers.cmake)
 
 set(problems "")
 foreach(library IN LISTS VESK_LIBRARIES)
@@ -54,7 +31,7 @@ foreach(library IN LISTS VESK_LIBRARIES)
 endforeach()
 
 foreach(library IN LISTS VESK_LIBRARIES)
-  reach(${library} reached)
+  vesk_link_reach(reached ${library} "${VESK_LINKS}")
   list(REMOVE_DUPLICATES used_${library})
   foreach(symbol IN LISTS used_${library})
     if(DEFINED defined_${symbol} AND NOT defined_${symbol} STREQUAL library
