@@ -19,10 +19,10 @@
 // are taken at the end of the current instruction. A save state reads and writes the main context through M68k_Staging_Context
 // (Main68k_Get_Context / Main68k_Set_Context).
 //
-// What it calls back: the main instance's bus accesses outside work RAM go to Main_Bus_Read_Byte
-// / _Word and Main_Bus_Write_Byte / _Word (core/main_bus.h), and taking an interrupt asks
-// Vdp_Acknowledge_Interrupt for the next pending level; the sub instance's every access goes to
-// Sub_Bus_* (below); RESET calls Reset_Callback. From inside those callbacks a handler may read
+// What it calls back, all of it installed by the host (below): the main instance's bus accesses
+// outside work RAM go through Active_Handler_Set (Main_Bus_Read_Byte / _Word, Main_Bus_Write_Byte
+// / _Word), and taking an interrupt asks Main68k_Interrupt_Acknowledge (the VDP's) for the next
+// pending level; the sub instance's every access goes to Sub68k_Bus; RESET calls Reset_Callback. From inside those callbacks a handler may read
 // the running count (*_Read_Cycle_Count), charge cycles (Main68k_Consume_Cycles), raise an
 // interrupt or cut the slice (*_Cut_Slice); *_Execute called again from there does nothing.
 #pragma once
