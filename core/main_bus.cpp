@@ -88,6 +88,21 @@ uint16_t Genesis_Read_Vdp_Word(uint32_t address)
     }
     return 0;
 }
+// The status without clearing its bits; the data port without moving its address (0).
+uint8_t Genesis_Peek_Vdp(uint32_t address)
+{
+    if (address >= 0xC00004 && address <= 0xC00007) {
+        const uint16_t status = Vdp_Peek_Status();
+        return static_cast<uint8_t>(address & 1 ? status : status >> 8);
+    }
+    return Genesis_Read_Vdp(address);
+}
+uint16_t Genesis_Peek_Vdp_Word(uint32_t address)
+{
+    if (address >= 0xC00000 && address <= 0xC00003) return 0;
+    if (address >= 0xC00004 && address <= 0xC00007) return Vdp_Peek_Status();
+    return Genesis_Read_Vdp_Word(address);
+}
 void Genesis_Write_Vdp(uint32_t address, uint32_t data)
 {
     if (address >= 0xC00000 && address <= 0xC00003)
@@ -120,6 +135,42 @@ constexpr Main68kHandlerSet genesis_set()
 }  // namespace
 
 constinit const Main68kHandlerSet Handler_Set_Genesis = genesis_set();
+
+namespace {
+
+// The VDP ports and the I/O area, and room for one form of each add-on.
+constexpr int PEEK_FORM_ROOM = 4;
+Main68kPeekForm Peek_Forms[PEEK_FORM_ROOM] = {
+    {Genesis_Read_Vdp, Genesis_Peek_Vdp, Genesis_Read_Vdp_Word, Genesis_Peek_Vdp_Word},
+    {Genesis_Read_Io, Genesis_Peek_Io, Genesis_Read_Io_Word, Genesis_Peek_Io_Word},
+};
+int Peek_Form_Count = 2;
+
+}  // namespace
+
+void Add_Main68k_Peek_Form(const Main68kPeekForm& form)
+{
+    for (int i = 0; i < Peek_Form_Count; ++i)
+        if (Peek_Forms[i].Read_Byte == form.Read_Byte && Peek_Forms[i].Read_Word == form.Read_Word) return;
+    if (Peek_Form_Count < PEEK_FORM_ROOM) Peek_Forms[Peek_Form_Count++] = form;
+}
+
+uint8_t Main_Bus_Peek_Byte(uint32_t address)
+{
+    address &= 0xFFFFFF;
+    const MainReadByteHandler handler = Active_Handler_Set.Read_Byte[address >> 19];
+    for (int i = 0; i < Peek_Form_Count; ++i)
+        if (handler == Peek_Forms[i].Read_Byte) return Peek_Forms[i].Peek_Byte(address);
+    return handler(address);
+}
+uint16_t Main_Bus_Peek_Word(uint32_t address)
+{
+    address &= 0xFFFFFF;
+    const MainReadWordHandler handler = Active_Handler_Set.Read_Word[address >> 19];
+    for (int i = 0; i < Peek_Form_Count; ++i)
+        if (handler == Peek_Forms[i].Read_Word) return Peek_Forms[i].Peek_Word(address);
+    return handler(address);
+}
 
 void Select_Main68k_Map(int console)
 {

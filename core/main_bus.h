@@ -17,6 +17,19 @@
 #include <cstdint>
 #include <utility>
 
+// What a read would return, without its side effects (the debugger's reads): a handler whose
+// read has an effect is read through its peek form. The console's own (the VDP ports, the I/O
+// area) are known from the start; an add-on adds its own when it connects.
+uint8_t Main_Bus_Peek_Byte(uint32_t address);
+uint16_t Main_Bus_Peek_Word(uint32_t address);
+struct Main68kPeekForm {
+    MainReadByteHandler Read_Byte;
+    MainReadByteHandler Peek_Byte;
+    MainReadWordHandler Read_Word;
+    MainReadWordHandler Peek_Word;
+};
+void Add_Main68k_Peek_Form(const Main68kPeekForm& form);
+
 extern const Main68kHandlerSet Handler_Set_Genesis;
 
 struct M68kFetchRegion;
@@ -81,12 +94,16 @@ void Genesis_Write_Ignore(uint32_t address, uint32_t data);
 uint8_t Genesis_Read_Vdp(uint32_t address);
 uint16_t Genesis_Read_Vdp_Word(uint32_t address);
 void Genesis_Write_Vdp(uint32_t address, uint32_t data);
+uint8_t Genesis_Peek_Vdp(uint32_t address);
+uint16_t Genesis_Peek_Vdp_Word(uint32_t address);
 void Genesis_Write_Vdp_Word(uint32_t address, uint32_t data);
 // 0xA00000-0xAFFFFF: the Z80 area, the I/O registers, the Z80 bus request and reset, the
 // SRAM control and the bank registers.
 uint8_t Genesis_Read_Io(uint32_t address);
 uint16_t Genesis_Read_Io_Word(uint32_t address);
 void Genesis_Write_Io(uint32_t address, uint32_t data);
+uint8_t Genesis_Peek_Io(uint32_t address);
+uint16_t Genesis_Peek_Io_Word(uint32_t address);
 void Genesis_Write_Io_Word(uint32_t address, uint32_t data);
 
 // ---- Building a console's handler set ----

@@ -50,5 +50,6 @@ constinit const Main68kHandlerSet Handler_Set_32X = sega_32x_set();
 void Connect_32X()
 {
     Main68k_Console_Maps[CONSOLE_32X] = {select_32x_map, reset_32x_fetch_windows, Genesis_Read_Dma_Source};
+    Add_Main68k_Peek_Form({Sega32x_Read_Io, Sega32x_Peek_Io, Sega32x_Read_Io_Word, Sega32x_Peek_Io_Word});
     Vdp_32X_Memories = {Frame_Buffers_32X, Palette_32X};
 }

@@ -12,5 +12,9 @@ uint8_t Sega32x_Read_Io(uint32_t) { return 0; }
 uint16_t Sega32x_Read_Io_Word(uint32_t) { return 0; }
 void Sega32x_Write_Io(uint32_t, uint32_t) {}
 void Sega32x_Write_Io_Word(uint32_t, uint32_t) {}
+uint8_t Sega32x_Peek_Io(uint32_t) { return 0; }
+uint16_t Sega32x_Peek_Io_Word(uint32_t) { return 0; }
+
+uint8_t Sdram_32X[0x40000];
 
 int Start_32X(RomHeader*) { return 0; }
