@@ -24,6 +24,23 @@ constexpr Main68kHandlerSet unconnected_set()
 uint8_t Main_Ram[0x10000];
 constinit Main68kHandlerSet Active_Handler_Set = unconnected_set();
 
+uint8_t Main_Bus_Read_Byte(uint32_t address)
+{
+    return Active_Handler_Set.Read_Byte[(address & 0xF80000) >> 19](address & 0xFFFFFF);
+}
+uint16_t Main_Bus_Read_Word(uint32_t address)
+{
+    return Active_Handler_Set.Read_Word[(address & 0xF80000) >> 19](address & 0xFFFFFF);
+}
+void Main_Bus_Write_Byte(uint32_t address, uint32_t data)
+{
+    Active_Handler_Set.Write_Byte[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFF);
+}
+void Main_Bus_Write_Word(uint32_t address, uint32_t data)
+{
+    Active_Handler_Set.Write_Word[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFFFF);
+}
+
 void Main68k_Use_Flat_Bus(MainReadByteHandler read_byte, MainReadWordHandler read_word, MainWriteHandler write_byte,
                           MainWriteHandler write_word)
 {

@@ -222,23 +222,12 @@ extern Main68kHandlerSet Active_Handler_Set;
 
 // The bus entry points, for the instance and for everything else that reaches its map (the
 // Z80's window, the debugger, the patch codes). Addresses are taken to their low 24 bits; data
-// to 8 or 16 bits.
-inline uint8_t Main_Bus_Read_Byte(uint32_t address)
-{
-    return Active_Handler_Set.Read_Byte[(address & 0xF80000) >> 19](address & 0xFFFFFF);
-}
-inline uint16_t Main_Bus_Read_Word(uint32_t address)
-{
-    return Active_Handler_Set.Read_Word[(address & 0xF80000) >> 19](address & 0xFFFFFF);
-}
-inline void Main_Bus_Write_Byte(uint32_t address, uint32_t data)
-{
-    Active_Handler_Set.Write_Byte[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFF);
-}
-inline void Main_Bus_Write_Word(uint32_t address, uint32_t data)
-{
-    Active_Handler_Set.Write_Word[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFFFF);
-}
+// to 8 or 16 bits. Kept out of line: one call site per kind beats an indirect call at every
+// access of every opcode handler in the console's frames.
+uint8_t Main_Bus_Read_Byte(uint32_t address);
+uint16_t Main_Bus_Read_Word(uint32_t address);
+void Main_Bus_Write_Byte(uint32_t address, uint32_t data);
+void Main_Bus_Write_Word(uint32_t address, uint32_t data);
 
 // A flat bus: every slot of Active_Handler_Set to the one handler of each kind (tools, tests).
 void Main68k_Use_Flat_Bus(MainReadByteHandler read_byte, MainReadWordHandler read_word, MainWriteHandler write_byte,
