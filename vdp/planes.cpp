@@ -26,8 +26,6 @@ inline uint32_t Name_Row(uint32_t table_base, uint32_t row, uint32_t shift)
 }
 inline uint32_t Name_Entry(uint32_t row_word, uint32_t column) { return Vram[(row_word + column) & 0x7FFF]; }
 
-inline bool Entry_Priority(uint32_t entry) { return (entry & 0x8000) != 0; }
-
 // What a name-table entry's flip, palette and priority bits (entry >> 11) make of its cells:
 // lanes ready to combine with the pixels, for each mode, and how its row is fetched.
 struct alignas(128) EntryLanes {  // a power-of-two stride indexes with one shift
@@ -39,7 +37,6 @@ struct alignas(128) EntryLanes {  // a power-of-two stride indexes with one shif
     EightCells unshadow;          // the mask a high-priority entry applies in shadow/highlight mode
     EightCells multipliers;       // for Spread_Row, with flip_shift
     uint32_t flip_shift;
-    uint32_t vflip;  // which of the line's two pattern rows: fy or 7 - fy
 };
 struct EntryLaneTable {
     EntryLanes by_bits[32];
@@ -58,33 +55,103 @@ constexpr EntryLaneTable Make_Entry_Lanes(bool shadow_highlight)
                         Splat(transparent),
                         Splat((shadow_highlight && high) ? ~0x4040u : 0xFFFF),
                         Pixel_Multipliers[i & 1],
-                        (i & 1) ? 16u : 0u,
-                        (i >> 1) & 1};
+                        (i & 1) ? 16u : 0u};
     }
     return t;
 }
 template <bool ShadowHighlight> inline constexpr EntryLaneTable Entry_Lanes = Make_Entry_Lanes(ShadowHighlight);
 
-template <bool ShadowHighlight> inline const EntryLanes& Lanes_Of(uint32_t entry)
-{
-    return Entry_Lanes<ShadowHighlight>.by_bits[entry >> 11];
-}
-
-// The VRAM word offsets, within a tile, of the line's pattern row fy and of its vertically
-// flipped row 7 - fy (interlace double: rows of 8 bytes in 64-byte tiles).
-struct PatternRows {
-    uint32_t words[2];
+// A plane's cells on a line are drawn in two steps. First the name-table entries of the run
+// are turned, eight at a time, into the VRAM word index of each cell's pattern row and the
+// offset of its entry lanes; then each cell's row is fetched, spread and combined with the
+// line cells. Up to 41 cells (Cells_Per_Line + 1), in whole groups of eight.
+constexpr uint32_t RUN_ROOM = 48;
+struct CellRun {
+    alignas(16) uint16_t pattern_word[RUN_ROOM];  // word index of the cell's pattern row
+    alignas(16) uint16_t lanes_offset[RUN_ROOM];  // byte offset of its EntryLanes: (entry >> 11) x 128
 };
-template <bool InterlaceDouble> inline PatternRows Pattern_Rows(uint32_t fy)
+static_assert(sizeof(EntryLanes) == 128);
+
+template <bool ShadowHighlight> inline const EntryLanes& Lanes_At(const CellRun& run, uint32_t k)
 {
-    constexpr uint32_t ROW_WORDS = InterlaceDouble ? 4 : 2;
-    return {{fy * ROW_WORDS, (7 - fy) * ROW_WORDS}};
+    return *reinterpret_cast<const EntryLanes*>(reinterpret_cast<const char*>(Entry_Lanes<ShadowHighlight>.by_bits) +
+                                                run.lanes_offset[k]);
 }
 
-// An entry's pattern row at the line's fine row.
-template <bool InterlaceDouble> inline uint32_t Entry_Row(uint32_t entry, const EntryLanes& e, const PatternRows& rows)
+// The pattern row of eight entries at the fine row fy (interlace double: rows of 8 bytes in
+// 64-byte tiles). The vertical flip reads row 7 - fy, an exclusive or of the row offset.
+template <bool InterlaceDouble> inline EightCells Pattern_Words(EightCells entries, EightCells row_offset)
 {
-    return Fetch_Pattern_Words(((entry & 0x7FFu) << (InterlaceDouble ? 5 : 4)) + rows.words[e.vflip]);
+    constexpr uint32_t TILE_SHIFT = InterlaceDouble ? 5 : 4;
+    constexpr uint32_t FLIPPED_ROWS = InterlaceDouble ? 28 : 14;
+    constexpr uint32_t TILE_MASK = InterlaceDouble ? 0x7FE0 : 0x7FF0;
+    const EightCells tile_rows = ((entries << TILE_SHIFT) & Splat(TILE_MASK)) | row_offset;
+    const EightCells vflip = (EightCells)((EightMasks)(entries << 3) >> 15);
+    return tile_rows ^ (vflip & Splat(FLIPPED_ROWS));
+}
+template <bool InterlaceDouble> inline uint32_t Row_Offset(uint32_t fy) { return fy * (InterlaceDouble ? 4 : 2); }
+
+inline void Store_Run_Group(CellRun& run, uint32_t k, EightCells pattern_words, EightCells entries)
+{
+    Store_Cells(&run.pattern_word[k], pattern_words);
+    Store_Cells(&run.lanes_offset[k], (entries & Splat(0xF800)) >> 4);
+}
+
+// count entries of one name-table row from column on, the column wrapping at h_mask and the
+// entry address at the end of VRAM, all at the fine row fy.
+template <bool InterlaceDouble>
+void Fetch_Run(CellRun& run, uint32_t row_word, uint32_t column, uint32_t h_mask, uint32_t count, uint32_t fy)
+{
+    const EightCells row_offset = Splat(Row_Offset<InterlaceDouble>(fy));
+    for (uint32_t k = 0; k < count; k += 8) {
+        EightCells entries;
+        const uint32_t word = (row_word + column) & 0x7FFF;
+        if (column + 8 <= h_mask + 1 && word + 8 <= 0x8000) [[likely]] {
+            entries = Load_Cells(&Vram[word]);
+            column = (column + 8) & h_mask;
+        } else {
+            for (uint32_t i = 0; i < 8; ++i, column = (column + 1) & h_mask) entries[i] = Name_Entry(row_word, column);
+        }
+        Store_Run_Group(run, k, Pattern_Words<InterlaceDouble>(entries, row_offset), entries);
+    }
+}
+
+// The same with two-cell column scroll: the run's cell k belongs to scroll column c = c0 + k,
+// and from the second cell on each even c in 0-0x7E reloads the row from VSRAM word
+// c + vsram_offset (plane A 0, plane B 1).
+template <bool InterlaceDouble> void Fetch_Column_Scrolled_Run(CellRun& run, uint32_t line, uint32_t table_base,
+                                                               uint32_t column, int32_t c0, uint16_t first_vscroll,
+                                                               uint32_t vsram_offset, uint32_t count)
+{
+    const VdpState& s = Vdp_State;
+    VerticalPosition v = Vertical_From<InterlaceDouble>(line, first_vscroll, s.Scroll_V_Mask);
+    for (uint32_t k = 0; k < count; k += 8) {
+        EightCells entries, row_offsets;
+        for (uint32_t i = 0; i < 8; ++i, column = (column + 1) & s.Scroll_H_Mask) {
+            const int32_t c = c0 + static_cast<int32_t>(k + i);
+            if (k + i > 0 && (c & 1) == 0 && c >= 0 && c <= 0x7E)
+                v = Vertical_From<InterlaceDouble>(line, Vsram[(c + vsram_offset) & 0x3F], s.Scroll_V_Mask);
+            entries[i] = Name_Entry(Name_Row(table_base, v.row, s.Scroll_Shift), column);
+            row_offsets[i] = static_cast<uint16_t>(Row_Offset<InterlaceDouble>(v.fy));
+        }
+        Store_Run_Group(run, k, Pattern_Words<InterlaceDouble>(entries, row_offsets), entries);
+    }
+}
+
+// The run of a scroll plane over its cells first_cell to first_cell + count - 1 of the line.
+template <bool InterlaceDouble, bool ColumnScroll>
+void Fetch_Plane_Run(CellRun& run, uint32_t line, uint32_t table_base, uint32_t column, int32_t c0,
+                     uint16_t first_vscroll, uint32_t vsram_offset, uint32_t count)
+{
+    const VdpState& s = Vdp_State;
+    if constexpr (ColumnScroll) {
+        Fetch_Column_Scrolled_Run<InterlaceDouble>(run, line, table_base, column, c0, first_vscroll, vsram_offset,
+                                                   count);
+    } else {
+        const VerticalPosition v = Vertical_From<InterlaceDouble>(line, first_vscroll, s.Scroll_V_Mask);
+        Fetch_Run<InterlaceDouble>(run, Name_Row(table_base, v.row, s.Scroll_Shift), column, s.Scroll_H_Mask, count,
+                                   v.fy);
+    }
 }
 
 // Plane B: always drawn first, so it sets every cell it covers: opaque pixels palette line x
@@ -96,29 +163,14 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
     const VdpState& s = Vdp_State;
     const uint16_t hs = Vram_Word_At(s.H_Scroll_Base + (line & s.H_Scroll_Mask) * 4 + 2);
     const uint32_t col0 = ((hs ^ 0x3FF) & 0x3FF) >> 3;
-    const uint32_t h_mask = s.Scroll_H_Mask;
-    uint32_t column = col0 & h_mask;
+    const uint32_t count = s.Cells_Per_Line + 1;
+    CellRun run;
+    Fetch_Plane_Run<InterlaceDouble, ColumnScroll>(run, line, s.Scroll_B_Base, col0 & s.Scroll_H_Mask,
+                                                   static_cast<int32_t>(col0 & 1) - 2, Vsram[1], 1, count);
     uint16_t* cell = line_start + (hs & 7);
-    VerticalPosition v = Vertical_From<InterlaceDouble>(line, Vsram[1], s.Scroll_V_Mask);
-    uint32_t row_word = Name_Row(s.Scroll_B_Base, v.row, s.Scroll_Shift);
-    PatternRows rows = Pattern_Rows<InterlaceDouble>(v.fy);
-    int32_t c = static_cast<int32_t>(col0 & 1) - 2;
-    const uint32_t cells = s.Cells_Per_Line;
-    for (uint32_t k = 0; k <= cells; ++k, ++c, cell += 8) {
-        if (ColumnScroll && k > 0 && (c & 1) == 0 && c >= 0 && c <= 0x7E) {
-            v = Vertical_From<InterlaceDouble>(line, Vsram[(c + 1) & 0x3F], s.Scroll_V_Mask);
-            row_word = Name_Row(s.Scroll_B_Base, v.row, s.Scroll_Shift);
-            rows = Pattern_Rows<InterlaceDouble>(v.fy);
-        }
-        const uint32_t entry = Name_Entry(row_word, column);
-        column = (column + 1) & h_mask;
-        const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
-        const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, e, rows);
-        if (pattern == 0) {
-            Store_Cells(cell, e.transparent);
-            continue;
-        }
-        const EightCells pixels = Spread_Row(pattern, e.flip_shift, e.multipliers);
+    for (uint32_t k = 0; k < count; ++k, cell += 8) {
+        const EntryLanes& e = Lanes_At<ShadowHighlight>(run, k);
+        const EightCells pixels = Spread_Row(Fetch_Pattern_Words(run.pattern_word[k]), e.flip_shift, e.multipliers);
         // The transparent value's bits are part of plane_b, so clearing the other bits of
         // transparent pixels leaves either 0 or that value (always 0 without shadow/highlight).
         const EightCells clear = ShadowHighlight ? Where(pixels == 0) & ~e.transparent : Where(pixels == 0);
@@ -130,12 +182,9 @@ void Draw_Plane_B(uint16_t* line_start, uint32_t line)
 // keeps the cell's flags (and, in shadow/highlight mode, its shadow); a high-priority one
 // covers anything, and in shadow/highlight mode first unshadows all 8 cells of its entry.
 // With Partial only the lanes in shown are written.
-template <bool ShadowHighlight, bool InterlaceDouble, bool Partial = false>
-inline void Write_Over_Cells(uint16_t* cell, uint32_t entry, const PatternRows& rows, EightCells shown = EightCells{})
+template <bool ShadowHighlight, bool Partial = false>
+inline void Write_Over_Cells(uint16_t* cell, const EntryLanes& e, uint32_t pattern, EightCells shown = EightCells{})
 {
-    const EntryLanes& e = Lanes_Of<ShadowHighlight>(entry);
-    const uint32_t pattern = Entry_Row<InterlaceDouble>(entry, e, rows);
-    if (pattern == 0 && !(ShadowHighlight && Entry_Priority(entry))) return;
     const EightCells pixels = Spread_Row(pattern, e.flip_shift, e.multipliers);
     EightCells old = Load_Cells(cell);
     if constexpr (ShadowHighlight) old &= e.unshadow;
@@ -147,6 +196,13 @@ inline void Write_Over_Cells(uint16_t* cell, uint32_t entry, const PatternRows& 
     Store_Cells(cell, old ^ ((old ^ value) & written));
 }
 
+template <bool ShadowHighlight> inline void Write_Over_Run(uint16_t* cell, const CellRun& run, uint32_t count)
+{
+    for (uint32_t k = 0; k < count; ++k, cell += 8)
+        Write_Over_Cells<ShadowHighlight>(cell, Lanes_At<ShadowHighlight>(run, k),
+                                          Fetch_Pattern_Words(run.pattern_word[k]));
+}
+
 template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll>
 void Draw_Plane_A(uint16_t* line_start, uint32_t line, uint32_t first_cell, uint32_t cell_count)
 {
@@ -154,28 +210,16 @@ void Draw_Plane_A(uint16_t* line_start, uint32_t line, uint32_t first_cell, uint
     const uint16_t hs = Vram_Word_At(s.H_Scroll_Base + (line & s.H_Scroll_Mask) * 4);
     const uint32_t col0 = ((hs ^ 0x3FF) & 0x3FF) >> 3;
     const uint32_t fine = hs & 7;
-    const uint32_t h_mask = s.Scroll_H_Mask;
-    uint32_t column = (col0 + first_cell) & h_mask;
-    uint16_t* cell = line_start + fine + 8 * first_cell;
-    int32_t c = static_cast<int32_t>(first_cell + (col0 & 1)) - 2;
-    VerticalPosition v = Vertical_From<InterlaceDouble>(
-        line, Vsram[c >= 0 ? (static_cast<uint32_t>(c) & s.V_Scroll_Mode & 0x3F) : 0], s.Scroll_V_Mask);
-    uint32_t row_word = Name_Row(s.Scroll_A_Base, v.row, s.Scroll_Shift);
-    PatternRows rows = Pattern_Rows<InterlaceDouble>(v.fy);
+    const int32_t c0 = static_cast<int32_t>(first_cell + (col0 & 1)) - 2;
+    const uint16_t first_vscroll = Vsram[c0 >= 0 ? (static_cast<uint32_t>(c0) & s.V_Scroll_Mode & 0x3F) : 0];
+    CellRun run;
     // n whole cells, then the part of one more that reaches the end of the range.
-    for (uint32_t k = 0; k <= cell_count; ++k, ++c, cell += 8) {
-        if (ColumnScroll && k > 0 && (c & 1) == 0 && c >= 0 && c <= 0x7E) {
-            v = Vertical_From<InterlaceDouble>(line, Vsram[c & 0x3F], s.Scroll_V_Mask);
-            row_word = Name_Row(s.Scroll_A_Base, v.row, s.Scroll_Shift);
-            rows = Pattern_Rows<InterlaceDouble>(v.fy);
-        }
-        const uint32_t entry = Name_Entry(row_word, column);
-        column = (column + 1) & h_mask;
-        if (k < cell_count)
-            Write_Over_Cells<ShadowHighlight, InterlaceDouble>(cell, entry, rows);
-        else
-            Write_Over_Cells<ShadowHighlight, InterlaceDouble, true>(cell, entry, rows, First_Lanes(8 - fine));
-    }
+    Fetch_Plane_Run<InterlaceDouble, ColumnScroll>(run, line, s.Scroll_A_Base, (col0 + first_cell) & s.Scroll_H_Mask,
+                                                   c0, first_vscroll, 0, cell_count + 1);
+    uint16_t* cell = line_start + fine + 8 * first_cell;
+    Write_Over_Run<ShadowHighlight>(cell, run, cell_count);
+    Write_Over_Cells<ShadowHighlight, true>(cell + 8 * cell_count, Lanes_At<ShadowHighlight>(run, cell_count),
+                                            Fetch_Pattern_Words(run.pattern_word[cell_count]), First_Lanes(8 - fine));
 }
 
 template <bool ShadowHighlight, bool InterlaceDouble>
@@ -183,11 +227,10 @@ void Draw_Window(uint16_t* line_start, uint32_t line, uint32_t first_cell, uint3
 {
     const VdpState& s = Vdp_State;
     // The row start can point past VRAM's end (register 3 and the row width): wrap at 64 KB.
-    const uint32_t row_word = Name_Row(s.Window_Base, line >> 3, s.Window_Row_Shift);
-    const PatternRows rows = Pattern_Rows<InterlaceDouble>(line & 7);
-    uint16_t* cell = line_start + 8 + 8 * first_cell;
-    for (uint32_t i = 0; i < cell_count; ++i, cell += 8)
-        Write_Over_Cells<ShadowHighlight, InterlaceDouble>(cell, Name_Entry(row_word, first_cell + i), rows);
+    CellRun run;
+    Fetch_Run<InterlaceDouble>(run, Name_Row(s.Window_Base, line >> 3, s.Window_Row_Shift), first_cell, 0xFFFF,
+                               cell_count, line & 7);
+    Write_Over_Run<ShadowHighlight>(line_start + 8 + 8 * first_cell, run, cell_count);
 }
 
 template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll>
