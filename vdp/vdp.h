@@ -15,6 +15,17 @@ struct SpriteCacheEntry {
     int32_t Last_X;
     int32_t Last_Y;
     uint16_t Attr;
+    // Worked out with the fields above, for the lines that draw the sprite: its row on line l
+    // is ((l ^ Row_Xor) + Row_Add) & 31 (l - Y, mirrored when flipped vertically), in pattern
+    // rows from Tile_Row, its tile's first; columns are Column_Rows apart, and Columns of them
+    // are drawn from First_Column_X (the rightmost one when flipped horizontally) when the
+    // sprite lies wholly inside the line.
+    uint32_t Row_Xor;
+    uint32_t Row_Add;
+    uint16_t Tile_Row;
+    uint8_t Column_Rows;
+    uint8_t Columns;
+    int32_t First_Column_X;
 };
 constexpr int SPRITE_CACHE_ROOM = 100;
 constexpr int SPRITE_CACHE_LIMIT = 80;
