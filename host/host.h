@@ -11,6 +11,9 @@ extern int Message_Active;
 extern uint32_t Message_Expiry;  // tick count in ms
 // Shows the text (already translated by the caller) for that long, when messages are on.
 void Show_Screen_Message(const char* text, int duration_ms);
+// Prints at picture position (x, y); the text may be shortened in place (it must hold at
+// least `length` + 1 bytes).
+void Draw_Screen_Text(char* text, int length, int x, int y, int style);
 
 // ---- Pacing ----
 struct PaceTimerState {

@@ -20,6 +20,9 @@ void Show_Screen_Message(const char* text, int duration_ms)
     Message_Expiry = Platform_Get_Tick_Ms() + static_cast<uint32_t>(duration_ms);
 }
 
+// The printer and its font come with the presentation; until then nothing is printed.
+void Draw_Screen_Text(char*, int, int, int, int) {}
+
 PaceTimerState Pace_Timer;
 int Frames_To_Run;
 int Cleared_Width_Mode = 1;
