@@ -313,7 +313,8 @@ template <bool ShadowHighlight, bool OperatorsOrHighSprites = true> void Resolve
     }
 }
 
-template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll> void Draw_Planes(uint32_t line)
+template <bool ShadowHighlight, bool InterlaceDouble, bool ColumnScroll>
+[[gnu::flatten]] void Draw_Planes(uint32_t line)
 {
     Draw_Plane_B<ShadowHighlight, InterlaceDouble, ColumnScroll>(line);
     Draw_Plane_A_And_Window<ShadowHighlight, InterlaceDouble, ColumnScroll>(line);
