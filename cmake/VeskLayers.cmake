@@ -6,11 +6,11 @@
 # layers.symbols test fails on a call up that the link graph does not show.
 set(VESK_LAYERS
   "vesk_platform"
-  "vesk_platform_sdl vesk_m68k vesk_z80 vesk_vdp vesk_sound vesk_disasm"
+  "vesk_platform_sdl vesk_m68k vesk_z80 vesk_vdp vesk_sound vesk_sh2 vesk_disasm"
   "vesk_core"
   "vesk_segacd vesk_sega32x"
   "vesk_media"
-  "vesk_online vesk_headless_options"
+  "vesk_online vesk_headless_options vesk_fuzz_harness"
   "vesk_host"
   "vesk_debugger"
   "vesk_app")

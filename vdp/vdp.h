@@ -1,6 +1,29 @@
-// The video display processor: its memories and state record, the data and control ports,
-// status and H/V counters, interrupts to the main 68000, DMA, the line renderer into
-// Screen_Buffer and the colour tables.
+// The video display processor (VDP): the console's one picture chip, which the Sega CD and
+// the 32X use as it is. It keeps its memories (VdpMemories) and registers (VdpState), answers
+// the 68000 and the Z80 at its ports, moves data by DMA, and draws the picture a line at a
+// time into Screen_Buffer through the colour tables.
+//
+// Driving it. A console start calls Vdp_Power_Reset and sets Lines_Per_Frame and the PAL
+// status bit. Then, every frame, the frame function:
+//   1. at the frame start sets Visible_Lines, clears the V-blank status bit, sets Vram_Dirty
+//      (the first drawn line rebuilds the sprite cache) and flips the odd-frame bit in
+//      interlace mode;
+//   2. on every line sets Scan_Line first, charges a running DMA with Vdp_Charge_Dma_Line
+//      while DMA_Lenght is non-zero, keeps the H-blank status bit set for the part of the
+//      line it treats as horizontal blank, and draws a visible line once, with
+//      Draw_Genesis_Line (Draw_32X_Line in a 32X game), between the 68000 slices of that line;
+//   3. on the V-blank line sets the V-blank and V-interrupt status bits;
+// and calls Vdp_Update_Main68k_Irq after every change of Pending_Interrupts. In between, the
+// bus handlers of the 68000 and the Z80 call the ports (Vdp_Read_Data, Vdp_Write_Data_Word
+// and _Byte, Vdp_Write_Control, Vdp_Read_Status and the counters) from inside instructions,
+// and the 68000 calls Vdp_Acknowledge_Interrupt when it takes level 4 or 6. A change of a
+// colour setting or of Pixel_Format calls Rebuild_Color_Tables and sets Cram_Dirty.
+//
+// What it calls back (vdp/neighbours.h): the main 68000 for its interrupt line
+// (Main68k_Raise_Interrupt and its pending level), for the H counter (Main68k_Read_Cycle_Count
+// against Main68k_Line_Target and Main68k_Cycles_Per_Line) and for the first line of a DMA
+// from 68000 memory (Main68k_Consume_Cycles); and, as DMA sources, the cartridge image, work
+// RAM and the Sega CD's memories.
 #pragma once
 
 #include <array>
@@ -15,6 +38,17 @@ struct SpriteCacheEntry {
     int32_t Last_X;
     int32_t Last_Y;
     uint16_t Attr;
+    // Worked out with the fields above, for the lines that draw the sprite: its row on line l
+    // is ((l ^ Row_Xor) + Row_Add) & 31 (l - Y, mirrored when flipped vertically), in pattern
+    // rows from Tile_Row, its tile's first; columns are Column_Rows apart, and Columns of them
+    // are drawn from First_Column_X (the rightmost one when flipped horizontally) when the
+    // sprite lies wholly inside the line.
+    uint32_t Row_Xor;
+    uint32_t Row_Add;
+    uint16_t Tile_Row;
+    uint8_t Column_Rows;
+    uint8_t Columns;
+    int32_t First_Column_X;
 };
 constexpr int SPRITE_CACHE_ROOM = 100;
 constexpr int SPRITE_CACHE_LIMIT = 80;
