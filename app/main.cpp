@@ -2,14 +2,18 @@
 // headless: the idle screen, or the game named on the command line, for a second of frames
 // (a game's with its sound, when a sound device can be opened), and reports where the machine
 // stands.
+#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/z80_map.h"
+#include "host/host.h"
 #include "m68k/m68k.h"
 #include "media/media.h"
 #include "online/online.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "sound/sound.h"
 #include "vdp/vdp.h"
 
@@ -17,11 +21,18 @@
 
 int main(int argc, char** argv)
 {
+    Platform_Use_Sdl_Backends();
     Platform_Set_Window_Title("Vesk Duo - Idle");
     Platform_Set_Message_Box_Recording(true);
+    Install_Media_Hooks();
+    Install_Host_Hooks();
+    Install_Front_End_Hooks();
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();
+    Connect_Sound();
+    Connect_Sega_Cd();
+    Connect_32X();
     Load_Kaillera();
     Load_Idle_Genesis_Bios();
 

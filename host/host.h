@@ -44,3 +44,8 @@ void Poll_Input();
 int Is_Input_Active(uint32_t code);
 // Before each emulated frame: the pads' button fields from the keys and joysticks.
 void Poll_Controllers();
+
+// ---- The console's calls into the host ----
+// At program start: the console's messages, border clears and pacing restarts reach the host
+// through these (Console_Hooks).
+void Install_Host_Hooks();

@@ -2,6 +2,7 @@
 // message layer keeps them, nothing is presented and no device is polled.
 #include "host/host.h"
 
+#include "core/console_hooks.h"
 #include "core/core.h"
 #include "platform/platform.h"
 
@@ -49,3 +50,23 @@ PlayerKeys Key_Map[PLAYER_COUNT];
 void Poll_Input() {}
 int Is_Input_Active(uint32_t) { return 0; }
 void Poll_Controllers() {}
+
+namespace {
+
+void clear_screen_borders() { Cleared_Width_Mode = 1; }
+void restart_pacing()
+{
+    Frames_To_Run = 0;
+    Pace_Timer.Last_Tick = Platform_Get_Tick_Ms();
+    Pace_Timer.Current_Tick = 0;
+    Pace_Timer.Remainder_Ms = 0;
+}
+
+}  // namespace
+
+void Install_Host_Hooks()
+{
+    Console_Hooks.Show_Screen_Message = Show_Screen_Message;
+    Console_Hooks.Clear_Screen_Borders = clear_screen_borders;
+    Console_Hooks.Restart_Pacing = restart_pacing;
+}

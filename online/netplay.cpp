@@ -4,9 +4,9 @@
 // the two ports, or, with three or four, a teamplayer adapter on port 1.
 #include "online/online.h"
 
-#include "app/app.h"
 #include "core/core.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "host/host.h"
 #include "media/media.h"
 #include "platform/platform.h"
@@ -16,8 +16,6 @@
 #include <cstring>
 #include <vector>
 
-int Netplay_Dialog_Open = 0;
-int Netplay_Game_Running = 0;
 uint8_t Netplay_Input[NETPLAY_INPUT_SIZE];
 int Netplay_Input_Length = 0;
 

@@ -9,6 +9,8 @@
 //   at exit       Unload_Kaillera, Close_Service_Socket (which also joins the keep-alive thread)
 #pragma once
 
+#include "core/settings.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -131,10 +133,9 @@ inline constexpr size_t KAILLERA_PATH_SIZE = 1024;
 extern char Kaillera_Library_Path[KAILLERA_PATH_SIZE];
 inline constexpr const char* KAILLERA_DEFAULT_LIBRARY = "libkailleraclient.so";
 
-// 1 while the library's server dialog runs.
-extern int Netplay_Dialog_Open;
-// 1 while a netplay game runs; closing the game clears it, which ends the game loop.
-extern int Netplay_Game_Running;
+// Netplay_Dialog_Open (1 while the library's server dialog runs) and Netplay_Game_Running (1
+// while a netplay game runs; closing the game clears it, which ends the game loop) are the
+// console's run state (core/settings.h).
 
 // Room for 2 bytes for every player the library may report; records past the fourth player
 // are not used.

@@ -2,7 +2,8 @@
 // ROM buffer at start, and the session's end on the main thread.
 #include "online/online.h"
 
-#include "app/app.h"
+#include "core/console_hooks.h"
+#include "core/settings.h"
 #include "media/media.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
@@ -28,7 +29,7 @@ int Open_Launch_Link(char* command_line, const ServiceOptions& options)
         Start_Downloaded_Rom(Downloaded_Rom_Name, uint32_t(Downloaded_Rom_Size));
         Session_Game_Started = Current_Rom != nullptr;
         Session_Game_Close_Count = Games_Closed;
-        Build_Menus();
+        Console_Hooks.Build_Menus();
     } else if (result == SERVICE_FAILED) {
         Platform_Message_Box("Error during connection", "Error", MESSAGE_BOX_OK);
     }
@@ -43,5 +44,5 @@ void On_Service_Session_End(const char* text)
     // Another game the player opened meanwhile is not the session's to close.
     if (session_game_is_loaded()) Unload_Rom(Current_Rom);
     Session_Game_Started = false;
-    Build_Menus();
+    Console_Hooks.Build_Menus();
 }

@@ -1,9 +1,10 @@
 #include "tests/online/game_fixture.h"
 
-#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
+#include "host/host.h"
 #include "m68k/m68k.h"
 #include "media/media.h"
 #include "online/online.h"
@@ -23,6 +24,9 @@ void GameFolderTest::SetUp()
     std::snprintf(Program_Dir, sizeof Program_Dir, "%s", dir.c_str());
     std::snprintf(Rom_Path, sizeof Rom_Path, "%s", dir.c_str());
     Platform_Set_Current_Directory(dir);
+    // As the application start does, once: the layers' hooks and the processors' set-up.
+    Install_Media_Hooks();
+    Install_Host_Hooks();
     static const bool processors_set_up = Init_Main68k() && Init_Z80_System();
     ASSERT_TRUE(processors_set_up);
     Platform_Set_Message_Box_Recording(true);

@@ -1,8 +1,8 @@
 // Netplay with the tests' netplay library playing the peers: the game list, the game started
 // through the callback, the input exchange reaching the pads, and the guards.
-#include "app/app.h"
 #include "core/core.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "host/host.h"
 #include "media/media.h"
 #include "online/online.h"

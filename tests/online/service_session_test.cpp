@@ -1,7 +1,7 @@
 // The session as the program runs it: the downloaded game started from the ROM buffer, and
 // the session's end on the main thread.
-#include "app/app.h"
 #include "core/core.h"
+#include "core/settings.h"
 #include "media/media.h"
 #include "online/online.h"
 #include "platform/platform.h"
