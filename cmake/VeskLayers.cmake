@@ -10,9 +10,9 @@ set(VESK_LAYERS
   "vesk_core"
   "vesk_segacd vesk_sega32x"
   "vesk_media"
-  "vesk_online vesk_headless_options vesk_fuzz_harness"
+  "vesk_headless_options vesk_fuzz_harness"
   "vesk_host"
-  "vesk_debugger"
+  "vesk_online vesk_debugger"
   "vesk_app")
 
 # vesk_layer_problems(OUT LAYERS <layer>... LIBRARIES <library>... EDGES <from>><to>...): every
