@@ -1,9 +1,38 @@
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// Writes the data to a new temporary file beside path, flushed to the disk; its name is left in
+// temporary. False (and no file left) when any step fails.
+bool write_temporary_beside(const std::string& path, const void* data, size_t size, std::string& temporary)
+{
+    temporary = path + ".tmp-XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (done < size) {
+        ssize_t wrote = ::write(fd, bytes + done, size - done);
+        if (wrote <= 0) {
+            ok = false;
+            break;
+        }
+        done += size_t(wrote);
+    }
+    // mkstemp makes the file private; a user's file gets the usual permissions.
+    if (ok) ok = fchmod(fd, 0644) == 0;
+    if (ok) ok = fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+}  // namespace
 
 bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes)
 {
@@ -31,27 +60,11 @@ bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size
 
 bool Platform_Write_File_Atomic(const std::string& path, const void* data, size_t size)
 {
-    std::string temporary = path + ".tmp-XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        ssize_t wrote = ::write(fd, bytes + done, size - done);
-        if (wrote <= 0) {
-            ok = false;
-            break;
-        }
-        done += size_t(wrote);
-    }
-    // mkstemp makes the file private; a user's file gets the usual permissions.
-    if (ok) ok = fchmod(fd, 0644) == 0;
-    if (ok) ok = fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    std::string temporary;
+    if (!write_temporary_beside(path, data, size, temporary)) return false;
+    if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
 }
 
 bool Platform_File_Exists(const std::string& path)
@@ -76,3 +89,15 @@ std::string Platform_Current_Directory()
 }
 
 bool Platform_Set_Current_Directory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+NewFileResult Platform_Write_New_File(const std::string& path, const void* data, size_t size)
+{
+    std::string temporary;
+    if (!write_temporary_beside(path, data, size, temporary)) return NewFileResult::Failed;
+    // link() refuses an existing name, which rename() would silently replace.
+    NewFileResult result = ::link(temporary.c_str(), path.c_str()) == 0 ? NewFileResult::Written
+                           : errno == EEXIST                           ? NewFileResult::Exists
+                                                                       : NewFileResult::Failed;
+    ::unlink(temporary.c_str());
+    return result;
+}

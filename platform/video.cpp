@@ -1,0 +1,378 @@
+#include "platform/video.h"
+
+#include "platform/window_internal.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Display {
+    bool open = false;
+    bool full_screen = false;
+    int logical_width = 0;
+    int logical_height = 0;
+    int pixel_format = 0;
+    bool vsync = false;
+    bool lost = false;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texture_width = 0;
+    int texture_height = 0;
+    std::vector<PlatformSurface*> chain;  // [0] is the front
+};
+
+Display Video;
+bool Headless = false;
+uint32_t Headless_Green_Mask = 0x07E0;
+int Failing_Step = VIDEO_STEP_NONE;
+std::string Last_Error;
+int Show_Count = 0;
+std::vector<uint16_t> Last_Shown;
+int Last_Shown_Width = 0;
+int Last_Shown_Height = 0;
+
+bool step_fails(int step)
+{
+    if (Failing_Step != step) return false;
+    Failing_Step = VIDEO_STEP_NONE;
+    SDL_SetError("failure injected by a test");
+    return true;
+}
+
+bool rect_is_empty(const PlatformRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
+
+bool is_chain_member(const PlatformSurface* surface)
+{
+    return std::find(Video.chain.begin(), Video.chain.end(), surface) != Video.chain.end();
+}
+
+bool surface_lost(const PlatformSurface* surface) { return Video.lost && is_chain_member(surface); }
+
+// The primary's size: the logical display in full screen, the client area in a window (kept
+// at its last size while minimised).
+void primary_size(int& width, int& height)
+{
+    if (Video.full_screen) {
+        width = Video.logical_width;
+        height = Video.logical_height;
+        return;
+    }
+    Platform_Get_Window_Client_Size(width, height);
+    if ((width <= 0 || height <= 0) && !Video.chain.empty()) {
+        width = Video.chain[0]->Width;
+        height = Video.chain[0]->Height;
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+}
+
+void resize_surface(PlatformSurface* surface, int width, int height)
+{
+    surface->Storage.assign(size_t(width) * size_t(height), 0);
+    surface->Pixels = surface->Storage.data();
+    surface->Width = width;
+    surface->Height = height;
+    surface->Pitch_Bytes = width * 2;
+}
+
+// A window's primary follows the client area when the user resizes the window.
+void follow_client_size()
+{
+    if (Video.chain.empty() || Video.full_screen) return;
+    int width, height;
+    primary_size(width, height);
+    if (width != Video.chain[0]->Width || height != Video.chain[0]->Height)
+        for (PlatformSurface* surface : Video.chain) resize_surface(surface, width, height);
+}
+
+void destroy_texture()
+{
+    if (Video.texture) SDL_DestroyTexture(Video.texture);
+    Video.texture = nullptr;
+    Video.texture_width = Video.texture_height = 0;
+}
+
+bool make_texture(int width, int height)
+{
+    if (Headless) return true;
+    if (Video.texture && Video.texture_width == width && Video.texture_height == height) return true;
+    destroy_texture();
+    // Nearest-pixel scaling keeps the picture's pixels sharp and every drawn rectangle exact.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    const Uint32 format = (Video.pixel_format & 1) ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+    Video.texture = SDL_CreateTexture(Video.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!Video.texture) return false;
+    Video.texture_width = width;
+    Video.texture_height = height;
+    return true;
+}
+
+}  // namespace
+
+void Platform_Video_Set_Error(const std::string& step, const char* reason)
+{
+    Last_Error = reason ? reason : "";
+    std::fprintf(stderr, "Vesk Duo: cannot set up %s: %s\n", step.c_str(), Last_Error.c_str());
+}
+
+const std::string& Platform_Video_Error() { return Last_Error; }
+
+// ---- Surfaces ----
+
+PlatformSurface* Platform_Create_Surface(int width, int height)
+{
+    auto* surface = new PlatformSurface{};
+    resize_surface(surface, std::max(width, 1), std::max(height, 1));
+    return surface;
+}
+
+PlatformSurface* Platform_Create_Surface_On(uint16_t* memory, int width, int height, int pitch_bytes)
+{
+    return new PlatformSurface{memory, width, height, pitch_bytes, {}};
+}
+
+void Platform_Release_Surface(PlatformSurface* surface) { delete surface; }
+
+SurfaceResult Platform_Fill_Surface(PlatformSurface* surface, const PlatformRect* rect, uint16_t colour)
+{
+    if (!surface) return SurfaceResult::Invalid;
+    if (surface_lost(surface)) return SurfaceResult::Lost;
+    PlatformRect r = rect ? *rect : PlatformRect{0, 0, surface->Width, surface->Height};
+    r.Left = std::max(r.Left, 0);
+    r.Top = std::max(r.Top, 0);
+    r.Right = std::min(r.Right, surface->Width);
+    r.Bottom = std::min(r.Bottom, surface->Height);
+    if (rect_is_empty(r)) return SurfaceResult::Ok;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        uint16_t* row = surface->Pixels + size_t(y) * size_t(surface->Pitch_Bytes / 2);
+        std::fill(row + r.Left, row + r.Right, colour);
+    }
+    return SurfaceResult::Ok;
+}
+
+SurfaceResult Platform_Blit_Surface(PlatformSurface* destination, const PlatformRect& destination_rect,
+                                    const PlatformSurface* source, const PlatformRect& source_rect)
+{
+    if (!destination || !source) return SurfaceResult::Invalid;
+    if (surface_lost(destination) || surface_lost(source)) return SurfaceResult::Lost;
+    const PlatformRect& s = source_rect;
+    const PlatformRect& d = destination_rect;
+    if (rect_is_empty(s) || rect_is_empty(d) || s.Left < 0 || s.Top < 0 || s.Right > source->Width ||
+        s.Bottom > source->Height)
+        return SurfaceResult::Invalid;
+    const int64_t dw = d.Right - d.Left, dh = d.Bottom - d.Top;
+    const int64_t sw = s.Right - s.Left, sh = s.Bottom - s.Top;
+    const int x0 = std::max(d.Left, 0), x1 = std::min(d.Right, destination->Width);
+    const int y0 = std::max(d.Top, 0), y1 = std::min(d.Bottom, destination->Height);
+    const size_t source_stride = size_t(source->Pitch_Bytes / 2);
+    const size_t destination_stride = size_t(destination->Pitch_Bytes / 2);
+    for (int y = y0; y < y1; ++y) {
+        // The pixel whose centre maps onto this one, as a scaling blitter picks it.
+        const int64_t sy = s.Top + ((int64_t(y - d.Top) * 2 + 1) * sh) / (dh * 2);
+        const uint16_t* from = source->Pixels + size_t(sy) * source_stride;
+        uint16_t* to = destination->Pixels + size_t(y) * destination_stride;
+        if (sw == dw) {
+            std::memcpy(to + x0, from + s.Left + (x0 - d.Left), size_t(x1 - x0) * 2);
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) to[x] = from[s.Left + ((int64_t(x - d.Left) * 2 + 1) * sw) / (dw * 2)];
+    }
+    return SurfaceResult::Ok;
+}
+
+uint16_t* Platform_Lock_Surface(PlatformSurface* surface, int& pitch_bytes)
+{
+    if (!surface || surface_lost(surface)) return nullptr;
+    pitch_bytes = surface->Pitch_Bytes;
+    return surface->Pixels;
+}
+
+// ---- The display ----
+
+uint32_t Platform_Video_Desktop_Green_Mask()
+{
+    if (Headless) return Headless_Green_Mask;
+    SDL_DisplayMode mode{};
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0x07E0;
+    int bpp = 0;
+    Uint32 r, g, b, a;
+    if (!SDL_PixelFormatEnumToMasks(mode.format, &bpp, &r, &g, &b, &a)) return 0x07E0;
+    return g;
+}
+
+bool Platform_Video_Open()
+{
+    Platform_Video_Close();
+    if (step_fails(VIDEO_STEP_OPEN)) {
+        Platform_Video_Set_Error("the display", SDL_GetError());
+        return false;
+    }
+    if (!Headless) {
+        SDL_Window* window = Platform_Sdl_Window();
+        if (!window) {
+            Platform_Video_Set_Error("the display", "there is no window");
+            return false;
+        }
+        Video.renderer = SDL_GetRenderer(window);
+        if (!Video.renderer) Video.renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!Video.renderer) {
+            Platform_Video_Set_Error("the display", SDL_GetError());
+            return false;
+        }
+    }
+    Video.open = true;
+    Video.lost = false;
+    Show_Count = 0;
+    return true;
+}
+
+bool Platform_Video_Set_Cooperative_Level(bool full_screen)
+{
+    if (!Video.open || step_fails(VIDEO_STEP_COOPERATIVE_LEVEL)) {
+        Platform_Video_Set_Error(full_screen ? "full screen" : "the window mode", SDL_GetError());
+        return false;
+    }
+    Video.full_screen = full_screen;
+    if (Headless) return true;
+    SDL_Window* window = Platform_Sdl_Window();
+    if (SDL_SetWindowFullscreen(window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Platform_Video_Set_Error(full_screen ? "full screen" : "the window mode", SDL_GetError());
+        return false;
+    }
+    if (!full_screen) SDL_RenderSetLogicalSize(Video.renderer, 0, 0);
+    return true;
+}
+
+bool Platform_Video_Set_Display_Mode(int width, int height)
+{
+    if (!Video.open || step_fails(VIDEO_STEP_DISPLAY_MODE) ||
+        (!Headless && SDL_RenderSetLogicalSize(Video.renderer, width, height) != 0)) {
+        Platform_Video_Set_Error("the display mode", SDL_GetError());
+        return false;
+    }
+    Video.logical_width = width;
+    Video.logical_height = height;
+    return true;
+}
+
+bool Platform_Video_Create_Primary(int back_buffers, int pixel_format)
+{
+    if (!Video.open || step_fails(VIDEO_STEP_PRIMARY)) {
+        Platform_Video_Set_Error("the primary surface", SDL_GetError());
+        return false;
+    }
+    for (PlatformSurface* surface : Video.chain) Platform_Release_Surface(surface);
+    Video.chain.clear();
+    Video.pixel_format = pixel_format;
+    int width, height;
+    primary_size(width, height);
+    const int count = 1 + (Video.full_screen ? std::max(back_buffers, 0) : 0);
+    for (int i = 0; i < count; ++i) Video.chain.push_back(Platform_Create_Surface(width, height));
+    destroy_texture();
+    if (!make_texture(width, height)) {
+        Platform_Video_Set_Error("the primary surface", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Platform_Video_Close()
+{
+    destroy_texture();
+    for (PlatformSurface* surface : Video.chain) Platform_Release_Surface(surface);
+    SDL_Renderer* renderer = Video.renderer;
+    Video = Display{};
+    if (renderer) SDL_DestroyRenderer(renderer);
+}
+
+bool Platform_Video_Is_Open() { return Video.open; }
+
+PlatformSurface* Platform_Video_Primary()
+{
+    follow_client_size();
+    return Video.chain.empty() ? nullptr : Video.chain[0];
+}
+
+PlatformSurface* Platform_Video_Back_Buffer() { return Video.chain.size() > 1 ? Video.chain[1] : nullptr; }
+
+PlatformRect Platform_Video_Client_Rect()
+{
+    if (Video.full_screen) return {0, 0, Video.logical_width, Video.logical_height};
+    int width, height;
+    Platform_Get_Window_Client_Size(width, height);
+    return {0, 0, width, height};
+}
+
+void Platform_Video_Show()
+{
+    if (!Video.open || Video.chain.empty() || Video.lost) return;
+    follow_client_size();
+    const PlatformSurface* front = Video.chain[0];
+    ++Show_Count;
+    if (Headless) {
+        Last_Shown_Width = front->Width;
+        Last_Shown_Height = front->Height;
+        Last_Shown.assign(front->Pixels, front->Pixels + size_t(front->Width) * size_t(front->Height));
+        return;
+    }
+    if (!make_texture(front->Width, front->Height)) return;
+    SDL_UpdateTexture(Video.texture, nullptr, front->Pixels, front->Pitch_Bytes);
+    SDL_SetRenderDrawColor(Video.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Video.renderer);
+    SDL_RenderCopy(Video.renderer, Video.texture, nullptr, nullptr);
+    SDL_RenderPresent(Video.renderer);
+}
+
+void Platform_Video_Flip()
+{
+    if (Video.chain.size() < 2 || Video.lost) return;
+    // The surfaces keep their places in the chain; their memory moves one place forward.
+    PlatformSurface* front = Video.chain[0];
+    std::vector<uint16_t> storage = std::move(front->Storage);
+    for (size_t i = 0; i + 1 < Video.chain.size(); ++i) Video.chain[i]->Storage.swap(Video.chain[i + 1]->Storage);
+    Video.chain.back()->Storage = std::move(storage);
+    for (PlatformSurface* surface : Video.chain) surface->Pixels = surface->Storage.data();
+    Platform_Video_Show();
+}
+
+bool Platform_Video_Flip_Done() { return true; }
+
+void Platform_Video_Set_VSync(bool vsync)
+{
+    Video.vsync = vsync;
+    if (Video.renderer) SDL_RenderSetVSync(Video.renderer, vsync ? 1 : 0);
+}
+
+void Platform_Video_Flip_To_Desktop() {}
+
+bool Platform_Video_Restore()
+{
+    if (!Video.open) return false;
+    if (!Video.lost) return true;
+    destroy_texture();
+    if (!Video.chain.empty() && !make_texture(Video.chain[0]->Width, Video.chain[0]->Height)) return false;
+    Video.lost = false;
+    return true;
+}
+
+// ---- Headless presenter ----
+
+void Platform_Video_Set_Headless(bool headless) { Headless = headless; }
+bool Platform_Video_Headless() { return Headless; }
+void Platform_Video_Set_Headless_Desktop_Green_Mask(uint32_t green_mask) { Headless_Green_Mask = green_mask; }
+void Platform_Video_Fail_Step(int step) { Failing_Step = step; }
+void Platform_Video_Device_Reset()
+{
+    if (Video.open) Video.lost = true;
+}
+int Platform_Video_Show_Count() { return Show_Count; }
+
+const std::vector<uint16_t>& Platform_Video_Last_Shown(int& width, int& height)
+{
+    width = Last_Shown_Width;
+    height = Last_Shown_Height;
+    return Last_Shown;
+}
