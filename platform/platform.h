@@ -24,6 +24,10 @@ void Platform_Advance_Manual_Clock_Us(uint64_t microseconds);
 // Sleeps taken while the manual clock is on, in ms, summed since it was switched on.
 uint64_t Platform_Manual_Clock_Slept_Ms();
 
+// ---- Processor ----
+// The processor has the MMX instructions (false where it has none or no way to tell).
+bool Platform_Cpu_Has_Mmx();
+
 // ---- Window title ----
 // Raw title bytes (a cartridge's header name is arbitrary 8-bit data) become valid UTF-8:
 // valid UTF-8 sequences stay, other bytes are read as Latin-1, NUL ends the text.

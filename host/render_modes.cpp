@@ -1,0 +1,356 @@
+// The ten render modes: Screen_Buffer copied, doubled, interpolated, with dark or dimmed scan
+// lines, or enlarged by 2xSaI. Modes that existed in a plain and a packed-arithmetic form keep
+// both, since the two differ in their masks and in the interpolation's phase.
+#include "host/host.h"
+
+#include "platform/platform.h"
+#include "vdp/vdp.h"
+
+#include <algorithm>
+#include <cstring>
+
+int Has_Mmx = 0;
+
+void Detect_Cpu_Features() { Has_Mmx = Platform_Cpu_Has_Mmx() ? 1 : 0; }
+
+namespace {
+
+enum class Form { Plain, Mmx };
+
+struct PixelMasks {
+    uint16_t half, quarter, eighth;
+};
+
+template <Form F> PixelMasks pixel_masks()
+{
+    const bool five_five_five = (Pixel_Format & 1) != 0;
+    // The plain forms' half keeps green's top bit of 5:6:5 out of red; the packed form did not.
+    const uint16_t half = five_five_five ? 0x3DEF : (F == Form::Mmx ? 0x7BEF : 0x7BCF);
+    return {half, uint16_t(five_five_five ? 0x1CE7 : 0x39E7), uint16_t(five_five_five ? 0x0C63 : 0x18E3)};
+}
+
+inline uint16_t half(const PixelMasks& m, uint16_t p) { return uint16_t((p >> 1) & m.half); }
+inline uint16_t quarter(const PixelMasks& m, uint16_t p) { return uint16_t((p >> 2) & m.quarter); }
+inline uint16_t eighth(const PixelMasks& m, uint16_t p) { return uint16_t((p >> 3) & m.eighth); }
+inline uint16_t mean(const PixelMasks& m, uint16_t a, uint16_t b) { return uint16_t(half(m, a) + half(m, b)); }
+
+constexpr int PICTURE_ROW_COLUMN_AFTER_320 = SCREEN_PICTURE_START + 320;  // column 328
+
+// The picture lines the routine may read: each line's start, W + 1 pixels (the right
+// neighbour included), all inside Screen_Buffer. Lines that would leave it are not drawn.
+struct SourcePicture {
+    int width;
+    int lines;
+    size_t stride;  // pixels from one line's start to the next
+
+    const uint16_t* line(int k) const { return Screen_Buffer + SCREEN_PICTURE_START + size_t(k) * stride; }
+    uint16_t* row_of(int k) { return Screen_Buffer + size_t(k) * stride; }
+};
+
+SourcePicture source_picture(int width, int lines, int skip)
+{
+    SourcePicture s{std::clamp(width, 0, 320), std::max(lines, 0), 0};
+    s.stride = size_t(s.width) + size_t(std::max(skip, 0) / 2);
+    if (s.stride == 0) return {0, 0, 0};
+    constexpr size_t buffer = size_t(SCREEN_BUFFER_WIDTH) * SCREEN_BUFFER_LINES;
+    // Line k reads up to column 8 + W + 2 of its row (2xSaI's second right neighbour).
+    const size_t reach = size_t(SCREEN_PICTURE_START) + size_t(s.width) + 3;
+    while (s.lines > 0 && (size_t(s.lines) - 1) * s.stride + reach > buffer) --s.lines;
+    return s;
+}
+
+inline uint16_t* destination_line(uint8_t* destination, int pitch_bytes, int line)
+{
+    return reinterpret_cast<uint16_t*>(destination + ptrdiff_t(line) * pitch_bytes);
+}
+
+void double_pixels(const uint16_t* s, int width, uint16_t* d)
+{
+    for (int i = 0; i < width; ++i) d[2 * i] = d[2 * i + 1] = s[i];
+}
+
+template <class Dim> void double_pixels_dimmed(const uint16_t* s, int width, uint16_t* d, Dim dim)
+{
+    for (int i = 0; i < width; ++i) d[2 * i] = d[2 * i + 1] = dim(s[i]);
+}
+
+// I(k): the packed form starts each pair with the pixel itself, the plain form with the mean.
+template <Form F> void interpolate_line(const PixelMasks& m, const uint16_t* s, int width, uint16_t* d)
+{
+    for (int i = 0; i < width; ++i) {
+        if constexpr (F == Form::Mmx) {
+            d[2 * i] = s[i];
+            d[2 * i + 1] = mean(m, s[i], s[i + 1]);
+        } else {
+            d[2 * i] = mean(m, s[i], s[i + 1]);
+            d[2 * i + 1] = s[i + 1];
+        }
+    }
+}
+
+void present_normal(uint8_t* destination, int pitch, int width, int lines, int skip)
+{
+    const SourcePicture src = source_picture(width, lines, skip);
+    for (int k = 0; k < src.lines; ++k)
+        std::memcpy(destination_line(destination, pitch, k), src.line(k), size_t(src.width) * 2);
+}
+
+void present_double(uint8_t* destination, int pitch, int width, int lines, int skip, bool second_line)
+{
+    const SourcePicture src = source_picture(width, lines, skip);
+    for (int k = 0; k < src.lines; ++k) {
+        uint16_t* first = destination_line(destination, pitch, 2 * k);
+        double_pixels(src.line(k), src.width, first);
+        if (second_line) std::memcpy(destination_line(destination, pitch, 2 * k + 1), first, size_t(src.width) * 4);
+    }
+}
+
+template <Form F> void present_interpolated(uint8_t* destination, int pitch, int width, int lines, int skip)
+{
+    SourcePicture src = source_picture(width, lines, skip);
+    if (src.lines == 0) return;
+    const PixelMasks m = pixel_masks<F>();
+    // Two alternating line buffers: each interpolated line is built once.
+    uint16_t buffers[2][640];
+    int older = 0;
+    src.row_of(0)[PICTURE_ROW_COLUMN_AFTER_320] = 0;
+    interpolate_line<F>(m, src.line(0), src.width, buffers[older]);
+    const size_t bytes = size_t(src.width) * 4;
+    int out = 0;
+    for (int k = 1; k < src.lines; ++k) {
+        const int newer = older ^ 1;
+        src.row_of(k)[PICTURE_ROW_COLUMN_AFTER_320] = 0;
+        interpolate_line<F>(m, src.line(k), src.width, buffers[newer]);
+        std::memcpy(destination_line(destination, pitch, out++), buffers[older], bytes);
+        uint16_t* between = destination_line(destination, pitch, out++);
+        for (int i = 0; i < 2 * src.width; ++i) between[i] = mean(m, buffers[older][i], buffers[newer][i]);
+        older = newer;
+    }
+    std::memcpy(destination_line(destination, pitch, out++), buffers[older], bytes);
+    uint16_t* last = destination_line(destination, pitch, out);
+    for (int i = 0; i < 2 * src.width; ++i) last[i] = half(m, buffers[older][i]);
+}
+
+template <Form F> void present_interpolated_scanline(uint8_t* destination, int pitch, int width, int lines, int skip)
+{
+    const SourcePicture src = source_picture(width, lines, skip);
+    const PixelMasks m = pixel_masks<F>();
+    for (int k = 0; k < src.lines; ++k) interpolate_line<F>(m, src.line(k), src.width, destination_line(destination, pitch, 2 * k));
+}
+
+// ---- 2xSaI ----
+
+struct SaiMasks {
+    uint16_t colour, low, quarter_colour, quarter_low;
+};
+
+inline uint16_t interpolate(const SaiMasks& m, uint16_t a, uint16_t b)
+{
+    return uint16_t(((a & m.colour) >> 1) + ((b & m.colour) >> 1) + (a & b & m.low));
+}
+
+inline uint16_t quad_interpolate(const SaiMasks& m, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    const uint32_t high = ((a & m.quarter_colour) >> 2) + ((b & m.quarter_colour) >> 2) +
+                          ((c & m.quarter_colour) >> 2) + ((d & m.quarter_colour) >> 2);
+    const uint32_t low =
+        (((a & m.quarter_low) + (b & m.quarter_low) + (c & m.quarter_low) + (d & m.quarter_low)) >> 2) & m.quarter_low;
+    return uint16_t(high + low);
+}
+
+// +1 when the two neighbours side with a, -1 when with b, 0 when they split.
+inline int vote(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    int x = 0, y = 0;
+    if (a == c)
+        ++x;
+    else if (b == c)
+        ++y;
+    if (a == d)
+        ++x;
+    else if (b == d)
+        ++y;
+    return (x <= 1 ? 1 : 0) - (y <= 1 ? 1 : 0);
+}
+
+// One source line into two destination lines. Rows above the first and below the last are
+// the buffer's edge rows repeated, so no read leaves Screen_Buffer.
+void scale_2xsai_line(const SaiMasks& m, int row, int width, uint16_t* top, uint16_t* bottom)
+{
+    auto row_at = [](int r) {
+        return Screen_Buffer + size_t(std::clamp(r, 0, SCREEN_BUFFER_LINES - 1)) * SCREEN_BUFFER_WIDTH +
+               SCREEN_PICTURE_START;
+    };
+    const uint16_t* above = row_at(row - 1);
+    const uint16_t* line = row_at(row);
+    const uint16_t* below = row_at(row + 1);
+    const uint16_t* below_2 = row_at(row + 2);
+    for (int x = 0; x < width; ++x) {
+        // I E F J / G A B K / H C D L / M N O around A, the pixel at (x, row).
+        const uint16_t I = above[x - 1], E = above[x], F = above[x + 1], J = above[x + 2];
+        const uint16_t G = line[x - 1], A = line[x], B = line[x + 1], K = line[x + 2];
+        const uint16_t H = below[x - 1], C = below[x], D = below[x + 1], L = below[x + 2];
+        const uint16_t M = below_2[x - 1], N = below_2[x], O = below_2[x + 1];
+        uint16_t right, under, diagonal;
+        if (A == D && B != C) {
+            right = ((A == E && B == L) || (A == C && A == F && B != E && B == J)) ? A : interpolate(m, A, B);
+            under = ((A == G && C == O) || (A == B && A == H && G != C && C == M)) ? A : interpolate(m, A, C);
+            diagonal = A;
+        } else if (B == C && A != D) {
+            right = ((B == F && A == H) || (B == E && B == D && A != F && A == I)) ? B : interpolate(m, A, B);
+            under = ((C == H && A == F) || (C == G && C == D && A != H && A == I)) ? C : interpolate(m, A, C);
+            diagonal = B;
+        } else if (A == D && B == C) {
+            if (A == B) {
+                right = under = diagonal = A;
+            } else {
+                right = interpolate(m, A, B);
+                under = interpolate(m, A, C);
+                const int r = vote(A, B, G, E) + vote(A, B, K, F) + vote(A, B, H, N) + vote(A, B, L, O);
+                diagonal = r > 0 ? A : r < 0 ? B : quad_interpolate(m, A, B, C, D);
+            }
+        } else {
+            diagonal = quad_interpolate(m, A, B, C, D);
+            if (A == C && A == F && B != E && B == J)
+                right = A;
+            else if (B == E && B == D && A != F && A == I)
+                right = B;
+            else
+                right = interpolate(m, A, B);
+            if (A == B && A == H && G != C && C == M)
+                under = A;
+            else if (C == G && C == D && A != H && A == I)
+                under = C;
+            else
+                under = interpolate(m, A, C);
+        }
+        top[2 * x] = A;
+        top[2 * x + 1] = right;
+        bottom[2 * x] = under;
+        bottom[2 * x + 1] = diagonal;
+    }
+}
+
+}  // namespace
+
+void Present_Normal(uint8_t* d, int pitch, int w, int l, int skip) { present_normal(d, pitch, w, l, skip); }
+void Present_Normal_MMX(uint8_t* d, int pitch, int w, int l, int skip) { present_normal(d, pitch, w, l, skip); }
+void Present_Double(uint8_t* d, int pitch, int w, int l, int skip) { present_double(d, pitch, w, l, skip, true); }
+void Present_Double_MMX(uint8_t* d, int pitch, int w, int l, int skip) { present_double(d, pitch, w, l, skip, true); }
+void Present_Scanline(uint8_t* d, int pitch, int w, int l, int skip) { present_double(d, pitch, w, l, skip, false); }
+void Present_Scanline_MMX(uint8_t* d, int pitch, int w, int l, int skip)
+{
+    present_double(d, pitch, w, l, skip, false);
+}
+
+void Present_Interpolated(uint8_t* d, int pitch, int w, int l, int skip)
+{
+    present_interpolated<Form::Plain>(d, pitch, w, l, skip);
+}
+void Present_Interpolated_MMX(uint8_t* d, int pitch, int w, int l, int skip)
+{
+    present_interpolated<Form::Mmx>(d, pitch, w, l, skip);
+}
+void Present_Interpolated_Scanline(uint8_t* d, int pitch, int w, int l, int skip)
+{
+    present_interpolated_scanline<Form::Plain>(d, pitch, w, l, skip);
+}
+void Present_Interpolated_Scanline_MMX(uint8_t* d, int pitch, int w, int l, int skip)
+{
+    present_interpolated_scanline<Form::Mmx>(d, pitch, w, l, skip);
+}
+
+void Present_Scanline_50_MMX(uint8_t* d, int pitch, int w, int l, int skip)
+{
+    const SourcePicture src = source_picture(w, l, skip);
+    const PixelMasks m = pixel_masks<Form::Mmx>();
+    for (int k = 0; k < src.lines; ++k) {
+        double_pixels(src.line(k), src.width, destination_line(d, pitch, 2 * k));
+        double_pixels_dimmed(src.line(k), src.width, destination_line(d, pitch, 2 * k + 1),
+                             [&](uint16_t p) { return half(m, p); });
+    }
+}
+
+void Present_Scanline_25_MMX(uint8_t* d, int pitch, int w, int l, int skip)
+{
+    const SourcePicture src = source_picture(w, l, skip);
+    const PixelMasks m = pixel_masks<Form::Mmx>();
+    for (int k = 0; k < src.lines; ++k) {
+        double_pixels(src.line(k), src.width, destination_line(d, pitch, 2 * k));
+        double_pixels_dimmed(src.line(k), src.width, destination_line(d, pitch, 2 * k + 1),
+                             [&](uint16_t p) { return uint16_t(quarter(m, p) + half(m, p)); });
+    }
+}
+
+void Present_Interpolated_Scanline_50_MMX(uint8_t* d, int pitch, int w, int l, int skip)
+{
+    const SourcePicture src = source_picture(w, l, skip);
+    const PixelMasks m = pixel_masks<Form::Mmx>();
+    for (int k = 0; k < src.lines; ++k) {
+        const uint16_t* s = src.line(k);
+        interpolate_line<Form::Mmx>(m, s, src.width, destination_line(d, pitch, 2 * k));
+        uint16_t* second = destination_line(d, pitch, 2 * k + 1);
+        for (int i = 0; i < src.width; ++i) {
+            second[2 * i] = half(m, s[i]);
+            second[2 * i + 1] = uint16_t(quarter(m, s[i]) + quarter(m, s[i + 1]));
+        }
+    }
+}
+
+void Present_Interpolated_Scanline_25_MMX(uint8_t* d, int pitch, int w, int l, int skip)
+{
+    const SourcePicture src = source_picture(w, l, skip);
+    const PixelMasks m = pixel_masks<Form::Mmx>();
+    for (int k = 0; k < src.lines; ++k) {
+        const uint16_t* s = src.line(k);
+        interpolate_line<Form::Mmx>(m, s, src.width, destination_line(d, pitch, 2 * k));
+        uint16_t* second = destination_line(d, pitch, 2 * k + 1);
+        for (int i = 0; i < src.width; ++i) {
+            const uint16_t t = uint16_t(quarter(m, s[i]) + half(m, s[i]));
+            second[2 * i] = t;
+            second[2 * i + 1] = uint16_t(half(m, t) + eighth(m, s[i + 1]) + quarter(m, s[i + 1]));
+        }
+    }
+}
+
+void Present_2xSaI_MMX(uint8_t* d, int pitch, int w, int l, int)
+{
+    if (!Has_Mmx) return;
+    const bool five_five_five = (Pixel_Format & 1) != 0;
+    const SaiMasks m = five_five_five ? SaiMasks{0x7BDE, 0x0421, 0x739C, 0x0C63} : SaiMasks{0xF7DE, 0x0821, 0xE79C, 0x1863};
+    // The source advances by whole rows whatever the skip says.
+    const SourcePicture src = source_picture(w, l, 2 * (SCREEN_BUFFER_WIDTH - std::clamp(w, 0, 320)));
+    for (int k = 0; k < src.lines; ++k) {
+        Screen_Buffer[size_t(k) * SCREEN_BUFFER_WIDTH + PICTURE_ROW_COLUMN_AFTER_320] = 0;
+        scale_2xsai_line(m, k, src.width, destination_line(d, pitch, 2 * k), destination_line(d, pitch, 2 * k + 1));
+    }
+}
+
+RenderModeChoice Choose_Render_Mode(int requested, int current, int has_mmx)
+{
+    struct Row {
+        PresentRoutine plain;  // null: the mode exists only in its packed form
+        PresentRoutine mmx;
+        const char* message;
+        int substitute;  // the mode chosen instead without MMX
+    };
+    static constexpr Row rows[RENDER_MODE_COUNT] = {
+        {Present_Normal, Present_Normal_MMX, "Render selected : NORMAL", 0},
+        {Present_Double, Present_Double_MMX, "Render selected : DOUBLE", 1},
+        {Present_Interpolated, Present_Interpolated_MMX, "Render selected : INTERPOLATED", 2},
+        {Present_Scanline, Present_Scanline_MMX, "Render selected : FULL SCANLINE", 3},
+        {nullptr, Present_Scanline_50_MMX, "Render selected : 50% SCANLINE", 6},
+        {nullptr, Present_Scanline_25_MMX, "Render selected : 25% SCANLINE", 3},
+        {Present_Interpolated_Scanline, Present_Interpolated_Scanline_MMX, "Render selected : INTERPOLATED SCANLINE",
+         6},
+        {nullptr, Present_Interpolated_Scanline_50_MMX, "Render selected : INTERPOLATED 50% SCANLINE", 6},
+        {nullptr, Present_Interpolated_Scanline_25_MMX, "Render selected : INTERPOLATED 25% SCANLINE", 6},
+        {nullptr, Present_2xSaI_MMX, "Render selected : 2XSAI TOLVER'S ENGINE", 6},
+    };
+    const bool reapply = requested == -1;
+    int mode = reapply ? current : requested;
+    if (mode < 0 || mode >= RENDER_MODE_COUNT) mode = 1;
+    if (!has_mmx && !rows[mode].plain) mode = reapply ? 1 : rows[mode].substitute;
+    const Row& row = rows[mode];
+    return {mode, has_mmx ? row.mmx : row.plain, reapply ? nullptr : row.message};
+}
