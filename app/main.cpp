@@ -1,41 +1,127 @@
-// The program's entry. Until the window and the front end join, it starts the emulation
-// headless: the idle screen, or the game named on the command line, for a second of frames,
-// and reports where the machine stands.
+// The program's entry. Until the front end joins, it opens the window, plays the cartridge named
+// on the command line (or runs the idle screen) with sound and keyboard and joystick input, and
+// quits on Escape or when the window is closed.
+#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/z80_map.h"
+#include "host/host.h"
 #include "m68k/m68k.h"
 #include "media/media.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 #include "vdp/vdp.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int SCAN_CODE_ESCAPE = 0x01;
+
+void usage()
+{
+    std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [ROM]\n");
+}
+
+// Puts the window or full screen in the render mode asked, as the render-mode command will.
+bool set_render_mode(int full_screen, int mode)
+{
+    Full_Screen = full_screen;
+    int& setting = full_screen ? Render_Mode_Full_Screen : Render_Mode_Windowed;
+    const RenderModeChoice choice = Choose_Render_Mode(mode, setting, Has_Mmx);
+    setting = choice.Mode;
+    (full_screen ? Present_Full_Screen : Present_Windowed) = choice.Routine;
+    Cleared_Width_Mode = 1;
+    if (!full_screen) Platform_Set_Window_Client_Size(choice.Mode == 0 ? 320 : 640, choice.Mode == 0 ? 240 : 480);
+    Platform_Show_Cursor(!full_screen);
+    return Init_DirectDraw() == 1;
+}
+
+void run_idle_pass()
+{
+    switch (Intro_Style) {
+        case 1:
+            Draw_Logo_Screen();
+            Platform_Sleep_Ms(5);
+            break;
+        case 2:
+            Draw_Noise_Screen();
+            Platform_Sleep_Ms(10);
+            break;
+        case 3:
+            Run_Genesis_Frame();
+            Present_Frame();
+            Platform_Sleep_Ms(20);
+            break;
+        default:
+            Clear_Back_Surface();
+            Present_Frame();
+            Platform_Sleep_Ms(200);
+            break;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    Platform_Set_Window_Title("Vesk Duo - Idle");
-    Platform_Set_Message_Box_Recording(true);
+    int full_screen = 0, render_mode = -1;
+    const char* rom = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--full-screen")) {
+            full_screen = 1;
+        } else if (!std::strcmp(argv[i], "--render") && i + 1 < argc) {
+            render_mode = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--intro") && i + 1 < argc) {
+            Intro_Style = std::atoi(argv[++i]);
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            usage();
+            return 2;
+        } else {
+            rom = argv[i];
+        }
+    }
+    std::snprintf(Program_Dir, sizeof Program_Dir, "%s/", Platform_Current_Directory().c_str());
+    if (!Platform_Create_Main_Window("Vesk Duo - Idle", 640, 480)) return 1;
+    Detect_Cpu_Features();
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();
-    Load_Idle_Genesis_Bios();
-
-    const bool game = argc > 1;
-    if (game && Open_Game_File(argv[1]) != 1) {
-        std::fprintf(stderr, "Vesk Duo: cannot start %s\n", argv[1]);
-        for (const RecordedMessageBox& box : Platform_Recorded_Message_Boxes())
-            std::fprintf(stderr, "  %s\n", box.text.c_str());
+    if (render_mode < 0) render_mode = full_screen ? Render_Mode_Full_Screen : Render_Mode_Windowed;
+    if (!set_render_mode(full_screen, render_mode)) return 1;
+    Platform_Show_Main_Window();
+    if (!Open_Input_Devices()) {
+        End_DirectDraw();
+        Platform_Destroy_Main_Window();
         return 1;
     }
-    constexpr int FRAMES = 60;
-    for (int frame = 0; frame < FRAMES; ++frame) {
-        if (game)
-            Frame_Fn_Render();
-        else
-            Run_Genesis_Frame();  // the idle screen runs the BIOS directly
+    Sound_Enabled = Open_Sound_Output() == 1 && Start_Sound_Output() == 1;
+    Load_Idle_Genesis_Bios();
+    if (rom && Open_Game_File(rom) != 1) std::fprintf(stderr, "Vesk Duo: cannot start %s\n", rom);
+
+    while (!Platform_Quit_Requested()) {
+        Platform_Pump_Events();
+        for (int scan_code; Platform_Next_Key_Press(scan_code);)
+            if (scan_code == SCAN_CODE_ESCAPE) Platform_Request_Quit(true);
+        if (Platform_Quit_Requested()) break;
+        if (Console_Genesis_On || Console_32X_On || Console_Sega_Cd_On) {
+            if (!Emulation_Paused) {
+                Pace_Emulation();
+            } else {
+                Present_Frame();
+                Platform_Sleep_Ms(100);
+            }
+        } else {
+            run_idle_pass();
+        }
     }
-    std::printf("%s\n", Platform_Window_Title().c_str());
-    std::printf("%d frames of %u lines, 68000 at %06X, VDP status %04X\n", FRAMES, Vdp_State.Lines_Per_Frame,
-                Main68k_Context.Pc & 0xFFFFFF, Vdp_State.Status & 0xFFFF);
+
+    Unload_Rom(Current_Rom);
+    End_DirectDraw();
+    Close_Input_Devices();
+    Close_Sound_Output();
+    Platform_Destroy_Main_Window();
     return 0;
 }

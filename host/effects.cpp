@@ -69,8 +69,8 @@ void Blur_Screen()
         // Each pixel with the one that follows it; the last one has none and keeps itself.
         const uint16_t red_blue = five_five_five() ? 0x7C1F : 0xF81F;
         const uint16_t green = five_five_five() ? 0x03E0 : 0x07C0;
-        for (size_t k = 0; k < PIXELS; ++k) {
-            const uint16_t a = p[k], b = k + 1 < PIXELS ? p[k + 1] : p[k];
+        for (size_t k = 0; k + 1 < PIXELS; ++k) {
+            const uint16_t a = p[k], b = p[k + 1];
             const uint16_t rb = uint16_t((((a & red_blue) >> 1) + ((b & red_blue) >> 1)) & red_blue);
             const uint16_t g = uint16_t((((a & green) >> 1) + ((b & green) >> 1)) & green);
             p[k] = uint16_t(rb + g);

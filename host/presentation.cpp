@@ -227,7 +227,9 @@ int Present_Frame()
     const int width_mode = Picture_Width_Mode();
     if (width_mode != Cleared_Width_Mode) {
         Clear_Primary_Surface();
-        Clear_Back_Surface();
+        // In modes 0 and 1 the back surface is the picture about to be shown: clearing it would
+        // blank this frame, and for good a paused picture that is only presented again.
+        if (!back_surface_is_picture()) Clear_Back_Surface();
         Cleared_Width_Mode = width_mode;
     }
     const int width = width_mode == 40 ? 320 : 256;
