@@ -123,7 +123,7 @@ struct WindowFixture : testing::Test {
 TEST_F(WindowFixture, TheTestRomsPictureInModes0_1And9WindowedAndFullScreen)
 {
     ASSERT_EQ(Open_Game_File(VESK_PICTURE_ROM), 1);
-    run_frames(5);
+    Message_Active = 0;  // the console start's region message is not part of the picture
     struct Case {
         int full_screen, mode;
         const char* reference;
@@ -149,13 +149,16 @@ TEST_F(WindowFixture, TheTestRomsPictureInModes0_1And9WindowedAndFullScreen)
         // The X server shows the window once it is mapped and drawn: keep presenting until then.
         const bool matched = wait_until(
             [&] {
+                run_frames(1);
                 Present_Frame();
                 Platform_Pump_Events();
-                if (!grab_screen(shown, x, y, width, height)) return false;
-                if (!c.full_screen && std::getenv("VESK_WRITE_REFERENCES")) return Matches_Reference(c.reference, shown, why);
-                return shown.pixels == expected.pixels;
+                return grab_screen(shown, x, y, width, height) && shown.pixels == expected.pixels;
             },
-            5000);
+            std::getenv("VESK_WRITE_REFERENCES") ? 1000 : 5000);
+        if (!c.full_screen && std::getenv("VESK_WRITE_REFERENCES")) {
+            Matches_Reference(c.reference, shown, why);
+            continue;
+        }
         if (!matched) Save_Picture_Png(testing::TempDir() + c.reference + "_shown.png", shown);
         EXPECT_TRUE(matched) << "what the X server showed is in " << testing::TempDir() << c.reference << "_shown.png";
     }
@@ -168,14 +171,21 @@ TEST_F(WindowFixture, AKeyPressedOnTheWindowReachesPad1AndTheRom)
     show_mode(0, 0);
     ASSERT_EQ(Open_Input_Devices(), 1);
     Present_Frame();
-    const std::string window = std::string("xdotool search --sync --name '") + TITLE + "' ";
-    ASSERT_EQ(std::system((window + "windowfocus --sync >/dev/null 2>&1").c_str()), 0);
-    ASSERT_TRUE(wait_until([] { Platform_Pump_Events(); return Platform_Has_Keyboard_Focus(); }, 5000));
-    ASSERT_EQ(std::system("xdotool keydown Up"), 0);
+    const std::string window = std::string("timeout 5 xdotool search --onlyvisible --name '") + TITLE + "' ";
+    // The window is mapped again after leaving full screen: focus it once it can be found.
+    ASSERT_TRUE(wait_until(
+        [&] {
+            Present_Frame();
+            Platform_Pump_Events();
+            if (!Platform_Has_Keyboard_Focus()) std::system((window + "windowfocus >/dev/null 2>&1").c_str());
+            return Platform_Has_Keyboard_Focus();
+        },
+        5000));
+    ASSERT_EQ(std::system("timeout 5 xdotool keydown Up"), 0);
     EXPECT_TRUE(wait_until([] { run_frames(1); return Pad_Port_1.Buttons[PAD_UP] == 0; }, 5000));
     run_frames(2);
     EXPECT_EQ(Main_Ram[0 ^ 1] & 0x01, 0) << "the ROM read Up pressed";
-    ASSERT_EQ(std::system("xdotool keyup Up"), 0);
+    ASSERT_EQ(std::system("timeout 5 xdotool keyup Up"), 0);
     EXPECT_TRUE(wait_until([] { run_frames(1); return Pad_Port_1.Buttons[PAD_UP] == 1; }, 5000));
     run_frames(2);
     EXPECT_EQ(Main_Ram[0 ^ 1] & 0x01, 0x01);
@@ -196,9 +206,10 @@ TEST_F(WindowFixture, TheProgramShowsTheCartridgeAndQuitsOnEscape)
     }
     Picture565 expected, shown;
     ASSERT_TRUE(Load_Picture_Png(std::string(VESK_HOST_IMAGE_DIR) + "/x11_mode0.png", expected));
-    ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name 'Vesk Duo' >/dev/null"), 0);
+    ASSERT_EQ(std::system("timeout 10 xdotool search --sync --onlyvisible --name 'Vesk Duo' >/dev/null"), 0);
     EXPECT_TRUE(wait_until([&] { return grab_screen(shown, 0, 0, 320, 240) && shown.pixels == expected.pixels; }, 5000));
-    ASSERT_EQ(std::system("xdotool search --name 'Vesk Duo' windowfocus --sync key Escape >/dev/null 2>&1"), 0);
+    ASSERT_EQ(std::system("timeout 5 xdotool search --onlyvisible --name 'Vesk Duo' windowfocus >/dev/null 2>&1"), 0);
+    ASSERT_EQ(std::system("timeout 5 xdotool key Escape"), 0);
     int status = -1;
     const bool ended = wait_until([&] { return waitpid(child, &status, WNOHANG) == child; }, 5000);
     if (!ended) kill(child, SIGKILL), waitpid(child, &status, 0);
