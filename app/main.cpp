@@ -20,10 +20,7 @@ namespace {
 
 constexpr int SCAN_CODE_ESCAPE = 0x01;
 
-void usage()
-{
-    std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [ROM]\n");
-}
+void usage() { std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [ROM]\n"); }
 
 // Puts the window or full screen in the render mode asked, as the render-mode command will.
 bool set_render_mode(int full_screen, int mode)

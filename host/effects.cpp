@@ -98,7 +98,8 @@ int Grey_Screen()
         const int m = (r + g + b) / 3;
         const int grey = m & ~1;
         const int blue = std::min(2 * m, 31) & ~1;
-        Screen_Buffer[k] = f555 ? uint16_t((grey << 10) | (grey << 5) | blue) : uint16_t((grey << 11) | (grey << 6) | blue);
+        Screen_Buffer[k] =
+            f555 ? uint16_t((grey << 10) | (grey << 5) | blue) : uint16_t((grey << 11) | (grey << 6) | blue);
     }
     return 1;
 }

@@ -17,7 +17,12 @@ int Joystick_Count;
 const PlayerKeys Default_Key_Map[PLAYER_COUNT] = {
     {28, 54, 30, 31, 32, 44, 45, 46, 200, 208, 203, 205},
     {22, 20, 37, 38, 50, 23, 24, 25, 21, 35, 34, 36},
-    {}, {}, {}, {}, {}, {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
 };
 PlayerKeys Key_Map[PLAYER_COUNT] = {
     Default_Key_Map[0], Default_Key_Map[1], {}, {}, {}, {}, {}, {},
@@ -251,13 +256,13 @@ int Redefine_Keys(KeyPromptDialog* dialog, int player, int six_buttons)
     PlayerKeys& keys = Key_Map[player];
     struct Button {
         const char* name;
-        uint32_t PlayerKeys::* code;
+        uint32_t PlayerKeys::*code;
     };
     static constexpr Button buttons[12] = {
-        {"UP", &PlayerKeys::Up},       {"DOWN", &PlayerKeys::Down}, {"LEFT", &PlayerKeys::Left},
+        {"UP", &PlayerKeys::Up},       {"DOWN", &PlayerKeys::Down},   {"LEFT", &PlayerKeys::Left},
         {"RIGHT", &PlayerKeys::Right}, {"START", &PlayerKeys::Start}, {"A", &PlayerKeys::A},
-        {"B", &PlayerKeys::B},         {"C", &PlayerKeys::C},       {"MODE", &PlayerKeys::Mode},
-        {"X", &PlayerKeys::X},         {"Y", &PlayerKeys::Y},       {"Z", &PlayerKeys::Z},
+        {"B", &PlayerKeys::B},         {"C", &PlayerKeys::C},         {"MODE", &PlayerKeys::Mode},
+        {"X", &PlayerKeys::X},         {"Y", &PlayerKeys::Y},         {"Z", &PlayerKeys::Z},
     };
     const int count = six_buttons ? 12 : 8;
     for (int b = 0; b < count && !Platform_Quit_Requested(); ++b) {

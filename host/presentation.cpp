@@ -39,8 +39,8 @@ bool back_surface_is_picture() { return lpDD_Back && lpDD_Back->Pixels == Screen
 int routine_scale(PresentRoutine routine) { return routine == Present_Normal || routine == Present_Normal_MMX ? 1 : 2; }
 
 // Calls the routine at (x, y) of a locked surface, only when all it writes lies inside.
-bool run_routine(PresentRoutine routine, PlatformSurface* surface, uint16_t* pixels, int pitch, int x, int y,
-                 int width, int lines)
+bool run_routine(PresentRoutine routine, PlatformSurface* surface, uint16_t* pixels, int pitch, int x, int y, int width,
+                 int lines)
 {
     if (!routine) return false;
     const int scale = routine_scale(routine);
@@ -169,10 +169,9 @@ int Init_DirectDraw()
         lpDDS_Blit = lpDDS_Primary;
     }
     // Modes 0 and 1 show Screen_Buffer itself: the back surface is made over its memory.
-    lpDD_Back = picture_is_back_surface(mode)
-                    ? Platform_Create_Surface_On(Screen_Buffer, SCREEN_BUFFER_WIDTH, SCREEN_BUFFER_LINES,
-                                                 SCREEN_BUFFER_WIDTH * 2)
-                    : Platform_Create_Surface(ENLARGED_WIDTH, ENLARGED_HEIGHT);
+    lpDD_Back = picture_is_back_surface(mode) ? Platform_Create_Surface_On(Screen_Buffer, SCREEN_BUFFER_WIDTH,
+                                                                           SCREEN_BUFFER_LINES, SCREEN_BUFFER_WIDTH * 2)
+                                              : Platform_Create_Surface(ENLARGED_WIDTH, ENLARGED_HEIGHT);
     if (!Full_Screen) lpDDS_Blit = lpDD_Back;
     Platform_Video_Set_VSync(Full_Screen ? VSync_Full_Screen != 0 : VSync_Windowed != 0);
     return 1;

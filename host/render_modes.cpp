@@ -135,42 +135,54 @@ template <Form F> void present_interpolated_scanline(uint8_t* destination, int p
 {
     const SourcePicture src = source_picture(width, lines, skip);
     const PixelMasks m = pixel_masks<F>();
-    for (int k = 0; k < src.lines; ++k) interpolate_line<F>(m, src.line(k), src.width, destination_line(destination, pitch, 2 * k));
+    for (int k = 0; k < src.lines; ++k)
+        interpolate_line<F>(m, src.line(k), src.width, destination_line(destination, pitch, 2 * k));
 }
 
 // ---- 2xSaI ----
+// Eight pixels at a time in 16-bit lanes: every rule's outcome is computed for all of them and
+// chosen by lane masks, since the pattern of equal neighbours is too irregular to branch on.
+
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+constexpr int LANE_COUNT = 8;
 
 struct SaiMasks {
-    uint16_t colour, low, quarter_colour, quarter_low;
+    Lanes colour, low, quarter_colour, quarter_low;
 };
 
-inline uint16_t interpolate(const SaiMasks& m, uint16_t a, uint16_t b)
+inline Lanes load_lanes(const uint16_t* p)
 {
-    return uint16_t(((a & m.colour) >> 1) + ((b & m.colour) >> 1) + (a & b & m.low));
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-inline uint16_t quad_interpolate(const SaiMasks& m, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+// All ones where the condition holds, else zero.
+inline Lanes same(Lanes a, Lanes b) { return Lanes(a == b); }
+inline Lanes choose(Lanes mask, Lanes yes, Lanes no) { return (yes & mask) | (no & ~mask); }
+
+inline Lanes interpolate(const SaiMasks& m, Lanes a, Lanes b)
 {
-    const uint32_t high = ((a & m.quarter_colour) >> 2) + ((b & m.quarter_colour) >> 2) +
-                          ((c & m.quarter_colour) >> 2) + ((d & m.quarter_colour) >> 2);
-    const uint32_t low =
+    return ((a & m.colour) >> 1) + ((b & m.colour) >> 1) + (a & b & m.low);
+}
+
+inline Lanes quad_interpolate(const SaiMasks& m, Lanes a, Lanes b, Lanes c, Lanes d)
+{
+    const Lanes high = ((a & m.quarter_colour) >> 2) + ((b & m.quarter_colour) >> 2) + ((c & m.quarter_colour) >> 2) +
+                       ((d & m.quarter_colour) >> 2);
+    const Lanes low =
         (((a & m.quarter_low) + (b & m.quarter_low) + (c & m.quarter_low) + (d & m.quarter_low)) >> 2) & m.quarter_low;
-    return uint16_t(high + low);
+    return high + low;
 }
 
-// +1 when the two neighbours side with a, -1 when with b, 0 when they split.
-inline int vote(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+// +1 where the two neighbours side with a, -1 (0xFFFF) where with b, 0 where they split.
+inline Lanes vote(Lanes a, Lanes b, Lanes c, Lanes d)
 {
-    int x = 0, y = 0;
-    if (a == c)
-        ++x;
-    else if (b == c)
-        ++y;
-    if (a == d)
-        ++x;
-    else if (b == d)
-        ++y;
-    return (x <= 1 ? 1 : 0) - (y <= 1 ? 1 : 0);
+    const Lanes one = Lanes{} + 1;
+    const Lanes ac = same(a, c), ad = same(a, d);
+    const Lanes x = (ac & one) + (ad & one);
+    const Lanes y = (~ac & same(b, c) & one) + (~ad & same(b, d) & one);
+    return (Lanes(x <= one) & one) - (Lanes(y <= one) & one);
 }
 
 // One source line into two destination lines. Rows above the first and below the last are
@@ -185,49 +197,47 @@ void scale_2xsai_line(const SaiMasks& m, int row, int width, uint16_t* top, uint
     const uint16_t* line = row_at(row);
     const uint16_t* below = row_at(row + 1);
     const uint16_t* below_2 = row_at(row + 2);
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x + LANE_COUNT <= width; x += LANE_COUNT) {
         // I E F J / G A B K / H C D L / M N O around A, the pixel at (x, row).
-        const uint16_t I = above[x - 1], E = above[x], F = above[x + 1], J = above[x + 2];
-        const uint16_t G = line[x - 1], A = line[x], B = line[x + 1], K = line[x + 2];
-        const uint16_t H = below[x - 1], C = below[x], D = below[x + 1], L = below[x + 2];
-        const uint16_t M = below_2[x - 1], N = below_2[x], O = below_2[x + 1];
-        uint16_t right, under, diagonal;
-        if (A == D && B != C) {
-            right = ((A == E && B == L) || (A == C && A == F && B != E && B == J)) ? A : interpolate(m, A, B);
-            under = ((A == G && C == O) || (A == B && A == H && G != C && C == M)) ? A : interpolate(m, A, C);
-            diagonal = A;
-        } else if (B == C && A != D) {
-            right = ((B == F && A == H) || (B == E && B == D && A != F && A == I)) ? B : interpolate(m, A, B);
-            under = ((C == H && A == F) || (C == G && C == D && A != H && A == I)) ? C : interpolate(m, A, C);
-            diagonal = B;
-        } else if (A == D && B == C) {
-            if (A == B) {
-                right = under = diagonal = A;
-            } else {
-                right = interpolate(m, A, B);
-                under = interpolate(m, A, C);
-                const int r = vote(A, B, G, E) + vote(A, B, K, F) + vote(A, B, H, N) + vote(A, B, L, O);
-                diagonal = r > 0 ? A : r < 0 ? B : quad_interpolate(m, A, B, C, D);
-            }
-        } else {
-            diagonal = quad_interpolate(m, A, B, C, D);
-            if (A == C && A == F && B != E && B == J)
-                right = A;
-            else if (B == E && B == D && A != F && A == I)
-                right = B;
-            else
-                right = interpolate(m, A, B);
-            if (A == B && A == H && G != C && C == M)
-                under = A;
-            else if (C == G && C == D && A != H && A == I)
-                under = C;
-            else
-                under = interpolate(m, A, C);
+        const Lanes I = load_lanes(above + x - 1), E = load_lanes(above + x), F = load_lanes(above + x + 1),
+                    J = load_lanes(above + x + 2);
+        const Lanes G = load_lanes(line + x - 1), A = load_lanes(line + x), B = load_lanes(line + x + 1),
+                    K = load_lanes(line + x + 2);
+        const Lanes H = load_lanes(below + x - 1), C = load_lanes(below + x), D = load_lanes(below + x + 1),
+                    L = load_lanes(below + x + 2);
+        const Lanes M = load_lanes(below_2 + x - 1), N = load_lanes(below_2 + x), O = load_lanes(below_2 + x + 1);
+        const Lanes ad = same(A, D), bc = same(B, C), ab_same = same(A, B);
+        const Lanes ab = interpolate(m, A, B), ac = interpolate(m, A, C), quad = quad_interpolate(m, A, B, C, D);
+        const Lanes a_right = same(A, C) & same(A, F) & ~same(B, E) & same(B, J);
+        const Lanes b_right = same(B, E) & same(B, D) & ~same(A, F) & same(A, I);
+        const Lanes a_under = ab_same & same(A, H) & ~same(G, C) & same(C, M);
+        const Lanes c_under = same(C, G) & same(C, D) & ~same(A, H) & same(A, I);
+        // A-D is a diagonal and B-C not.
+        const Lanes right_1 = choose((same(A, E) & same(B, L)) | a_right, A, ab);
+        const Lanes under_1 = choose((same(A, G) & same(C, O)) | a_under, A, ac);
+        // B-C is a diagonal and A-D not.
+        const Lanes right_2 = choose((same(B, F) & same(A, H)) | b_right, B, ab);
+        const Lanes under_2 = choose((same(C, H) & same(A, F)) | c_under, C, ac);
+        // Both diagonals: flat when A equals B, else the neighbours vote between A and B.
+        const Lanes r = vote(A, B, G, E) + vote(A, B, K, F) + vote(A, B, H, N) + vote(A, B, L, O);
+        const Lanes r_positive = Lanes(r != 0) & Lanes(r < 0x8000);
+        const Lanes r_negative = Lanes(r >= 0x8000);
+        const Lanes right_3 = choose(ab_same, A, ab), under_3 = choose(ab_same, A, ac);
+        const Lanes diagonal_3 = choose(ab_same | r_positive, A, choose(r_negative, B, quad));
+        // Neither diagonal.
+        const Lanes right_4 = choose(a_right, A, choose(b_right, B, ab));
+        const Lanes under_4 = choose(a_under, A, choose(c_under, C, ac));
+        const Lanes both = ad & bc, only_ad = ad & ~bc, only_bc = bc & ~ad;
+        const Lanes neither = ~(ad | bc);
+        const Lanes right = (right_1 & only_ad) | (right_2 & only_bc) | (right_3 & both) | (right_4 & neither);
+        const Lanes under = (under_1 & only_ad) | (under_2 & only_bc) | (under_3 & both) | (under_4 & neither);
+        const Lanes diagonal = (A & only_ad) | (B & only_bc) | (diagonal_3 & both) | (quad & neither);
+        for (int i = 0; i < LANE_COUNT; ++i) {
+            top[2 * (x + i)] = A[i];
+            top[2 * (x + i) + 1] = right[i];
+            bottom[2 * (x + i)] = under[i];
+            bottom[2 * (x + i) + 1] = diagonal[i];
         }
-        top[2 * x] = A;
-        top[2 * x + 1] = right;
-        bottom[2 * x] = under;
-        bottom[2 * x + 1] = diagonal;
     }
 }
 
@@ -317,7 +327,9 @@ void Present_2xSaI_MMX(uint8_t* d, int pitch, int w, int l, int)
 {
     if (!Has_Mmx) return;
     const bool five_five_five = (Pixel_Format & 1) != 0;
-    const SaiMasks m = five_five_five ? SaiMasks{0x7BDE, 0x0421, 0x739C, 0x0C63} : SaiMasks{0xF7DE, 0x0821, 0xE79C, 0x1863};
+    const Lanes zero{};
+    const SaiMasks m = five_five_five ? SaiMasks{zero + 0x7BDE, zero + 0x0421, zero + 0x739C, zero + 0x0C63}
+                                      : SaiMasks{zero + 0xF7DE, zero + 0x0821, zero + 0xE79C, zero + 0x1863};
     // The source advances by whole rows whatever the skip says.
     const SourcePicture src = source_picture(w, l, 2 * (SCREEN_BUFFER_WIDTH - std::clamp(w, 0, 320)));
     for (int k = 0; k < src.lines; ++k) {

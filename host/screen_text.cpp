@@ -147,10 +147,7 @@ void put_pixel(int x, int y, uint16_t value, bool transparent, uint16_t mask)
     pixel = transparent ? uint16_t((value & mask) / 2 + (pixel & mask) / 2) : value;
 }
 
-void set_text(const char* text)
-{
-    std::snprintf(Message_Text, sizeof Message_Text, "%s", text);
-}
+void set_text(const char* text) { std::snprintf(Message_Text, sizeof Message_Text, "%s", text); }
 
 void update_frame_rate_text()
 {

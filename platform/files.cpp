@@ -96,8 +96,8 @@ NewFileResult Platform_Write_New_File(const std::string& path, const void* data,
     if (!write_temporary_beside(path, data, size, temporary)) return NewFileResult::Failed;
     // link() refuses an existing name, which rename() would silently replace.
     NewFileResult result = ::link(temporary.c_str(), path.c_str()) == 0 ? NewFileResult::Written
-                           : errno == EEXIST                           ? NewFileResult::Exists
-                                                                       : NewFileResult::Failed;
+                           : errno == EEXIST                            ? NewFileResult::Exists
+                                                                        : NewFileResult::Failed;
     ::unlink(temporary.c_str());
     return result;
 }

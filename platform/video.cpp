@@ -169,16 +169,33 @@ SurfaceResult Platform_Blit_Surface(PlatformSurface* destination, const Platform
     const int y0 = std::max(d.Top, 0), y1 = std::min(d.Bottom, destination->Height);
     const size_t source_stride = size_t(source->Pitch_Bytes / 2);
     const size_t destination_stride = size_t(destination->Pitch_Bytes / 2);
+    // The source pixel whose centre maps onto each destination pixel, as a scaling blitter
+    // picks it: computed once per column and once per row.
+    thread_local std::vector<uint32_t> columns;
+    columns.resize(size_t(std::max(x1 - x0, 0)));
+    for (int x = x0; x < x1; ++x)
+        columns[size_t(x - x0)] = uint32_t(s.Left + ((int64_t(x - d.Left) * 2 + 1) * sw) / (dw * 2));
+    const bool doubled = sw * 2 == dw;
+    int64_t previous_row = -1;
+    const uint16_t* previous_line = nullptr;
     for (int y = y0; y < y1; ++y) {
-        // The pixel whose centre maps onto this one, as a scaling blitter picks it.
         const int64_t sy = s.Top + ((int64_t(y - d.Top) * 2 + 1) * sh) / (dh * 2);
-        const uint16_t* from = source->Pixels + size_t(sy) * source_stride;
         uint16_t* to = destination->Pixels + size_t(y) * destination_stride;
-        if (sw == dw) {
-            std::memcpy(to + x0, from + s.Left + (x0 - d.Left), size_t(x1 - x0) * 2);
+        if (sy == previous_row) {
+            // A row scaled up repeats the line above it.
+            std::memcpy(to + x0, previous_line + x0, size_t(x1 - x0) * 2);
             continue;
         }
-        for (int x = x0; x < x1; ++x) to[x] = from[s.Left + ((int64_t(x - d.Left) * 2 + 1) * sw) / (dw * 2)];
+        const uint16_t* from = source->Pixels + size_t(sy) * source_stride;
+        if (sw == dw) {
+            std::memcpy(to + x0, from + s.Left + (x0 - d.Left), size_t(x1 - x0) * 2);
+        } else if (doubled && x0 == d.Left && x1 == d.Right) {
+            for (int64_t i = 0; i < sw; ++i) to[x0 + 2 * i] = to[x0 + 2 * i + 1] = from[s.Left + i];
+        } else {
+            for (int x = x0; x < x1; ++x) to[x] = from[columns[size_t(x - x0)]];
+        }
+        previous_row = sy;
+        previous_line = to;
     }
     return SurfaceResult::Ok;
 }

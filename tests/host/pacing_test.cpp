@@ -18,7 +18,7 @@ uint32_t Region_Pal;
 namespace {
 struct FakeRing {
     int play = 0;
-    uint64_t move_at_us = 0;  // the cursor steps one segment at this time (0: never)
+    uint64_t move_at_us = 0;   // the cursor steps one segment at this time (0: never)
     std::vector<int> written;  // segments written, in order
 } Ring;
 struct Counts {

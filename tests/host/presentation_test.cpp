@@ -42,7 +42,18 @@ void present_case(const RectCase& c)
 TEST(Presentation, PictureRectanglesForEveryScreenKind)
 {
     const RectCase cases[] = {
-        {"window 640x480, mode 0, 224 lines: 16-line bands", 0, 0, 0, 0, 320, 224, 640, 480, 640, 480, {0, 16, 640, 464}},
+        {"window 640x480, mode 0, 224 lines: 16-line bands",
+         0,
+         0,
+         0,
+         0,
+         320,
+         224,
+         640,
+         480,
+         640,
+         480,
+         {0, 16, 640, 464}},
         {"window, mode 0, 256 wide", 0, 0, 0, 0, 256, 224, 640, 480, 640, 480, {64, 16, 576, 464}},
         {"window, mode 0, stretched", 0, 0, 0, 1, 256, 224, 640, 480, 640, 480, {0, 0, 640, 480}},
         {"window 320x240, mode 0, 240 lines", 0, 0, 0, 0, 320, 240, 320, 240, 320, 240, {0, 0, 320, 240}},

@@ -74,8 +74,9 @@ TEST(RenderModes, EveryRoutineMatchesItsPicture)
 TEST(RenderModes, PlainAndPackedFormsDifferOnlyWhereTheyShould)
 {
     Reset_Host_Fixture();
-    const std::pair<PresentRoutine, PresentRoutine> same[] = {
-        {Present_Normal, Present_Normal_MMX}, {Present_Double, Present_Double_MMX}, {Present_Scanline, Present_Scanline_MMX}};
+    const std::pair<PresentRoutine, PresentRoutine> same[] = {{Present_Normal, Present_Normal_MMX},
+                                                              {Present_Double, Present_Double_MMX},
+                                                              {Present_Scanline, Present_Scanline_MMX}};
     for (auto [plain, mmx] : same) {
         const int lines = load_input();
         EXPECT_EQ(run(plain, 320, lines, 2 * lines).pixels, run(mmx, 320, lines, 2 * lines).pixels);
@@ -131,10 +132,8 @@ TEST(RenderModes, LinesAndColumnsWrittenFor256Pixels)
         bool odd_rows;
     };
     const Case cases[] = {
-        {"mode 0", Present_Normal_MMX, 224, true},
-        {"mode 2", Present_Interpolated, 448, true},
-        {"mode 3", Present_Scanline, 224, false},
-        {"mode 6", Present_Interpolated_Scanline_MMX, 224, false},
+        {"mode 0", Present_Normal_MMX, 224, true}, {"mode 2", Present_Interpolated, 448, true},
+        {"mode 3", Present_Scanline, 224, false},  {"mode 6", Present_Interpolated_Scanline_MMX, 224, false},
         {"mode 9", Present_2xSaI_MMX, 448, true},
     };
     for (const Case& c : cases) {
@@ -174,7 +173,8 @@ TEST(RenderModes, TwoXSaIStaysInsideTheBufferAndNeedsMmx)
     // 240 lines read rows 240 and 241 (the edge row again) and column 7 and 329: the sanitizer
     // build checks that nothing else is read.
     Set_Picture_Size(320, 240);
-    for (size_t i = 0; i < SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES; ++i) Screen_Buffer[i] = uint16_t(i * 2654435761u >> 16);
+    for (size_t i = 0; i < SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES; ++i)
+        Screen_Buffer[i] = uint16_t(i * 2654435761u >> 16);
     const Picture565 out = run(Present_2xSaI_MMX, 320, 240, 480);
     EXPECT_NE(out.at(639, 479), UNTOUCHED);
     Has_Mmx = 0;
@@ -208,7 +208,8 @@ TEST(RenderModes, SubstitutionWithoutMmx)
         {-1, -7, 0, 1, Present_Double, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "asked " << c.requested << ", current " << c.current << ", MMX " << c.has_mmx);
+        SCOPED_TRACE(testing::Message() << "asked " << c.requested << ", current " << c.current << ", MMX "
+                                        << c.has_mmx);
         const RenderModeChoice choice = Choose_Render_Mode(c.requested, c.current, c.has_mmx);
         EXPECT_EQ(choice.Mode, c.mode);
         EXPECT_EQ(choice.Routine, c.routine);

@@ -22,7 +22,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace {
 
 constexpr const char* TITLE = "Vesk Duo - X11 test";
@@ -182,11 +181,21 @@ TEST_F(WindowFixture, AKeyPressedOnTheWindowReachesPad1AndTheRom)
         },
         5000));
     ASSERT_EQ(std::system("timeout 5 xdotool keydown Up"), 0);
-    EXPECT_TRUE(wait_until([] { run_frames(1); return Pad_Port_1.Buttons[PAD_UP] == 0; }, 5000));
+    EXPECT_TRUE(wait_until(
+        [] {
+            run_frames(1);
+            return Pad_Port_1.Buttons[PAD_UP] == 0;
+        },
+        5000));
     run_frames(2);
     EXPECT_EQ(Main_Ram[0 ^ 1] & 0x01, 0) << "the ROM read Up pressed";
     ASSERT_EQ(std::system("timeout 5 xdotool keyup Up"), 0);
-    EXPECT_TRUE(wait_until([] { run_frames(1); return Pad_Port_1.Buttons[PAD_UP] == 1; }, 5000));
+    EXPECT_TRUE(wait_until(
+        [] {
+            run_frames(1);
+            return Pad_Port_1.Buttons[PAD_UP] == 1;
+        },
+        5000));
     run_frames(2);
     EXPECT_EQ(Main_Ram[0 ^ 1] & 0x01, 0x01);
     Close_Input_Devices();
@@ -207,7 +216,8 @@ TEST_F(WindowFixture, TheProgramShowsTheCartridgeAndQuitsOnEscape)
     Picture565 expected, shown;
     ASSERT_TRUE(Load_Picture_Png(std::string(VESK_HOST_IMAGE_DIR) + "/x11_mode0.png", expected));
     ASSERT_EQ(std::system("timeout 10 xdotool search --sync --onlyvisible --name 'Vesk Duo' >/dev/null"), 0);
-    EXPECT_TRUE(wait_until([&] { return grab_screen(shown, 0, 0, 320, 240) && shown.pixels == expected.pixels; }, 5000));
+    EXPECT_TRUE(
+        wait_until([&] { return grab_screen(shown, 0, 0, 320, 240) && shown.pixels == expected.pixels; }, 5000));
     ASSERT_EQ(std::system("timeout 5 xdotool search --onlyvisible --name 'Vesk Duo' windowfocus >/dev/null 2>&1"), 0);
     ASSERT_EQ(std::system("timeout 5 xdotool key Escape"), 0);
     int status = -1;
