@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "m68k/m68k.h"
 #include "media/media.h"
+#include "platform/audio.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 #include "vdp/vdp.h"
@@ -94,9 +95,18 @@ int main(int argc, char** argv)
         Platform_Destroy_Main_Window();
         return 1;
     }
-    Sound_Enabled = Open_Sound_Output() == 1 && Start_Sound_Output() == 1;
     Load_Idle_Genesis_Bios();
-    if (rom && Open_Game_File(rom) != 1) std::fprintf(stderr, "Vesk Duo: cannot start %s\n", rom);
+    // The sound setting starts on: the game's start opens the output, or turns it off when no
+    // device can be opened.
+    Sound_Enabled = 1;
+    if (rom && Open_Game_File(rom) != 1) {
+        // The loader has said why; a game loaded but not started is still closed, and the
+        // program idles.
+        std::fprintf(stderr, "Vesk Duo: cannot start %s\n", rom);
+        Unload_Rom(Current_Rom);
+    } else if (rom && !Sound_Enabled) {
+        std::fprintf(stderr, "Vesk Duo: no sound device (%s): running silent\n", Platform_Audio_Error().c_str());
+    }
 
     while (!Platform_Quit_Requested()) {
         Platform_Pump_Events();

@@ -59,10 +59,7 @@ template <bool Render> int run_genesis_frame()
     const uint32_t visible_lines = (Region_Pal && (vdp.Registers[1] & 0x08)) ? 240 : 224;
     vdp.Visible_Lines = visible_lines;
 
-    Psg_Pending_Samples = 0;
-    Ym_Pending_Samples = 0;
-    Psg_Buffer_Ptrs[0] = Ym_Buffer_Ptrs[0] = Mix_Buffer_Left;
-    Psg_Buffer_Ptrs[1] = Ym_Buffer_Ptrs[1] = Mix_Buffer_Right;
+    Start_Sound_Frame();
     Z80_Line_Target = 0;
     Main68k_Line_Target = 0;
     Bus_Request_Cycle = static_cast<uint32_t>(-1000);

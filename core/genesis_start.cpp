@@ -235,8 +235,9 @@ int Start_Genesis(RomHeader* header)
         set_sram_window(rom_header);
         Read_Sram_File();
     } else {
-        // No window and no .srm file: nothing of another game's battery RAM may stay behind.
-        std::memset(Sram, 0, sizeof Sram);
+        // No window and no .srm file: nothing of another game's battery RAM may stay behind,
+        // and what this game writes is never saved over the player's file.
+        Clear_Sram_For_Netplay();
     }
 
     set_region_from_country();

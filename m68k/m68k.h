@@ -1,6 +1,30 @@
-// The 68000 interpreter: one design built twice, the console's main CPU (Main68k_*) and
-// the CD add-on's sub CPU (Sub68k_*). Each instance has its own context, its own 65536-entry
-// jump table and its own copy of every routine.
+// The 68000 interpreter: one design built twice, the console's main CPU (Main68k_*) and the CD
+// add-on's sub CPU (Sub68k_*). Each instance has its own context, its own 65536-entry jump table
+// and its own copy of every routine.
+//
+// In this system the main 68000 runs the game from the cartridge: it reaches its 64 KB of work
+// RAM (0xE00000-0xFFFFFF, mirrored) directly and everything else through the console's main bus.
+// The sub 68000 runs the CD add-on's program and reaches everything through the CD add-on's bus.
+//
+// Set-up, once per instance: fill M68k_Staging_Context (zeroed, then the fetch and data region
+// lists of its three modes and Reset_Callback), hand it over with *_Set_Context, then
+// *_Build_Jump_Table. A console start calls *_Reset, which loads SSP and PC from the vectors at 0.
+//
+// A frame drives an instance line by line: *_Execute(target) runs whole instructions until the
+// instance's Cycle_Count reaches the target (the last one may overshoot; the overshoot counts, so
+// the next line asks for less). The main frame takes the count back to 0 at frame start
+// (Main68k_Take_Cycle_Count), adds a DMA stall with Main68k_Add_To_Cycle_Count, and runs each
+// line to its H-blank point and then to its end. Interrupts are raised with *_Raise_Interrupt (the
+// main instance holds the one level the VDP asks for, the sub instance a request per level) and
+// are taken at the end of the current instruction. A save state reads and writes the main context through M68k_Staging_Context
+// (Main68k_Get_Context / Main68k_Set_Context).
+//
+// What it calls back: the main instance's bus accesses outside work RAM go to Main_Bus_Read_Byte
+// / _Word and Main_Bus_Write_Byte / _Word (core/main_bus.h), and taking an interrupt asks
+// Vdp_Acknowledge_Interrupt for the next pending level; the sub instance's every access goes to
+// Sub_Bus_* (below); RESET calls Reset_Callback. From inside those callbacks a handler may read
+// the running count (*_Read_Cycle_Count), charge cycles (Main68k_Consume_Cycles), raise an
+// interrupt or cut the slice (*_Cut_Slice); *_Execute called again from there does nothing.
 #pragma once
 
 #include <cstddef>

@@ -13,6 +13,7 @@ uint8_t Sram[0x10000];
 uint8_t Backup_Ram[0x2000];
 uint8_t Ram_Cart[0x10000];
 int Ram_Cart_Size = -1;
+int Sram_Of_Netplay_Session = 0;
 
 namespace {
 
@@ -31,6 +32,7 @@ size_t Ram_Cart_Bytes()
 int Read_Sram_File()
 {
     std::memset(Sram, 0, sizeof Sram);
+    Sram_Of_Netplay_Session = 0;
     Enter_Program_Dir();
     std::string path = Game_File_Path(Sram_Path, ".srm");
     size_t got = 0;
@@ -39,22 +41,29 @@ int Read_Sram_File()
     return 1;
 }
 
-// Only the used part is written, rounded up to a power of two. A game that never wrote its
-// SRAM gets no file; an existing file is still overwritten when the SRAM was erased, so a
-// save the game deleted stays deleted.
+// Only the used part is written, rounded up to a power of two. An all-zero SRAM writes
+// nothing, so a save is never replaced by an empty one; nor does a netplay session's SRAM,
+// which never came from the player's file.
 int Write_Sram_File()
 {
+    if (Sram_Of_Netplay_Session) return 0;
+    size_t last = sizeof Sram;
+    while (last > 0 && Sram[last - 1] == 0) --last;
+    if (last == 0) return 0;
     Enter_Program_Dir();
     std::string path = Game_File_Path(Sram_Path, ".srm");
     if (path.empty()) return 0;
-    size_t last = sizeof Sram;
-    while (last > 0 && Sram[last - 1] == 0) --last;
-    if (last == 0 && !Platform_File_Exists(path)) return 0;
     size_t size = 1;
     while (size < last) size <<= 1;
     if (!Platform_Write_File_Atomic(path, Sram, size)) return 0;
     Show_Path_Message("SRAM saved in ", path, BATTERY_MESSAGE_MS);
     return 1;
+}
+
+void Clear_Sram_For_Netplay()
+{
+    std::memset(Sram, 0, sizeof Sram);
+    Sram_Of_Netplay_Session = 1;
 }
 
 void Format_Bram(uint8_t* block_64_bytes)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- The image ----
 constexpr uint32_t ROM_BUFFER_SIZE = 0x600000;
@@ -105,6 +106,10 @@ std::string Game_File_Path(const char* directory, std::string_view extension);
 
 // ---- IPS ----
 enum : int { IPS_APPLIED = 0, IPS_NO_FILE = 1, IPS_BAD_HEADER = 2, IPS_TRUNCATED = 3 };
+// Applies Ips_Path + Rom_Name + ".ips" to the image in Rom_Buffer (file order), plain and
+// run-length records alike, never growing the image. A patch that exists but cannot be
+// applied whole (no "PATCH" header, a record cut short, no "EOF") is reported in a message
+// box and leaves the image as it was.
 int Apply_Ips_Patch();
 
 // ---- Patch codes ----
@@ -126,6 +131,10 @@ void Decode_Patch_Code(const char* text, DecodedPatch& out);
 void Decode_Game_Genie_Code(const char* eight_characters, DecodedPatch& out);
 void Decode_Raw_Patch_Code(const char* ten_characters, DecodedPatch& out);
 int Store_Patch_Code(const char* text, int entry_index);
+// The codes of a .pat list's text, in list order, at most PATCH_CODE_COUNT of them: each with
+// its Code and Name, neither decoded nor active. Touches no file and no global.
+std::vector<PatchCode> Parse_Patch_Codes(std::string_view text);
+// Resets Code_List and fills it from Patch_Path + Rom_Name + ".pat"; 0 without a file.
 int Load_Patch_File();
 int Save_Patch_File();
 void Apply_Patch_Codes();
@@ -158,8 +167,15 @@ extern uint8_t Backup_Ram[0x2000];
 extern uint8_t Ram_Cart[0x10000];
 // -1 no cartridge, 0..3 for 8 KB << code; other values are clamped to that range.
 extern int Ram_Cart_Size;
+// Clears Sram and reads the game's .srm into it; the SRAM belongs to the player's file again.
 int Read_Sram_File();
+// Writes the used part of Sram; nothing (0) when it is all zero or belongs to a netplay session.
 int Write_Sram_File();
+// A start from the netplay dialog: Sram begins cleared, so that every peer starts alike, and
+// what the game writes there is the session's, never written over the player's .srm.
+void Clear_Sram_For_Netplay();
+// 1 from Clear_Sram_For_Netplay until the next Read_Sram_File or the game's close.
+extern int Sram_Of_Netplay_Session;
 int Read_Bram_File();
 int Write_Bram_File();
 void Clear_Bram();

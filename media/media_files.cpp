@@ -16,9 +16,17 @@ bool Read_File_Prefix(const std::string& path, uint8_t* out, size_t max_bytes, s
 {
     got = 0;
     if (path.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = Platform_Open_For_Reading(path);
     if (!file) return false;
     got = std::fread(out, 1, max_bytes, file);
+    std::fclose(file);
+    return true;
+}
+
+bool Is_Readable_File(const std::string& path, std::string& reason)
+{
+    std::FILE* file = Platform_Open_For_Reading(path, &reason);
+    if (!file) return false;
     std::fclose(file);
     return true;
 }

@@ -10,9 +10,12 @@ constexpr size_t MEDIA_TEXT_LIMIT = 1023;
 
 // Per-game files and images are named relative to the program directory.
 void Enter_Program_Dir();
-// Reads at most max_bytes from the start of the file into out; false when it cannot be
+// Reads at most max_bytes from the start of a regular file into out; false when it cannot be
 // opened. got receives the bytes read.
 bool Read_File_Prefix(const std::string& path, uint8_t* out, size_t max_bytes, size_t& got);
+// Opens and closes a regular file; false with the reason when it cannot be read (never
+// blocks on a named pipe).
+bool Is_Readable_File(const std::string& path, std::string& reason);
 // Shows "prefix" + path, cut so that the whole text stays below 1024 characters.
 void Show_Path_Message(const char* prefix, const std::string& path, int duration_ms);
 // Case-blind test of a name's last characters.

@@ -6,7 +6,9 @@
 #include "core/main_bus.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 PatchCode Code_List[PATCH_CODE_COUNT];
@@ -95,12 +97,14 @@ void Decode_Patch_Code(const char* text, DecodedPatch& out)
     out = {-1, -1};
 }
 
-int Store_Patch_Code(const char* text, int entry_index)
+namespace {
+
+// The code as shown: eight characters get their dash, ten their colon; nine and eleven stand
+// as they are. False (code untouched) for any other length.
+bool format_patch_code(const char* text, char (&code)[16])
 {
-    if (entry_index < 0 || entry_index >= PATCH_CODE_COUNT) return 0;
     size_t length = std::strlen(text);
-    if (length < 8 || length > 11) return 0;
-    char* code = Code_List[entry_index].Code;
+    if (length < 8 || length > 11) return false;
     if (length == 8) {
         std::memcpy(code, text, 4);
         code[4] = '-';
@@ -114,48 +118,48 @@ int Store_Patch_Code(const char* text, int entry_index)
     } else {
         std::memcpy(code, text, length + 1);
     }
-    return 1;
+    return true;
 }
 
-int Load_Patch_File()
-{
-    for (auto& entry : Code_List) {
-        entry.Code[0] = 0;
-        entry.Name[0] = 0;
-        entry.Active = 0;
-        entry.Saved_Word = -1;
-        entry.Address = -1;
-        entry.Data = 0;
-    }
-    Enter_Program_Dir();
-    std::string path = Game_File_Path(Patch_Path, ".pat");
-    std::vector<uint8_t> data;
-    // A list of 256 codes and names is far below this; a larger file is not a code list.
-    if (path.empty() || !Platform_Read_File(path, data, 1 << 20)) return 0;
+constexpr PatchCode EMPTY_PATCH_CODE{{}, {}, 0, -1, -1, 0};
 
+}  // namespace
+
+int Store_Patch_Code(const char* text, int entry_index)
+{
+    if (entry_index < 0 || entry_index >= PATCH_CODE_COUNT) return 0;
+    return format_patch_code(text, Code_List[entry_index].Code) ? 1 : 0;
+}
+
+std::vector<PatchCode> Parse_Patch_Codes(std::string_view text)
+{
+    std::vector<PatchCode> codes;
     enum class State { Between, InCode, BeforeName, InName, Skipping } state = State::Between;
-    int entry = 0;
-    char code[16];
+    // Up to 14 characters are kept; a 15th marks the code too long, so that it is refused.
+    char code[16] = {};
     size_t code_length = 0;
     char name[240];
     size_t name_length = 0;
     auto store_name = [&] {
         name[name_length] = 0;
-        std::memcpy(Code_List[entry].Name, name, name_length + 1);
-        ++entry;
+        std::memcpy(codes.back().Name, name, name_length + 1);
     };
-    // A code ends: accepted codes go on to their name, refused ones skip their line.
+    // A code ends: an accepted one opens its entry and goes on to its name; a refused one
+    // skips the rest of its line.
     auto end_code = [&](bool line_ends) {
         code[code_length] = 0;
-        bool accepted = Store_Patch_Code(code, entry) == 1;
-        if (line_ends) {
-            if (accepted) ++entry;
-            return State::Between;
-        }
+        PatchCode entry = EMPTY_PATCH_CODE;
+        bool accepted = format_patch_code(code, entry.Code);
+        if (accepted) codes.push_back(entry);
+        if (line_ends) return State::Between;
         return accepted ? State::BeforeName : State::Skipping;
     };
-    for (size_t i = 0; i < data.size() && entry < PATCH_CODE_COUNT; ++i) {
-        char c = static_cast<char>(data[i]);
+    // An entry still open (its name to come) does not count as full yet.
+    auto list_full = [&] {
+        return codes.size() == PATCH_CODE_COUNT && state != State::BeforeName && state != State::InName;
+    };
+    for (size_t i = 0; i < text.size() && !list_full(); ++i) {
+        char c = text[i];
         switch (state) {
             case State::Between:
                 if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
@@ -173,11 +177,10 @@ int Load_Patch_File()
                 else if (code_length < 14)
                     code[code_length++] = c;
                 else
-                    code_length = 15;  // too long: refused when it ends
+                    code_length = 15;
                 break;
             case State::BeforeName:
                 if (c == '\n') {
-                    ++entry;
                     state = State::Between;
                 } else if (c != ' ' && c != '\t' && c != '\r') {
                     name_length = 0;
@@ -198,14 +201,25 @@ int Load_Patch_File()
                 break;
         }
     }
-    if (entry < PATCH_CODE_COUNT) {
-        if (state == State::InCode)
-            end_code(true);
-        else if (state == State::InName)
-            store_name();
-        else if (state == State::BeforeName)
-            ++entry;
-    }
+    // A code or a name still open at the end stands as if its line had ended.
+    if (state == State::InCode)
+        end_code(true);
+    else if (state == State::InName)
+        store_name();
+    return codes;
+}
+
+int Load_Patch_File()
+{
+    std::fill(std::begin(Code_List), std::end(Code_List), EMPTY_PATCH_CODE);
+    Enter_Program_Dir();
+    std::string path = Game_File_Path(Patch_Path, ".pat");
+    std::vector<uint8_t> data;
+    // A list of 256 codes and names is far below this; a larger file is not a code list.
+    if (path.empty() || !Platform_Read_File(path, data, 1 << 20)) return 0;
+    const std::vector<PatchCode> codes =
+        Parse_Patch_Codes(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    std::copy(codes.begin(), codes.end(), Code_List);
     return 1;
 }
 

@@ -78,6 +78,24 @@ void Show_Load_Error(const std::string& text)
     Platform_Message_Box(text, "Error", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
 }
 
+// Every refusal that names its file reads "name: reason", so that the player learns why.
+void Show_File_Refusal(const std::string& name, const std::string& reason) { Show_Load_Error(name + ": " + reason); }
+
+std::string Too_Large_Reason(uint64_t size)
+{
+    return "too large: " + std::to_string(size) + " bytes, at most 6 MB";
+}
+
+// Opens and closes the file; a path that cannot be read is refused with its reason.
+bool Can_Open(const char* path)
+{
+    Enter_Program_Dir();
+    std::string reason;
+    if (Is_Readable_File(path, reason)) return true;
+    Show_File_Refusal(path, reason);
+    return false;
+}
+
 // An interleaved image is its 512-byte header and at least one byte; a plain one at least
 // one byte. Anything smaller would leave Rom_Size empty or wrapped below zero.
 bool Check_Image_Size(size_t size, int interleaved)
@@ -92,11 +110,16 @@ bool Check_Image_Size(size_t size, int interleaved)
 bool Stage_Plain_Rom(const char* path, int interleaved, StagedImage& staged)
 {
     Enter_Program_Dir();
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    int64_t size = Platform_File_Size(path);
+    std::string reason;
+    std::FILE* file = Platform_Open_For_Reading(path, &reason);
+    if (!file) {
+        Show_File_Refusal(path, reason);
+        return false;
+    }
+    const int64_t size = Platform_Open_File_Size(file);
     if (size < 0 || size > int64_t{ROM_BUFFER_SIZE}) {
         std::fclose(file);
+        Show_File_Refusal(path, size < 0 ? std::string("cannot be examined") : Too_Large_Reason(uint64_t(size)));
         return false;
     }
     staged.bytes.resize(static_cast<size_t>(size));
@@ -110,6 +133,10 @@ bool Stage_Plain_Rom(const char* path, int interleaved, StagedImage& staged)
     staged.name_source = path;
     return true;
 }
+
+constexpr const char* NO_ROM_IN_ZIP_TEXT = "No genesis or 32X roms file found in zip\n";
+constexpr const char* ZIP_ERROR_TEXT = "Error in zip file : \n";
+constexpr const char* WRONG_ZIP_TEXT = "Error in zip file : \nWrong zip file.";
 
 const char* Zip_Read_Reason(int result)
 {
@@ -126,19 +153,28 @@ const char* Zip_Read_Reason(int result)
 
 bool Stage_Zipped_Rom(const char* path, int interleaved, StagedImage& staged)
 {
-    Enter_Program_Dir();
+    if (!Can_Open(path)) return false;
     unzFile zip = unzOpen(path);
-    if (!zip) return false;
+    if (!zip) {
+        Show_Load_Error(WRONG_ZIP_TEXT);
+        return false;
+    }
     char name[ZIP_NAME_SIZE] = {};
     uLong size = 0;
     int walk = Find_Zip_Member(zip, Is_Loadable_Member, name, size);
     if (walk != UNZ_OK || size == 0) {
-        Show_Load_Error("No genesis or 32X roms file found in zip\n");
+        Show_Load_Error(NO_ROM_IN_ZIP_TEXT);
         unzClose(zip);
         return false;
     }
-    if (size > ROM_BUFFER_SIZE || unzLocateFile(zip, name, 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+    if (size > ROM_BUFFER_SIZE) {
         unzClose(zip);
+        Show_File_Refusal(std::string(name) + " in " + path, Too_Large_Reason(size));
+        return false;
+    }
+    if (unzLocateFile(zip, name, 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+        unzClose(zip);
+        Show_Load_Error(WRONG_ZIP_TEXT);
         return false;
     }
     staged.bytes.assign(size, 0);
@@ -148,7 +184,7 @@ bool Stage_Zipped_Rom(const char* path, int interleaved, StagedImage& staged)
     if (result == static_cast<int>(size) && closed == UNZ_CRCERROR) result = UNZ_CRCERROR;
     unzClose(zip);
     if (result != static_cast<int>(size)) {
-        Show_Load_Error(std::string("Error in zip file : \n") + Zip_Read_Reason(result));
+        Show_Load_Error(std::string(ZIP_ERROR_TEXT) + Zip_Read_Reason(result));
         return false;
     }
     if (!Check_Image_Size(staged.bytes.size(), interleaved)) return false;
@@ -172,15 +208,6 @@ RomHeader* Commit_Staged_Rom(const StagedImage& staged, int interleaved)
     if (interleaved) Deinterleave_Smd();
     Fill_Rom_Header(header);
     return header;
-}
-
-bool Can_Open(const char* path)
-{
-    Enter_Program_Dir();
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
 }
 
 int Start_Detected(const char* path, int type)
@@ -222,6 +249,9 @@ int Detect_Rom_Type(const char* path)
         size_t got = 0;
         if (!Read_File_Prefix(path, probe, sizeof probe, got)) return ROM_TYPE_CANNOT_OPEN;
     } else {
+        // minizip opens with fopen, which would wait forever on a named pipe.
+        std::string reason;
+        if (!Is_Readable_File(path, reason)) return ROM_TYPE_CANNOT_OPEN;
         unzFile zip = unzOpen(path);
         if (!zip) return ROM_TYPE_CANNOT_OPEN;
         uLong size = 0;
@@ -257,7 +287,15 @@ int Open_Game_File_With_Filter(const char* path, int filter_index)
 {
     if (!Can_Open(path)) return 0;
     int type = Detect_Rom_Type(path);
-    if (type <= 0) return -1;
+    if (type <= 0) {
+        if (type == ROM_TYPE_NO_USABLE_MEMBER)
+            Show_Load_Error(NO_ROM_IN_ZIP_TEXT);
+        else if (Is_Zip_Path(path))
+            Show_Load_Error(WRONG_ZIP_TEXT);
+        else
+            Show_File_Refusal(path, "cannot be read");
+        return -1;
+    }
     // The open dialog's console filters decide the console; the interleaved bit stays.
     if (filter_index >= 2 && filter_index <= 4) type = (type & 1) | (2 * filter_index - 2);
     return Start_Detected(path, type);
@@ -331,6 +369,7 @@ void Unload_Rom(RomHeader* header)
     Console_Genesis_On = Console_32X_On = Console_Sega_Cd_On = 0;
     Current_Rom = nullptr;
     delete header;
+    Sram_Of_Netplay_Session = 0;
     if (Intro_Style == 3) Load_Idle_Genesis_Bios();
     Platform_Set_Window_Title("Vesk Duo - Idle");
 }

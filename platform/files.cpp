@@ -2,41 +2,102 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// Writes the data to a new temporary file beside path, flushed to the disk; its name is left in
-// temporary. False (and no file left) when any step fails.
-bool write_temporary_beside(const std::string& path, const void* data, size_t size, std::string& temporary)
+
+// The folder part of a path, "." for a bare name: where the temporary file goes and which
+// folder is synced after the rename.
+std::string folder_of(const std::string& path)
 {
-    temporary = path + ".tmp-XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Creates a new file with a short random name in the folder. Short so that it fits wherever
+// the final name fits (a long stem plus a suffix can pass the 255-byte name limit); created
+// with 0666 so that the umask applies as for any new file.
+int create_temporary(const std::string& folder, std::string& name)
+{
+    static std::minstd_rand engine(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr)));
+    static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + "/.vesk-";
+        for (int i = 0; i < 8; ++i) name += LETTERS[engine() % (sizeof LETTERS - 1)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool write_all(int fd, const void* data, size_t size)
+{
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     size_t done = 0;
-    bool ok = true;
     while (done < size) {
-        ssize_t wrote = ::write(fd, bytes + done, size - done);
-        if (wrote <= 0) {
-            ok = false;
-            break;
-        }
+        const ssize_t wrote = ::write(fd, bytes + done, size - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
         done += size_t(wrote);
     }
-    // mkstemp makes the file private; a user's file gets the usual permissions.
-    if (ok) ok = fchmod(fd, 0644) == 0;
-    if (ok) ok = fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    return true;
 }
+
+// Makes the rename itself survive a crash: the folder's entry is on disk once this returns.
+void sync_folder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
+
+std::FILE* Platform_Open_For_Reading(const std::string& path, std::string* reason)
+{
+    // Non-blocking, so that a named pipe or a device cannot hold the open; the type test
+    // below refuses them before anything is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (reason) *reason = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    const char* refusal = nullptr;
+    if (::fstat(fd, &info) != 0)
+        refusal = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        refusal = "is a folder";
+    else if (!S_ISREG(info.st_mode))
+        refusal = "is not a regular file";
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        refusal = std::strerror(errno);
+    std::FILE* file = refusal ? nullptr : ::fdopen(fd, "rb");
+    if (!file) {
+        if (reason) *reason = refusal ? refusal : std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+int64_t Platform_Open_File_Size(std::FILE* file)
+{
+    struct stat info {};
+    if (!file || ::fstat(::fileno(file), &info) != 0) return -1;
+    return int64_t(info.st_size);
+}
 
 bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = Platform_Open_For_Reading(path);
     if (!file) return false;
     std::vector<uint8_t> data;
     uint8_t chunk[65536];
@@ -60,11 +121,23 @@ bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size
 
 bool Platform_Write_File_Atomic(const std::string& path, const void* data, size_t size)
 {
+    const std::string folder = folder_of(path);
     std::string temporary;
-    if (!write_temporary_beside(path, data, size, temporary)) return false;
-    if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
+    const int fd = create_temporary(folder, temporary);
+    if (fd < 0) return false;
+    bool ok = write_all(fd, data, size);
+    // A file that exists keeps its permissions; a new one has what the umask gave it.
+    struct stat previous {};
+    if (ok && ::stat(path.c_str(), &previous) == 0) ok = ::fchmod(fd, previous.st_mode & 07777) == 0;
+    if (ok) ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    sync_folder(folder);
+    return true;
 }
 
 bool Platform_File_Exists(const std::string& path)
@@ -92,12 +165,19 @@ bool Platform_Set_Current_Directory(const std::string& path) { return ::chdir(pa
 
 NewFileResult Platform_Write_New_File(const std::string& path, const void* data, size_t size)
 {
+    const std::string folder = folder_of(path);
     std::string temporary;
-    if (!write_temporary_beside(path, data, size, temporary)) return NewFileResult::Failed;
+    const int fd = create_temporary(folder, temporary);
+    if (fd < 0) return NewFileResult::Failed;
+    bool ok = write_all(fd, data, size);
+    if (ok) ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
     // link() refuses an existing name, which rename() would silently replace.
-    NewFileResult result = ::link(temporary.c_str(), path.c_str()) == 0 ? NewFileResult::Written
-                           : errno == EEXIST                            ? NewFileResult::Exists
-                                                                        : NewFileResult::Failed;
+    NewFileResult result = NewFileResult::Failed;
+    if (ok) result = ::link(temporary.c_str(), path.c_str()) == 0 ? NewFileResult::Written
+                     : errno == EEXIST                           ? NewFileResult::Exists
+                                                                 : NewFileResult::Failed;
     ::unlink(temporary.c_str());
+    if (result == NewFileResult::Written) sync_folder(folder);
     return result;
 }

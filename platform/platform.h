@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,10 +65,19 @@ const std::vector<RecordedMessageBox>& Platform_Recorded_Message_Boxes();
 void Platform_Clear_Recorded_Message_Boxes();
 
 // ---- Files ----
-// Reads a whole file of at most max_bytes; false when it cannot be opened, read, or is larger.
+// Opens an existing regular file for reading ("rb"). A folder, a named pipe or a device is
+// refused without blocking and without reading. Null on failure, with the reason in *reason:
+// the system's text ("No such file or directory"), "is a folder" or "is not a regular file".
+std::FILE* Platform_Open_For_Reading(const std::string& path, std::string* reason = nullptr);
+// Size of an open file; -1 when it cannot be examined.
+int64_t Platform_Open_File_Size(std::FILE* file);
+// Reads a whole regular file of at most max_bytes; false when it cannot be opened, read, or
+// is larger.
 bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes);
-// Writes a file completely or not at all: the data goes to a temporary file beside the
-// target, which replaces the target only once every byte is written and flushed.
+// Writes a file completely or not at all: the data goes to a temporary file with a short name
+// in the target's folder, which replaces the target only once every byte is written and
+// flushed; the folder is flushed after the rename. The target keeps its permissions; a new
+// file gets the umask's.
 bool Platform_Write_File_Atomic(const std::string& path, const void* data, size_t size);
 bool Platform_File_Exists(const std::string& path);
 // -1 when the file cannot be examined.

@@ -1,5 +1,6 @@
-// The seven opcode tables of one memory kind: main, CB, DD, ED, FD, DDCB, FDCB. Each handler
-// does its instruction's work, moves the PC past it and subtracts its cycles from Cycles_Left.
+// The opcode tables of one memory kind: CB, DD, ED, FD, DDCB, FDCB (the main table is the label
+// table of the threaded dispatch in z80/slice.h). Each handler does its instruction's work, moves
+// the PC past it and subtracts its cycles from Cycles_Left.
 #pragma once
 
 #include <array>
@@ -16,7 +17,6 @@ using OpHandler = uint32_t (*)(Z80Context& z, uint32_t pc);
 using IndexedBitHandler = void (*)(Z80Context& z, uint32_t address);
 
 template <class Mem> struct OpcodeTables {
-    static const std::array<OpHandler, 256> Main;
     static const std::array<OpHandler, 256> Cb;
     static const std::array<OpHandler, 256> Dd;
     static const std::array<OpHandler, 256> Ed;

@@ -1,5 +1,6 @@
-// The slice loop of one memory kind: budget, held-back cycles, EI/DI/HALT, interrupt
-// acceptance, and the opcode tables filled from the instruction templates.
+// The slice of one memory kind: budget, held-back cycles, EI/DI/HALT, interrupt acceptance, the
+// threaded dispatch of the main opcodes, and the other opcode tables filled from the instruction
+// templates.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ template <class Mem, int Op, int X> constexpr OpHandler index_table_entry()
 }
 
 template <class Mem, int X, std::size_t... Op>
-constexpr std::array<OpHandler, 256> make_main_table(std::index_sequence<Op...>)
+constexpr std::array<OpHandler, 256> make_index_table(std::index_sequence<Op...>)
 {
     return {index_table_entry<Mem, static_cast<int>(Op), X>()...};
 }
@@ -45,15 +46,13 @@ constexpr std::array<IndexedBitHandler, 256> make_indexed_cb_table(std::index_se
 }
 
 template <class Mem>
-const std::array<OpHandler, 256> OpcodeTables<Mem>::Main = make_main_table<Mem, 0>(std::make_index_sequence<256>());
-template <class Mem>
 const std::array<OpHandler, 256> OpcodeTables<Mem>::Cb = make_cb_table<Mem>(std::make_index_sequence<256>());
 template <class Mem>
-const std::array<OpHandler, 256> OpcodeTables<Mem>::Dd = make_main_table<Mem, 1>(std::make_index_sequence<256>());
+const std::array<OpHandler, 256> OpcodeTables<Mem>::Dd = make_index_table<Mem, 1>(std::make_index_sequence<256>());
 template <class Mem>
 const std::array<OpHandler, 256> OpcodeTables<Mem>::Ed = make_ed_table<Mem>(std::make_index_sequence<256>());
 template <class Mem>
-const std::array<OpHandler, 256> OpcodeTables<Mem>::Fd = make_main_table<Mem, 2>(std::make_index_sequence<256>());
+const std::array<OpHandler, 256> OpcodeTables<Mem>::Fd = make_index_table<Mem, 2>(std::make_index_sequence<256>());
 template <class Mem> const std::array<IndexedBitHandler, 256> OpcodeTables<Mem>::Ddcb =
     make_indexed_cb_table<Mem>(std::make_index_sequence<256>());
 template <class Mem> const std::array<IndexedBitHandler, 256> OpcodeTables<Mem>::Fdcb =
@@ -109,26 +108,31 @@ template <class Mem> int run_slice(Z80Context& z, uint32_t target)
     z.Status = (z.Status & ~Z80_NO_TEST_NEXT) | Z80_RUNNING;
     check_interrupts<Mem>(z);
     if (!(z.Status & (Z80_HALTED | Z80_RESET_PENDING))) {
+        // Threaded dispatch: each main opcode's label does its instruction, tests the budget and
+        // jumps straight to the label of the next opcode; only a spent budget leaves the chain,
+        // for the checks of a slice's end below. The first instruction of a slice, and the one
+        // after a continuation, run untested.
+        static const void* const main_labels[256] = {
+#include "z80_main_labels.inc"
+        };
         uint32_t pc = z.Pc;
-        for (;;) {
-            // The first instruction of a slice, and the one after a continuation, run untested.
-            do {
-                uint8_t op = fetch8<Mem>(z, pc);
-                pc = OpcodeTables<Mem>::Main[op](z, pc);
-            } while (z.Cycles_Left >= 0);
-            uint32_t status = z.Status;
-            if (status & (Z80_HALTED | Z80_RESET_PENDING)) break;
-            if (status & Z80_NO_TEST_NEXT) {
-                z.Status = status & ~Z80_NO_TEST_NEXT;
-                continue;
+    dispatch_untested:
+        goto* main_labels[fetch8<Mem>(z, pc)];
+#include "z80_main_bodies.inc"
+    budget_spent:
+        if (!(z.Status & (Z80_HALTED | Z80_RESET_PENDING))) {
+            if (z.Status & Z80_NO_TEST_NEXT) {
+                z.Status &= ~Z80_NO_TEST_NEXT;
+                goto dispatch_untested;
             }
-            int32_t left = z.Cycles_Left + z.Held_Back_Cycles;
+            z.Cycles_Left += z.Held_Back_Cycles;
             z.Held_Back_Cycles = 0;
-            z.Cycles_Left = left;
-            if (left < 0) break;
-            z.Pc = pc;
-            check_interrupts<Mem>(z);
-            pc = z.Pc;
+            if (z.Cycles_Left >= 0) {
+                z.Pc = pc;
+                check_interrupts<Mem>(z);
+                pc = z.Pc;
+                goto dispatch_untested;
+            }
         }
         z.Pc = pc;
     }

@@ -1,5 +1,28 @@
 // The Z80 sound processor: its one context record, the per-page memory tables that the
 // console's Z80 map fills, and the calls that set up, reset, run, interrupt and inspect it.
+//
+// In this system the Z80 runs the game's sound driver from its 8 KB of RAM and reaches the FM
+// chip, the bank register, the VDP and PSG ports and a 32 KB window on the 68000's memory through
+// its page handlers. The I/O space is not connected.
+//
+// Set-up (the console's Z80 map, core/): Z80_Clear_Context, then Z80_Map_Fetch for the RAM pages
+// and Z80_Map_Read_* / Z80_Map_Write_* for every page; a console start then calls
+// Z80_Reset_Registers, which keeps the cycle count.
+//
+// A frame drives it line by line: Z80_Clear_Cycle_Count at frame start, then per line
+// Z80_Run(Z80_Context, line target), which runs whole instructions until Cycle_Count reaches the
+// target (the last one may overshoot; the overshoot counts, so the next line asks for less).
+// While the 68000 holds the Z80's bus or its reset, the frame sets the count to the target
+// instead (Z80_Set_Cycle_Count), and the bus-request write catches it up with Z80_Run. The
+// V-blank line raises the frame's interrupt with Z80_Raise_Irq(Z80_Context, 0xFF); a request is
+// taken at the start of the next slice, or after the current instruction when it is raised from
+// inside the slice.
+//
+// What it calls back: the page handlers of Read_Byte / Read_Word / Write_Byte / Write_Word for
+// every data access at 0x4000 and above (RAM below it is reached directly, and instruction bytes
+// always through Fetch_Base). From inside a handler the only calls allowed are
+// Z80_Read_Cycle_Count, Z80_Add_To_Cycle_Count, Z80_Raise_Irq, Z80_Raise_Nmi and
+// Z80_Reset_Registers (applied at the slice's end); Z80_Run called again from there does nothing.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,8 @@
 #include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
+#include <climits>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -26,6 +28,21 @@ TEST(RoundToNearest, HalfRoundsDownAndNegativesTruncate)
     EXPECT_EQ(Round_To_Nearest(487.94233914940025), 488);
     EXPECT_EQ(Round_To_Nearest(487.2108424908425), 487);
     EXPECT_EQ(Round_To_Nearest(227.36505982905982), 227);
+}
+
+TEST(RoundToNearest, ClampsToTheIntRange)
+{
+    // A speed setting times the cycles per line can leave the int range; the conversion of such
+    // a value would be undefined, so it is held at the nearest limit.
+    struct Case {
+        double x;
+        int expected;
+    } cases[] = {
+        {2147483646.6, INT_MAX},  {2147483647.0, INT_MAX}, {1e300, INT_MAX},
+        {HUGE_VAL, INT_MAX},      {std::nan(""), INT_MAX}, {-2147483647.9, -2147483647},
+        {-2147483648.0, INT_MIN}, {-1e300, INT_MIN},       {-HUGE_VAL, INT_MIN},
+    };
+    for (const Case& k : cases) EXPECT_EQ(Round_To_Nearest(k.x), k.expected) << k.x;
 }
 
 TEST(LookupTables, CycleConversionAndCellArrangement)

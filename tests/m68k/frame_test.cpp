@@ -383,6 +383,21 @@ TEST(Frame, StopConsumesTheSliceAndWakes)
     }
 }
 
+TEST(Frame, ALongRequestRunsInSlicesOfAtMostTwoToTheThirty)
+{
+    // STOP spends the rest of its slice: the count after it shows how long the slice was. A
+    // request above 2^31 would otherwise start with a negative counter.
+    for (const Instance& cpu : instances) {
+        SCOPED_TRACE(cpu.name);
+        test_bus::Set_Up(cpu.main);
+        Poke_Words(0x1000, {0x4E72, 0x2700});  // STOP #$2700
+        EXPECT_EQ(cpu.execute(0xC0000000u), M68K_EXEC_OK);
+        EXPECT_EQ(cpu.c.Cycle_Count, 0x40000000u);
+        EXPECT_EQ(cpu.execute(0xC0000000u), M68K_EXEC_STOPPED);
+        EXPECT_EQ(cpu.c.Cycle_Count, 0xC0000000u);
+    }
+}
+
 TEST(Frame, LongWordOrderPerInstance)
 {
     struct Case {

@@ -59,30 +59,26 @@ TEST(LineC, AndLongPredecrementBusOrder)
         c.Dreg[0] = 0xFF00FF00;
         test_bus::Poke_Long(0x3004, 0xF0F0F0F0);
         test_bus::Poke_Long(0x3000, 0x12345678);
+        // The main instance reads and writes the low word first.
+        const std::vector<Access> read_main = {{'r', true, 0x3006, 0xF0F0}, {'r', true, 0x3004, 0xF0F0}};
+        const std::vector<Access> read_sub = {{'r', true, 0x3004, 0xF0F0}, {'r', true, 0x3006, 0xF0F0}};
+        const std::vector<Access> modify_main = {{'r', true, 0x3002, 0x5678},
+                                                 {'r', true, 0x3000, 0x1234},
+                                                 {'w', true, 0x3002, 0x5000},
+                                                 {'w', true, 0x3000, 0x1000}};
+        const std::vector<Access> modify_sub = {{'r', true, 0x3000, 0x1234},
+                                                {'r', true, 0x3002, 0x5678},
+                                                {'w', true, 0x3000, 0x1000},
+                                                {'w', true, 0x3002, 0x5000}};
         EXPECT_EQ(Step(main), 16u);
         EXPECT_EQ(c.Dreg[0], 0xF000F000u);
         EXPECT_EQ(c.Areg[1], 0x3004u);
-        std::vector<Access> expected;
-        if (main)
-            expected = {{'r', true, 0x3006, 0xF0F0}, {'r', true, 0x3004, 0xF0F0}};
-        else
-            expected = {{'r', true, 0x3004, 0xF0F0}, {'r', true, 0x3006, 0xF0F0}};
-        EXPECT_EQ(test_bus::Log, expected);
+        EXPECT_EQ(test_bus::Log, main ? read_main : read_sub);
         EXPECT_EQ(Step(main), 22u);
         EXPECT_EQ(c.Areg[1], 0x3000u);
         EXPECT_EQ(test_bus::Peek_Word(0x3000), 0x1000u);
         EXPECT_EQ(test_bus::Peek_Word(0x3002), 0x5000u);
-        if (main)
-            expected = {{'r', true, 0x3002, 0x5678},
-                        {'r', true, 0x3000, 0x1234},
-                        {'w', true, 0x3002, 0x5000},
-                        {'w', true, 0x3000, 0x1000}};
-        else
-            expected = {{'r', true, 0x3000, 0x1234},
-                        {'r', true, 0x3002, 0x5678},
-                        {'w', true, 0x3000, 0x1000},
-                        {'w', true, 0x3002, 0x5000}};
-        EXPECT_EQ(test_bus::Log, expected);
+        EXPECT_EQ(test_bus::Log, main ? modify_main : modify_sub);
     }
 }
 

@@ -43,10 +43,15 @@ TEST_F(MediaTest, SramFilesHoldTheUsedPartRoundedToAPowerOfTwo)
         EXPECT_EQ(Sram[c.last_nonzero], 0x77);
         EXPECT_EQ(Sram[c.size % sizeof Sram], c.size == sizeof Sram ? Sram[0] : 0) << "cleared past the file";
     }
-    // An erased SRAM overwrites the old save; a game that never wrote one gets no file.
+    // An all-zero SRAM never replaces a save, nor makes a file where there was none.
+    Bytes save(0x2000, 0);
+    save[0x1234] = 0x42;
+    Write_Bytes(file, save);
     std::memset(Sram, 0, sizeof Sram);
-    EXPECT_EQ(Write_Sram_File(), 1);
-    EXPECT_EQ(Read_Bytes(file), Bytes(1, 0));
+    Clear_Message();
+    EXPECT_EQ(Write_Sram_File(), 0);
+    EXPECT_EQ(Read_Bytes(file), save);
+    EXPECT_EQ(Last_Message(), "");
     std::filesystem::remove(file);
     EXPECT_EQ(Write_Sram_File(), 0);
     EXPECT_FALSE(File_Exists(file));
@@ -60,6 +65,64 @@ TEST_F(MediaTest, SramFilesHoldTheUsedPartRoundedToAPowerOfTwo)
     Write_Bytes(file, Bytes(0x20000, 0x11));
     EXPECT_EQ(Read_Sram_File(), 1);
     EXPECT_EQ(Sram[0xFFFF], 0x11);
+}
+
+TEST_F(MediaTest, ClosingAGameKeepsItsSaveWhenTheSramIsEmptyOrANetplaySessions)
+{
+    Bytes save(0x2000, 0);
+    save[0] = 0x11;
+    save[0x1FFF] = 0x22;
+    Write_Bytes(dir + "hero.srm", save);
+    Write_Bytes(dir + "hero.bin", Make_Cartridge(0x4000));
+
+    // The game erased its SRAM: the old save stays byte for byte.
+    ASSERT_EQ(Open_Game_File("hero.bin"), 1);
+    EXPECT_EQ(Sram[0x1FFF], 0x22);
+    std::memset(Sram, 0, sizeof Sram);
+    Unload_Rom(Current_Rom);
+    EXPECT_EQ(Read_Bytes(dir + "hero.srm"), save);
+
+    // A start from the netplay dialog reads no file; what the game writes there is the
+    // session's, kept out of the player's save, also when the dialog closed before the game.
+    for (int dialog_open_at_close : {1, 0}) {
+        SCOPED_TRACE(dialog_open_at_close);
+        Netplay_Dialog_Open = 1;
+        ASSERT_EQ(Open_Game_File("hero.bin"), 1);
+        EXPECT_EQ(Sram[0], 0) << "both peers start alike";
+        Sram[0] = 0x99;
+        Sram[0x8000] = 0x98;
+        Netplay_Dialog_Open = dialog_open_at_close;
+        Unload_Rom(Current_Rom);
+        Netplay_Dialog_Open = 0;
+        EXPECT_EQ(Read_Bytes(dir + "hero.srm"), save);
+    }
+
+    // The next ordinary start reads the save and writes it back at close.
+    ASSERT_EQ(Open_Game_File("hero.bin"), 1);
+    EXPECT_EQ(Sram[0], 0x11);
+    Sram[1] = 0x33;
+    Unload_Rom(Current_Rom);
+    save[1] = 0x33;
+    EXPECT_EQ(Read_Bytes(dir + "hero.srm"), save);
+}
+
+TEST_F(MediaTest, GamesWithLongNamesStillSaveEveryFile)
+{
+    // 245 characters: with any extension the name fits in a folder's 255 bytes.
+    const std::string stem(245, 'g');
+    Write_Bytes(dir + stem + ".bin", Make_Cartridge(0x4000));
+    ASSERT_EQ(Open_Game_File((stem + ".bin").c_str()), 1);
+    ASSERT_EQ(std::string(Rom_Name), stem);
+    EXPECT_EQ(Save_State_Slot(), 1);
+    Sram[0] = 1;
+    Store_Patch_Code("ABCDEFGH", 0);
+    Unload_Rom(Current_Rom);
+    std::memset(Backup_Ram, 0x42, sizeof Backup_Ram);
+    EXPECT_EQ(Write_Bram_File(), 1);
+    for (const char* extension : {".gs0", ".srm", ".pat", ".brm"}) {
+        SCOPED_TRACE(extension);
+        EXPECT_TRUE(File_Exists(dir + stem + extension));
+    }
 }
 
 TEST_F(MediaTest, FailedWritesKeepThePreviousFile)

@@ -65,6 +65,8 @@ TEST_F(FuzzTest, ImagesAndArchives)
         Write_Bytes(dir + name, file);
         Platform_Clear_Recorded_Message_Boxes();
         RomHeader* before = Current_Rom;
+        const std::string name_before = Rom_Name;
+        const Bytes image_before(Rom_Buffer, Rom_Buffer + Rom_Size);
         int result = Open_Game_File(name);
         if (result == 1) {
             EXPECT_NE(Current_Rom, nullptr);
@@ -72,7 +74,9 @@ TEST_F(FuzzTest, ImagesAndArchives)
             EXPECT_GT(Rom_Size, 0u);
         } else if (Current_Rom == before) {
             // Refused: the running game is still there, as loaded.
-            EXPECT_STREQ(Rom_Name, before ? Rom_Name : "");
+            EXPECT_EQ(Rom_Name, name_before);
+            ASSERT_EQ(Rom_Size, image_before.size());
+            EXPECT_EQ(0, std::memcmp(Rom_Buffer, image_before.data(), image_before.size()));
         }
         Calc_Rom_Crc32();
         Calc_Rom_Checksum();

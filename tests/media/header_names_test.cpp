@@ -2,6 +2,8 @@
 // builder; IPS patches.
 #include "tests/media/media_fixture.h"
 
+#include "platform/platform.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -178,60 +180,103 @@ TEST_F(MediaTest, PerGamePathsThatDoNotFitAreNoFile)
     EXPECT_EQ(Get_State_File_Name(), "");
 }
 
-TEST_F(MediaTest, IpsPatchResults)
+TEST_F(MediaTest, IpsPatchesApplyPlainAndRunLengthRecordsWhole)
 {
     std::strcpy(Rom_Name, "game");
     std::strcpy(Ips_Path, "ips/");
     std::filesystem::create_directory(dir + "ips");
-    const Bytes record = {0x00, 0x01, 0x00, 0x00, 0x03, 0xA1, 0xA2, 0xA3};
-    const Bytes empty_record = {0x00, 0x01, 0x10, 0x00, 0x00};
-    const Bytes past_end = {0x00, 0x0F, 0xFE, 0x00, 0x04, 0xB1, 0xB2, 0xB3, 0xB4};
+    const Bytes plain = {0x00, 0x01, 0x00, 0x00, 0x03, 0xA1, 0xA2, 0xA3};  // 3 bytes at 0x100
+    const Bytes run = {0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x05, 0x77};    // 5 x 0x77 at 0x200
+    const Bytes run_past_end = {0x00, 0x0F, 0xFD, 0x00, 0x00, 0x01, 0x00, 0x66};
+    const Bytes plain_past_end = {0x00, 0x0F, 0xFE, 0x00, 0x04, 0xB1, 0xB2, 0xB3, 0xB4};
+    const Bytes beyond_image = {0x12, 0x00, 0x00, 0x00, 0x01, 0xC1};
+    const Bytes empty_run = {0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x99};
+    using Expected = std::vector<std::pair<uint32_t, uint8_t>>;  // image bytes afterwards
     struct Case {
         const char* why;
         Bytes file;
-        int result;
-        std::vector<std::pair<uint32_t, uint8_t>> expected;  // image bytes afterwards
-    } cases[] = {
-        {"applied", Ips({Text("PATCH"), record, Text("EOF")}), IPS_APPLIED, {{0x100, 0xA1}, {0x102, 0xA3}}},
-        {"lower-case header and end", Ips({Text("patch"), record, Text("eof")}), IPS_APPLIED, {{0x101, 0xA2}}},
-        {"size-0 record writes nothing",
-         Ips({Text("PATCH"), empty_record, record, Text("EOF")}),
-         IPS_APPLIED,
-         {{0x1000, 0x00}, {0x100, 0xA1}}},
-        {"cut at the image's end",
-         Ips({Text("PATCH"), past_end, Text("EOF")}),
-         IPS_APPLIED,
-         {{0xFFE, 0xB1}, {0xFFF, 0xB2}}},
-        {"bad header", Ips({Text("PATCX"), record, Text("EOF")}), IPS_BAD_HEADER, {{0x100, 0x00}}},
-        {"short header", Text("PAT"), IPS_BAD_HEADER, {}},
-        {"no EOF", Ips({Text("PATCH"), record}), IPS_TRUNCATED, {{0x100, 0xA1}}},
-        {"data cut short",
-         Ips({Text("PATCH"), Bytes(record.begin(), record.end() - 1)}),
-         IPS_TRUNCATED,
-         {{0x100, 0xA1}, {0x101, 0xA2}}},
-        {"size missing", Ips({Text("PATCH"), Bytes{0, 1, 0}}), IPS_TRUNCATED, {}},
+        Expected expected;
+    } applied[] = {
+        {"plain, run, plain after the run",
+         Ips({Text("PATCH"), plain, run, Bytes{0x00, 0x03, 0x00, 0x00, 0x01, 0xD1}, Text("EOF")}),
+         {{0x100, 0xA1}, {0x102, 0xA3}, {0x1FF, 0}, {0x200, 0x77}, {0x204, 0x77}, {0x205, 0}, {0x300, 0xD1}}},
+        {"lower-case header and end", Ips({Text("patch"), plain, Text("eof")}), {{0x101, 0xA2}}},
+        {"a run of count 0 writes nothing",
+         Ips({Text("PATCH"), empty_run, plain, Text("EOF")}),
+         {{0x300, 0}, {0x100, 0xA1}}},
+        {"records cut at the image's end",
+         Ips({Text("PATCH"), run_past_end, plain_past_end, beyond_image, Text("EOF")}),
+         {{0xFFC, 0}, {0xFFD, 0x66}, {0xFFE, 0xB1}, {0xFFF, 0xB2}}},
+        {"bytes after EOF are ignored", Ips({Text("PATCH"), plain, Text("EOF"), Bytes{0x00, 0x08}}), {{0x100, 0xA1}}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : applied) {
         SCOPED_TRACE(c.why);
         Put_Image(Bytes(0x1000, 0));
         Write_Bytes(dir + "ips/game.ips", c.file);
-        EXPECT_EQ(Apply_Ips_Patch(), c.result);
+        Platform_Clear_Recorded_Message_Boxes();
+        EXPECT_EQ(Apply_Ips_Patch(), IPS_APPLIED);
         for (const auto& [offset, value] : c.expected) EXPECT_EQ(Rom_Buffer[offset], value) << offset;
         EXPECT_EQ(Rom_Size, 0x1000u);
-        EXPECT_EQ(Rom_Buffer[0x1000], 0);
+        EXPECT_EQ(Rom_Buffer[0x1000], 0) << "the image never grows";
+        EXPECT_TRUE(Platform_Recorded_Message_Boxes().empty());
+    }
+
+    // A patch that cannot be applied whole changes nothing, even its complete first records,
+    // and says so. Each field of the last record is cut in turn.
+    const Bytes good = Ips({Text("PATCH"), plain, run});
+    struct Refused {
+        const char* why;
+        Bytes file;
+        int result;
+    } refused[] = {
+        {"bad header", Ips({Text("PATCX"), plain, Text("EOF")}), IPS_BAD_HEADER},
+        {"short header", Text("PAT"), IPS_BAD_HEADER},
+        {"no EOF", good, IPS_TRUNCATED},
+        {"offset cut", Ips({good, Bytes{0x00, 0x04}}), IPS_TRUNCATED},
+        {"size missing", Ips({good, Bytes{0x00, 0x04, 0x00}}), IPS_TRUNCATED},
+        {"size cut", Ips({good, Bytes{0x00, 0x04, 0x00, 0x00}}), IPS_TRUNCATED},
+        {"data cut", Ips({good, Bytes(plain.begin(), plain.end() - 1)}), IPS_TRUNCATED},
+        {"run count cut", Ips({good, Bytes(run.begin(), run.end() - 2)}), IPS_TRUNCATED},
+        {"run value missing", Ips({good, Bytes(run.begin(), run.end() - 1)}), IPS_TRUNCATED},
+        {"EOF cut", Ips({good, Text("EO")}), IPS_TRUNCATED},
+    };
+    const Bytes image = Make_Cartridge(0x1000);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.why);
+        Put_Image(image);
+        Write_Bytes(dir + "ips/game.ips", c.file);
+        Platform_Clear_Recorded_Message_Boxes();
+        EXPECT_EQ(Apply_Ips_Patch(), c.result);
+        EXPECT_EQ(0, std::memcmp(Rom_Buffer, image.data(), image.size()));
+        const auto& boxes = Platform_Recorded_Message_Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "IPS patch");
+        EXPECT_EQ(boxes[0].text.rfind("ips/game.ips ", 0), 0u) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("The game starts without it."), std::string::npos);
     }
     std::filesystem::remove(dir + "ips/game.ips");
+    Platform_Clear_Recorded_Message_Boxes();
     EXPECT_EQ(Apply_Ips_Patch(), IPS_NO_FILE);
+    EXPECT_TRUE(Platform_Recorded_Message_Boxes().empty());
 }
 
 TEST_F(MediaTest, IpsPatchIsSeenByTheRecordAndTheCrc)
 {
     Bytes image = Make_Cartridge(0x1000);
     Write_Bytes(dir + "hack.bin", image);
-    Bytes patch = Ips({Text("PATCH"), Bytes{0x00, 0x01, 0x20, 0x00, 0x02, 'Z', 'Y'}, Text("EOF")});
+    Bytes patch = Ips({Text("PATCH"), Bytes{0x00, 0x01, 0x20, 0x00, 0x02, 'Z', 'Y'},
+                       Bytes{0x00, 0x01, 0x22, 0x00, 0x00, 0x00, 0x03, 'X'}, Text("EOF")});
     Write_Bytes(dir + "hack.ips", patch);
     ASSERT_EQ(Open_Game_File("hack.bin"), 1);
-    EXPECT_EQ(Current_Rom->Domestic_Name[0], 'Z');
-    image[0x120] = 'Z', image[0x121] = 'Y';
+    EXPECT_STREQ(std::string(Current_Rom->Domestic_Name, 5).c_str(), "ZYXXX");
+    image[0x120] = 'Z', image[0x121] = 'Y', image[0x122] = image[0x123] = image[0x124] = 'X';
     EXPECT_EQ(Calc_Rom_Crc32(), static_cast<uint32_t>(crc32(0L, image.data(), static_cast<uInt>(image.size()))));
+
+    // A broken patch: the game starts as it is, and the player is told.
+    Write_Bytes(dir + "hack.ips", Bytes(patch.begin(), patch.end() - 3));
+    Platform_Clear_Recorded_Message_Boxes();
+    ASSERT_EQ(Open_Game_File("hack.bin"), 1);
+    EXPECT_EQ(Calc_Rom_Crc32(), static_cast<uint32_t>(crc32(0L, Read_Bytes(dir + "hack.bin").data(), 0x1000)));
+    ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 1u);
+    EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].caption, "IPS patch");
 }

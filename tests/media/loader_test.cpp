@@ -7,7 +7,9 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -128,14 +130,28 @@ TEST_F(MediaTest, ImageSizeLimitAndInterleavedTail)
     ASSERT_EQ(Open_Game_File("max.bin"), 1);
     EXPECT_EQ(Rom_Size, ROM_BUFFER_SIZE);
 
-    // One byte more is refused silently, and the running game keeps its image.
+    // One byte more is refused with its reason, and the running game keeps its image; a zip
+    // member as well.
     RomHeader* running = Current_Rom;
     uint8_t first = Rom_Buffer[0x200];
     Write_Bytes(dir + "over.bin", Make_Cartridge(ROM_BUFFER_SIZE + 1));
-    EXPECT_EQ(Open_Game_File("over.bin"), 0);
-    EXPECT_EQ(Current_Rom, running);
-    EXPECT_EQ(Rom_Buffer[0x200], first);
-    EXPECT_TRUE(Platform_Recorded_Message_Boxes().empty());
+    Write_Zip(dir + "over.zip", {{"big.bin", Bytes(ROM_BUFFER_SIZE + 2, 0)}});
+    struct Case {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"over.bin", "over.bin: too large: 6291457 bytes, at most 6 MB"},
+        {"over.zip", "big.bin in over.zip: too large: 6291458 bytes, at most 6 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Platform_Clear_Recorded_Message_Boxes();
+        EXPECT_EQ(Open_Game_File(c.path), 0);
+        EXPECT_EQ(Current_Rom, running);
+        EXPECT_EQ(Rom_Buffer[0x200], first);
+        ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 1u);
+        EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].text, c.message);
+    }
 
     // Three whole blocks are converted; the 100 bytes after them stay where they loaded.
     Bytes plain = Make_Cartridge(3 * 16384 + 100, 7);
@@ -178,38 +194,47 @@ TEST_F(MediaTest, UnusableFilesAreRefusedWithoutTouchingTheRunningGame)
     Write_Bytes(dir + "tiny.smd", tiny_smd);
     Write_Zip(dir + "tinysmd.zip", {{"game.smd", tiny_smd}});
     Write_Zip(dir + "zero.zip", {{"game.bin", Bytes{}}});
+    Write_Zip(dir + "text.zip", {{"readme.txt", Bytes(10, 'x')}});
+    std::filesystem::create_directory(dir + "folder.bin");
+    // Named pipes with no writer: opening them for reading must not wait for one.
+    ASSERT_EQ(std::system(("mkfifo '" + dir + "pipe.bin' '" + dir + "pipe.zip'").c_str()), 0);
 
     struct Case {
         const char* path;
         int result;
-        const char* message;  // null: refused without a box
+        const char* message;
     } cases[] = {
         {"crc.zip", 0, "Error in zip file : \nCRC error."},
-        {"cut.zip", -1, nullptr},
+        {"cut.zip", -1, "Error in zip file : \nWrong zip file."},
+        {"text.zip", -1, "No genesis or 32X roms file found in zip\n"},
         {"empty.bin", 0, "The file is empty: it holds no image.\n"},
         {"tiny.smd", 0, "The file is too small to be an interleaved image.\n"},
         {"tinysmd.zip", 0, "The file is too small to be an interleaved image.\n"},
         {"zero.zip", 0, "No genesis or 32X roms file found in zip\n"},
-        {"nothing.bin", 0, nullptr},
+        {"nothing.bin", 0, "nothing.bin: No such file or directory"},
+        {"folder.bin", 0, "folder.bin: is a folder"},
+        {"pipe.bin", 0, "pipe.bin: is not a regular file"},
+        {"pipe.zip", 0, "pipe.zip: is not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Platform_Clear_Recorded_Message_Boxes();
         EXPECT_EQ(Open_Game_File(c.path), c.result);
         const auto& boxes = Platform_Recorded_Message_Boxes();
-        if (c.message) {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, c.message);
-            EXPECT_EQ(boxes[0].caption, "Error");
-        } else {
-            EXPECT_TRUE(boxes.empty());
-        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_EQ(boxes[0].caption, "Error");
         EXPECT_EQ(Current_Rom, running);
         EXPECT_EQ(Console_Genesis_On, 1);
         EXPECT_STREQ(Rom_Name, "running");
         EXPECT_EQ(Rom_Size, running_image.size());
         EXPECT_EQ(Calc_Rom_Crc32(), Crc_Of(running_image));
     }
+    for (const char* pipe : {"pipe.bin", "pipe.zip"}) {
+        EXPECT_EQ(Detect_Rom_Type(pipe), ROM_TYPE_CANNOT_OPEN);
+        EXPECT_EQ(Load_Rom_File(pipe), nullptr);
+    }
+    EXPECT_EQ(Current_Rom, running);
     EXPECT_FALSE(File_Exists(dir + "running.srm"));
 }
 

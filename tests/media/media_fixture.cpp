@@ -24,7 +24,8 @@ void MediaTest::SetUp()
     static const bool processors_set_up = Init_Main68k() && Init_Z80_System();
     ASSERT_TRUE(processors_set_up);
     Console_Genesis_On = Console_Sega_Cd_On = Console_32X_On = 0;
-    Wav_Dumping = Gym_Dumping = Netplay_Game_Running = 0;
+    Wav_Dumping = Gym_Dumping = Netplay_Game_Running = Netplay_Dialog_Open = 0;
+    Sram_Of_Netplay_Session = 0;
     Intro_Style = 0;
     Auto_Fix_Checksum = 0;
     Clear_Message();

@@ -5,6 +5,9 @@
 #include "core/main_bus.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 TEST_F(MediaTest, PatchCodesDecode)
 {
@@ -66,6 +69,47 @@ TEST_F(MediaTest, StoringCodesAddsTheirSeparator)
         EXPECT_STREQ(Code_List[5].Code, c.stored);
     }
     EXPECT_EQ(Store_Patch_Code("ABCDEFGH", PATCH_CODE_COUNT), 0);
+}
+
+TEST(PatchCodeParser, TextInCodesOut)
+{
+    using Codes = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* why;
+        std::string text;
+        Codes codes;
+    } cases[] = {
+        {"nothing", "", {}},
+        {"blank lines only", " \t\r\n\n", {}},
+        {"a code open at the end", "ABCD-EFGH", {{"ABCD-EFGH", ""}}},
+        {"separators added", "ABCDEFGH Name\r\nFF00001234\tRaw\n", {{"ABCD-EFGH", "Name"}, {"FF0000:1234", "Raw"}}},
+        {"the name keeps its inner tabs and trailing blanks, drops CR",
+         "  FF0000:0001\t  Lives \tx  \r\n",
+         {{"FF0000:0001", "Lives \tx  "}}},
+        {"a refused code skips its line", "ABC name\nABCDEFGHIJKLMNOP long\nAAAAAAAA\n", {{"AAAA-AAAA", ""}}},
+        {"a NUL inside a code shortens it", std::string("ABCD\0EFGH x\nAAAA-AAAA y", 23), {{"AAAA-AAAA", "y"}}},
+        {"a name open at the end", "AAAA-AAAA last one", {{"AAAA-AAAA", "last one"}}},
+        {"a code then only blanks", "AAAA-AAAA   \n", {{"AAAA-AAAA", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<PatchCode> parsed = Parse_Patch_Codes(c.text);
+        Codes got;
+        for (const PatchCode& code : parsed) {
+            got.emplace_back(code.Code, code.Name);
+            EXPECT_EQ(code.Active, 0);
+            EXPECT_EQ(code.Saved_Word, -1);
+            EXPECT_EQ(code.Address, -1);
+        }
+        EXPECT_EQ(got, c.codes);
+    }
+
+    // The list holds 256: later lines are not read, but the last entry's name is.
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "AAAA-AAAA name" + std::to_string(i) + "\n";
+    const std::vector<PatchCode> parsed = Parse_Patch_Codes(many);
+    ASSERT_EQ(parsed.size(), size_t{PATCH_CODE_COUNT});
+    EXPECT_STREQ(parsed.back().Name, "name255");
 }
 
 TEST_F(MediaTest, PatchFileParsesAndRoundTrips)

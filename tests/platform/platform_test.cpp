@@ -1,8 +1,14 @@
 #include "platform/platform.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 
 TEST(PlatformTick, WrapsAtTwoToThe32AndDifferencesStayRight)
 {
@@ -78,4 +84,90 @@ TEST(PlatformFiles, AtomicWriteReplacesWholeOrNotAtAll)
     EXPECT_FALSE(Platform_Read_File(dir + "/missing.bin", read, 16));
     EXPECT_EQ(Platform_File_Size(dir + "/missing.bin"), -1);
     EXPECT_TRUE(Platform_Remove_File(path));
+}
+
+namespace {
+
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/vesk_platform_XXXXXX";
+        path = ::mkdtemp(pattern) ? pattern : "";
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+    size_t Entries() const { return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(path), {})); }
+};
+
+mode_t Mode_Of(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+TEST(PlatformFiles, AtomicWritesKeepModesAndFitWhereTheNameFits)
+{
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const uint8_t data[] = {7, 8, 9};
+
+    // A new file gets what the umask leaves of 0666; an existing one keeps its own mode.
+    const mode_t saved_umask = ::umask(027);
+    const std::string fresh = folder.path + "/fresh.srm";
+    EXPECT_TRUE(Platform_Write_File_Atomic(fresh, data, sizeof data));
+    EXPECT_EQ(Mode_Of(fresh), 0640u);
+    ASSERT_EQ(::chmod(fresh.c_str(), 0600), 0);
+    EXPECT_TRUE(Platform_Write_File_Atomic(fresh, data, 2));
+    EXPECT_EQ(Mode_Of(fresh), 0600u);
+    ::umask(saved_umask);
+    EXPECT_EQ(Platform_File_Size(fresh), 2);
+
+    // The longest names a folder holds (255 bytes) save, and nothing is left beside them.
+    for (size_t length : {245u, 251u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string target = folder.path + "/" + std::string(length - 4, 'n') + ".srm";
+        EXPECT_TRUE(Platform_Write_File_Atomic(target, data, sizeof data));
+        EXPECT_EQ(Platform_File_Size(target), 3);
+    }
+    EXPECT_EQ(folder.Entries(), 4u) << "no temporary file left behind";
+}
+
+TEST(PlatformFiles, ReadingRefusesFoldersPipesAndDevicesWithoutBlocking)
+{
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string pipe = folder.path + "/pipe.bin";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {folder.path, "is a folder"},
+        {pipe, "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {folder.path + "/missing.bin", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        // Should the open wait for a writer, the pipe's writer side set up below frees it,
+        // so the test fails instead of hanging.
+        auto opened = std::async(std::launch::async, [&] {
+            std::string reason;
+            std::FILE* file = Platform_Open_For_Reading(c.path, &reason);
+            if (file) std::fclose(file);
+            return std::make_pair(file != nullptr, reason);
+        });
+        if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open blocked";
+            std::FILE* writer = std::fopen(pipe.c_str(), "wb");
+            if (writer) std::fclose(writer);
+        }
+        const auto [ok, reason] = opened.get();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(reason, c.reason);
+        std::vector<uint8_t> out;
+        EXPECT_FALSE(Platform_Read_File(c.path, out, 16));
+    }
 }

@@ -78,8 +78,9 @@ TEST(Z80AluTables, AgreeWithTheRealChip)
     std::memset(Z80_Flat_Memory, 0, sizeof Z80_Flat_Memory);
     for (const Table& t : tables) {
         SCOPED_TRACE(t.file);
-        std::vector<Block> blocks = read_table(std::string(VESK_Z80_ALU_DIR) + "/dataset-" + t.file + ".csv");
-        ASSERT_FALSE(blocks.empty());
+        const std::string path = std::string(VESK_Z80_ALU_DIR) + "/dataset-" + t.file + ".csv";
+        std::vector<Block> blocks = read_table(path);
+        ASSERT_FALSE(blocks.empty()) << "cannot read " << path << " (is the shared test data there?)";
         int cells = 0, wrong = 0;
         for (const Block& block : blocks) {
             ASSERT_EQ(block.rows.size(), 256u);

@@ -317,6 +317,24 @@ TEST_F(Z80Slice, ShorteningFromAHandlerEndsTheSliceSooner)
     EXPECT_EQ(Z80_Read_Pc(z), 3u);
 }
 
+TEST_F(Z80Slice, ALongRequestRunsInSlicesOfAtMostTwoToTheThirty)
+{
+    // Each store charges 2^28 more, so a slice of 2^30 is spent after the fourth. Without the
+    // cap, the budget of a request this long would be negative and end the slice after one.
+    int stores = 0;
+    Fake_Write_Hook = [&stores](uint32_t, uint32_t) {
+        ++stores;
+        Z80_Add_To_Cycle_Count(Z80_Context, 0x10000000);
+    };
+    load(0, {0x32, 0x00, 0x40, 0x18, 0xFB});  // LD (4000),A; JR back to it
+    Z80_Run(z, 0xF0000000u);
+    EXPECT_EQ(stores, 4);
+    EXPECT_EQ(z.Cycle_Count, 0x40000000u + 4 * 13 + 3 * 12);
+    Z80_Run(z, 0xF0000000u);  // the rest of the request is again more than 2^30
+    EXPECT_EQ(stores, 8);
+    EXPECT_EQ(z.Cycle_Count, 0x80000000u + 8 * 13 + 7 * 12);
+}
+
 TEST_F(Z80Slice, ResetAskedWhileRunningIsAppliedAtTheSliceEnd)
 {
     Fake_Write_Hook = [](uint32_t, uint32_t) { Z80_Reset_Registers(Z80_Context); };

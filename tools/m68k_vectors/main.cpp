@@ -1,7 +1,10 @@
-// m68k_vectors FILE-OR-FOLDER...: runs 68000 single-step vector files (xz-compressed, the binary
-// format of the shared test data) against both instances over a flat 16 MB bus, and compares
-// registers, SR, PC, RAM and the cycle count. Prints one line per file and a total; exits
-// non-zero when anything failed. -v prints the first failures of each file.
+// m68k_vectors [-v] [--pin COUNTS] FILE-OR-FOLDER...: runs 68000 single-step vector files
+// (xz-compressed, the binary format of the shared test data) against both instances and compares
+// registers, SR, PC, RAM and the cycle count. The sub instance runs over a flat 16 MB bus; the
+// main instance over the same bus below 0xE00000 and its 64 KB of work RAM, mirrored, above.
+// Prints one line per file, the counts of every rule and a total; exits non-zero when a test
+// failed or when the counts of the rules differ from those pinned with --pin (see
+// tools/vector_tally). -v prints the first failures of each file.
 #include <lzma.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include "core/main_bus.h"
 #include "m68k/decimal.h"
 #include "m68k/m68k.h"
+#include "vector_tally.h"
 
 uint8_t Main_Ram[0x10000];
 
@@ -68,24 +72,29 @@ struct Test {
     uint16_t opcode = 0;
 };
 
+// Work RAM of the main instance: 0xE00000-0xFFFFFF, 64 KB mirrored.
+constexpr uint32_t Work_Ram_Start = 0xE00000;
+bool in_work_ram(uint32_t address) { return (address & 0xFFFFFF) >= Work_Ram_Start; }
+
 // ---- The deliberate differences from a real 68000, each a named rule with its reason --------
 
 // What a rule sets aside. A covered test that waives only some fields still runs and must
 // match in all the others (it fails otherwise); one that waives everything is not run.
-// Waive_Main_Instance: the test is run on the sub instance only, the main one differing on purpose.
-enum Waiver : unsigned {
-    Waive_Everything = 0,
-    Waive_Cycles = 1,
-    Waive_N = 2,
-    Waive_V = 4,
-    Waive_Main_Instance = 8,
-};
+constexpr unsigned Waive_Everything = 0;
+constexpr unsigned Waive_Cycles = 1;
+constexpr unsigned Waive_N = 2;
+constexpr unsigned Waive_V = 4;
+// The main instance: memory is expected as it was before the instruction (TAS's byte).
+constexpr unsigned Waive_Main_Memory_Write = 8;
 
+// A test may be covered by several rules; their waivers add up. A rule for the main instance
+// only leaves the sub instance compared in full.
 struct Rule {
     const char* name;
     const char* reason;
     bool (*covers)(const Test&);
     unsigned waives = Waive_Everything;
+    bool main_only = false;
 };
 
 bool is(const Test& t, uint16_t mask, uint16_t match) { return (t.opcode & mask) == match; }
@@ -107,15 +116,19 @@ bool took_exception(const Test& t, uint32_t vector)
 bool is_divide(const Test& t) { return is(t, 0xF0C0, 0x80C0); }
 bool is_decimal(const Test& t) { return is(t, 0xF1F0, 0xC100) || is(t, 0xF1F0, 0x8100); }
 
-// The written charge of a DIVU or DIVS that does not divide by zero: fixed, plus the word
-// operand time of its source.
-uint32_t written_divide_cycles(const Test& t)
+// The published time of a word operand by EA kind (Dn An (An) (An)+ -(An) d16 d8x abs.W abs.L
+// d16(PC) d8(PC,x) #imm).
+uint32_t word_operand_time(const Test& t)
 {
     static constexpr uint32_t ea_word_time[] = {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4};
     const unsigned mode = (t.opcode >> 3) & 7;
     const unsigned kind = mode < 7 ? mode : 7 + (t.opcode & 7);
-    return (is(t, 0xF1C0, 0x81C0) ? 150 : 133) + (kind < 12 ? ea_word_time[kind] : 0);
+    return kind < 12 ? ea_word_time[kind] : 0;
 }
+
+// The written charge of a DIVU or DIVS that does not divide by zero: fixed, plus the word
+// operand time of its source.
+uint32_t written_divide_cycles(const Test& t) { return (is(t, 0xF1C0, 0x81C0) ? 150 : 133) + word_operand_time(t); }
 
 uint8_t initial_byte(const Test& t, uint32_t address)
 {
@@ -160,14 +173,20 @@ const Rule rules[] = {
      [](const Test& t) { return t.address_error; }},
     {"nbcd_clears_v", "NBCD clears V as written; the chip leaves V undefined and these tests saw it set",
      [](const Test& t) { return is(t, 0xFFC0, 0x4800) && (t.final.sr & 2); }, Waive_V},
-    {"tas_memory_cycles",
-     "TAS on memory is charged 14 + EA as written (4 more than the chip), in both instances; "
-     "the main instance's TAS does not write its operand back, as written, so only the sub "
-     "instance is compared",
-     [](const Test& t) { return is(t, 0xFFC0, 0x4AC0) && ((t.opcode >> 3) & 7) >= 2; },
-     Waive_Cycles | Waive_Main_Instance},
-    {"chk_trap_cycles", "a trapping CHK is charged 40 + operand time as written; the chip takes 2 fewer",
-     [](const Test& t) { return is(t, 0xF1C0, 0x4180) && took_exception(t, 6); }, Waive_Cycles},
+    {"tas_memory_cycles", "TAS on memory is charged 14 + EA as written (4 more than the chip), in both instances",
+     [](const Test& t) { return is(t, 0xFFC0, 0x4AC0) && ((t.opcode >> 3) & 7) >= 2; }, Waive_Cycles},
+    {"main_tas_no_write",
+     "the main instance's TAS on memory does not write its operand back, as written: the byte "
+     "keeps its value, where the chip sets bit 7",
+     [](const Test& t) { return is(t, 0xFFC0, 0x4AC0) && ((t.opcode >> 3) & 7) >= 2; }, Waive_Main_Memory_Write, true},
+    {"chk_trap_cycles",
+     "a trapping CHK is charged 40 + operand time as written; the chip takes 2 fewer when Dn is "
+     "above the bound and for some negative Dn (the cycles are waived for those tests only, the "
+     "others are compared whole)",
+     [](const Test& t) {
+         return is(t, 0xF1C0, 0x4180) && took_exception(t, 6) && t.cycles + 2 == 40 + word_operand_time(t);
+     },
+     Waive_Cycles},
     {"trapv_trap_cycles", "a trapping TRAPV is charged 38 cycles as written; the chip takes 34",
      [](const Test& t) { return t.opcode == 0x4E76 && took_exception(t, 7); }, Waive_Cycles},
     {"bit_register_maximum_cycles",
@@ -201,7 +220,7 @@ const Rule rules[] = {
     {"divide_overflow_clears_n",
      "a DIVU or DIVS that overflows leaves N = 0 as written; the chip sets N from its partial "
      "quotient",
-     [](const Test& t) { return is_divide(t) && (t.final.sr & 2) && (t.final.sr & 8); }, Waive_N | Waive_Cycles},
+     [](const Test& t) { return is_divide(t) && (t.final.sr & 2) && (t.final.sr & 8); }, Waive_N},
     {"divide_fixed_cycles",
      "DIVU and DIVS charge a fixed 133 + EA and 150 + EA as written, whatever the operands; the "
      "chip's time depends on them (an early overflow takes far fewer)",
@@ -329,25 +348,70 @@ bool read_tests(const std::vector<uint8_t>& data, std::vector<Test>& tests)
 
 // ---- Running one test ----------------------------------------------------------------------
 
-M68kFetchRegion regions[2];
+M68kFetchRegion sub_regions[2];
+// The bus below work RAM, then each 64 KB mirror of work RAM, then the end of the list.
+M68kFetchRegion main_regions[2 + (0x1000000 - Work_Ram_Start) / 0x10000];
 
-bool clear_of_work_ram(const Test& t)
+void build_fetch_regions()
 {
+    sub_regions[0] = {0, 0xFFFFFF, reinterpret_cast<uintptr_t>(Memory)};
+    sub_regions[1] = {0xFFFFFFFFu, 0, 0};
+    size_t n = 0;
+    main_regions[n++] = {0, Work_Ram_Start - 1, reinterpret_cast<uintptr_t>(Memory)};
+    for (uint32_t low = Work_Ram_Start; low < 0x1000000; low += 0x10000)
+        main_regions[n++] = {low, low + 0xFFFF, reinterpret_cast<uintptr_t>(Main_Ram) - low};
+    main_regions[n] = {0xFFFFFFFFu, 0, 0};
+}
+
+// The main instance can run a test whose work RAM words each have a word of their own: two
+// addresses of the test that mirror onto one word could not hold their two values.
+bool main_map_holds(const Test& t)
+{
+    std::map<uint32_t, uint32_t> owner;  // work RAM offset -> the address using it
     for (const State* s : {&t.initial, &t.final})
-        for (const auto& [address, word] : s->ram)
-            if ((address & 0xFFFFFF) >= 0xE00000) return false;
+        for (const auto& [address, word] : s->ram) {
+            const uint32_t a = address & 0xFFFFFF;
+            if (!in_work_ram(a)) continue;
+            const auto [it, fresh] = owner.emplace(a & 0xFFFE, a);
+            if (!fresh && it->second != a) return false;
+        }
     return true;
 }
 
-// Runs the test on one instance; empty result when it passed, else what differed.
-std::string run(const Test& t, bool main_instance, unsigned waives)
+// A word as the instance sees it.
+uint32_t word_at(bool main_instance, uint32_t address)
 {
-    for (const auto& [address, word] : t.initial.ram) set_bus_word(address, word);
+    if (main_instance && in_work_ram(address)) {
+        uint16_t w;
+        std::memcpy(&w, &Main_Ram[address & 0xFFFE], 2);
+        return w;
+    }
+    return bus_word(address);
+}
+void set_word_at(bool main_instance, uint32_t address, uint32_t value)
+{
+    if (main_instance && in_work_ram(address)) {
+        const uint16_t w = static_cast<uint16_t>(value);
+        std::memcpy(&Main_Ram[address & 0xFFFE], &w, 2);
+        return;
+    }
+    set_bus_word(address, value);
+}
+
+// What one run on one instance showed: the differences no waiver covers, and the waivers that
+// covered a difference.
+struct Verdict {
+    std::string diff;
+    unsigned waivers_used = 0;
+};
+
+Verdict run(const Test& t, bool main_instance, unsigned waives)
+{
+    for (const auto& [address, word] : t.initial.ram) set_word_at(main_instance, address, word);
     M68kContext& c = main_instance ? Main68k_Context : Sub68k_Context;
     M68kContext& s = M68k_Staging_Context;
     s = M68kContext{};
-    regions[0] = {0, 0xFFFFFF, reinterpret_cast<uintptr_t>(Memory)};
-    regions[1] = {0xFFFFFFFFu, 0, 0};
+    M68kFetchRegion* regions = main_instance ? main_regions : sub_regions;
     s.Fetch_Regions = s.Supervisor_Fetch_Regions = s.User_Fetch_Regions = regions;
     s.Reset_Callback = [] {};  // as the console set-up installs: RESET costs its cycles only
     std::memcpy(s.Dreg, t.initial.d, sizeof s.Dreg);
@@ -363,13 +427,18 @@ std::string run(const Test& t, bool main_instance, unsigned waives)
     // after the instruction the test is about.
     main_instance ? Main68k_Execute(1) : Sub68k_Execute_Untraced(1);
 
-    std::string diff;
-    auto expect = [&diff](const char* what, uint32_t got, uint32_t want) {
-        if (got != want) {
-            char line[96];
-            std::snprintf(line, sizeof line, " %s=%08X (want %08X)", what, got, want);
-            diff += line;
+    Verdict v;
+    // A difference is waived when the waiver is given and the value matches what it expects.
+    auto expect = [&v, waives](const char* what, uint32_t got, uint32_t want, unsigned waiver = 0,
+                               uint32_t waived_want = 0) {
+        if (got == want) return;
+        if (waiver && (waives & waiver) && got == waived_want) {
+            v.waivers_used |= waiver;
+            return;
         }
+        char line[96];
+        std::snprintf(line, sizeof line, " %s=%08X (want %08X)", what, got, want);
+        v.diff += line;
     };
     static const char* dn[] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"};
     static const char* an[] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6"};
@@ -378,19 +447,25 @@ std::string run(const Test& t, bool main_instance, unsigned waives)
     const bool final_supervisor = c.Sr & 0x2000;
     expect("USP", final_supervisor ? c.Inactive_Sp : c.Areg[7], t.final.usp);
     expect("SSP", final_supervisor ? c.Areg[7] : c.Inactive_Sp, t.final.ssp);
-    const uint32_t sr_mask = ~((waives & Waive_N ? 8u : 0u) | (waives & Waive_V ? 2u : 0u));
-    expect("SR", c.Sr & sr_mask, t.final.sr & sr_mask);
+    // N and V are waived each on its own; the rest of SR is always compared.
+    const uint32_t sr_waived_bits = (waives & Waive_N ? 8u : 0u) | (waives & Waive_V ? 2u : 0u);
+    const uint32_t sr_differs = c.Sr ^ t.final.sr;
+    if (sr_differs && !(sr_differs & ~sr_waived_bits))
+        v.waivers_used |= (sr_differs & 8 ? Waive_N : 0) | (sr_differs & 2 ? Waive_V : 0);
+    else
+        expect("SR", c.Sr, t.final.sr);
     // A STOP in supervisor mode stops the chip before it refills its prefetch: the test's pc is
     // then the address right after the STOP, not 4 past the PC.
     const bool stopped = t.opcode == 0x4E72 && supervisor;
     expect("PC", c.Pc & 0xFFFFFF, (t.final.pc - (stopped ? 0 : 4)) & 0xFFFFFF);
-    if (!(waives & Waive_Cycles)) expect("cycles", c.Cycle_Count, t.cycles);
+    expect("cycles", c.Cycle_Count, t.cycles, Waive_Cycles, c.Cycle_Count);
     for (const auto& [address, word] : t.final.ram) {
         char what[32];
         std::snprintf(what, sizeof what, "[%06X]", address);
-        expect(what, bus_word(address), word);
+        const unsigned memory_waiver = main_instance ? Waive_Main_Memory_Write : 0;
+        expect(what, word_at(main_instance, address), word, memory_waiver, initial_word(t, address));
     }
-    return diff;
+    return v;
 }
 
 // Clears what the test touched, so the next one starts from zeroed memory.
@@ -404,60 +479,72 @@ void clear_memory()
     std::memset(Main_Ram, 0, sizeof Main_Ram);
 }
 
-struct Totals {
-    unsigned passed = 0, failed = 0, skipped = 0;
-};
+std::vector<std::string> rule_names()
+{
+    std::vector<std::string> names;
+    for (const Rule& r : rules) names.push_back(r.name);
+    return names;
+}
 
-bool run_file(const std::string& path, bool verbose, Totals& totals, std::map<std::string, unsigned>& skips)
+void run_test(const Test& t, bool verbose, unsigned& shown, VectorTally& file, RuleTally& tally)
+{
+    std::vector<const Rule*> covering;
+    for (const Rule& r : rules)
+        if (r.covers(t)) covering.push_back(&r);
+    unsigned sub_waives = 0, main_waives = 0;
+    for (const Rule* r : covering) {
+        if (r->waives == Waive_Everything) {
+            ++file.skipped;
+            tally.count_skipped(r->name);
+            return;
+        }
+        main_waives |= r->waives;
+        if (!r->main_only) sub_waives |= r->waives;
+    }
+    Verdict sub = run(t, false, sub_waives), main;
+    clear_memory();
+    const bool on_main = sub.diff.empty() && main_map_holds(t);
+    if (on_main) {
+        main = run(t, true, main_waives);
+        clear_memory();
+    }
+    const std::string diff = !sub.diff.empty() ? "sub:" + sub.diff : !main.diff.empty() ? "main:" + main.diff : "";
+    if (!diff.empty()) {
+        ++file.failed;
+        if (verbose && shown++ < 5) std::printf("  %s (%04X)%s\n", t.name.c_str(), t.opcode, diff.c_str());
+        return;
+    }
+    if (!(sub.waivers_used | main.waivers_used)) {
+        ++file.passed;
+        return;
+    }
+    ++file.waived;
+    for (const Rule* r : covering) {
+        const unsigned used = r->main_only ? main.waivers_used : sub.waivers_used | main.waivers_used;
+        if (r->waives & used) tally.count_waived(r->name);
+    }
+}
+
+bool run_file(const std::string& path, bool verbose, VectorTally& totals, RuleTally& tally)
 {
     std::vector<uint8_t> data;
     std::vector<Test> tests;
     const std::string name = std::filesystem::path(path).filename().string();
+    if (!std::filesystem::is_regular_file(path)) {
+        std::printf("%s: no such vector file (is the shared test data there? %s)\n", name.c_str(), path.c_str());
+        ++totals.failed;
+        return false;
+    }
     if (!read_xz(path, data) || !read_tests(data, tests)) {
         std::printf("%s: cannot read the vector file\n", name.c_str());
         ++totals.failed;
         return false;
     }
-    Totals file;
+    VectorTally file;
     unsigned shown = 0;
-    for (const Test& t : tests) {
-        const Rule* rule = nullptr;
-        for (const Rule& r : rules)
-            if (r.covers(t)) {
-                rule = &r;
-                break;
-            }
-        if (rule && rule->waives == Waive_Everything) {
-            ++file.skipped;
-            ++skips[rule->name];
-            continue;
-        }
-        const unsigned waives = rule ? rule->waives : 0;
-        std::string diff = run(t, false, waives);
-        if (diff.empty() && clear_of_work_ram(t) && !(waives & Waive_Main_Instance)) {
-            clear_memory();
-            diff = run(t, true, waives);
-            if (!diff.empty()) diff = "main:" + diff;
-        } else if (!diff.empty()) {
-            diff = "sub:" + diff;
-        }
-        clear_memory();
-        if (diff.empty() && rule) {
-            ++file.skipped;
-            ++skips[rule->name];
-        } else if (diff.empty()) {
-            ++file.passed;
-        } else {
-            ++file.failed;
-            if (verbose && shown++ < 5)
-                std::printf("  %s (%04X)%s%s %s\n", t.name.c_str(), t.opcode, rule ? " under " : "",
-                            rule ? rule->name : "", diff.c_str());
-        }
-    }
-    std::printf("%s: %u passed, %u failed, %u skipped\n", name.c_str(), file.passed, file.failed, file.skipped);
-    totals.passed += file.passed;
-    totals.failed += file.failed;
-    totals.skipped += file.skipped;
+    for (const Test& t : tests) run_test(t, verbose, shown, file, tally);
+    std::printf("%s: %s\n", name.c_str(), file.line().c_str());
+    totals.add(file);
     return true;
 }
 
@@ -466,11 +553,14 @@ bool run_file(const std::string& path, bool verbose, Totals& totals, std::map<st
 int main(int argc, char** argv)
 {
     bool verbose = false;
+    std::string pin;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-v") {
             verbose = true;
+        } else if (arg == "--pin" && i + 1 < argc) {
+            pin = argv[++i];
         } else if (std::filesystem::is_directory(arg)) {
             for (const auto& e : std::filesystem::directory_iterator(arg))
                 if (e.path().extension() == ".xz") files.push_back(e.path().string());
@@ -480,15 +570,27 @@ int main(int argc, char** argv)
     }
     std::sort(files.begin(), files.end());
     if (files.empty()) {
-        std::fprintf(stderr, "usage: m68k_vectors [-v] FILE-OR-FOLDER...\n");
+        std::fprintf(stderr, "usage: m68k_vectors [-v] [--pin COUNTS] FILE-OR-FOLDER...\n");
         return 2;
     }
+    RuleTally tally(rule_names());
+    std::map<std::string, RuleCounts> pinned;
+    std::string error;
+    if (!pin.empty() && !Parse_Pinned_Counts(pin, tally, pinned, error)) {
+        std::fprintf(stderr, "m68k_vectors: %s\n", error.c_str());
+        return 2;
+    }
+    build_fetch_regions();
     Main68k_Build_Jump_Table();
     Sub68k_Build_Jump_Table();
-    Totals totals;
-    std::map<std::string, unsigned> skips;
-    for (const std::string& f : files) run_file(f, verbose, totals, skips);
-    for (const auto& [rule, n] : skips) std::printf("skipped by %s: %u\n", rule.c_str(), n);
-    std::printf("%u passed, %u failed, %u skipped\n", totals.passed, totals.failed, totals.skipped);
-    return totals.failed ? 1 : 0;
+    VectorTally totals;
+    for (const std::string& f : files) run_file(f, verbose, totals, tally);
+    std::vector<std::string> reasons;
+    for (const Rule& r : rules) reasons.push_back(r.reason);
+    std::printf("Rules:\n");
+    tally.print(reasons);
+    std::printf("Counts to pin: %s\n", tally.pin_text().c_str());
+    const bool counts_agree = pin.empty() || Check_Pinned_Counts(tally, pinned);
+    std::printf("%s\n", totals.line().c_str());
+    return totals.failed || !counts_agree ? 1 : 0;
 }

@@ -1,9 +1,9 @@
 #include "tools/vesk_headless/bmp_writer.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
+#include "platform/platform.h"
 #include "vdp/vdp.h"
 
 namespace {
@@ -51,17 +51,5 @@ bool Write_Screen_Bmp(const std::string& path, int width, int lines)
         }
         for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < stride; ++pad) out.push_back(0);
     }
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !written) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return Platform_Write_File_Atomic(path, out.data(), out.size());
 }

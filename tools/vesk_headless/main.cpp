@@ -11,14 +11,16 @@
 #include "core/pad_ports.h"
 #include "core/z80_map.h"
 #include "media/media.h"
+#include "platform/audio.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 #include "tools/vesk_headless/bmp_writer.h"
 #include "tools/vesk_headless/options.h"
 #include "vdp/vdp.h"
 
 namespace {
 
-void Set_Pad_1_For_Frame(const HeadlessOptions& options, uint32_t frame)
+void set_pad_1_for_frame(const HeadlessOptions& options, uint32_t frame)
 {
     for (uint32_t& b : Pad_Port_1.Buttons) b = 1;  // 1 released
     for (const ButtonPress& press : options.presses)
@@ -26,35 +28,25 @@ void Set_Pad_1_For_Frame(const HeadlessOptions& options, uint32_t frame)
             for (int button : press.buttons) Pad_Port_1.Buttons[button] = 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void set_pad_types(const HeadlessOptions& options)
 {
-    HeadlessOptions options;
-    const std::string problem = Parse_Headless_Options(std::vector<std::string>(argv + 1, argv + argc), options);
-    if (!problem.empty()) {
-        std::fprintf(stderr,
-                     "vesk-headless: %s\nusage: vesk-headless ROM --frames N [--bmp OUT.bmp] [--press "
-                     "FIRST-LAST:BUTTONS]... [--load-state SLOT] [--save-state SLOT]\n",
-                     problem.c_str());
-        return 2;
-    }
+    PadPort* ports[2] = {&Pad_Port_1, &Pad_Port_2};
+    for (int i = 0; i < 2; ++i)
+        ports[i]->Type = (ports[i]->Type & ~PAD_TYPE_SIX_BUTTONS) | (options.six_buttons[i] ? PAD_TYPE_SIX_BUTTONS : 0);
+    Build_Teamplayer_Tables();
+}
 
-    Init_Main68k();
-    Init_Z80_System();
-    Build_Lookup_Tables();
-    Pixel_Format = 0;
-    Rebuild_Color_Tables();
+// Every message box the loader would have shown, so that a refusal says why.
+void print_recorded_messages()
+{
+    for (const RecordedMessageBox& box : Platform_Recorded_Message_Boxes())
+        std::fprintf(stderr, "vesk-headless: %s: %s\n", box.caption.c_str(), box.text.c_str());
+    Platform_Clear_Recorded_Message_Boxes();
+}
 
-    // Every image kind (plain, interleaved, zip, disc) through the loader's own path; its
-    // message boxes are recorded and reported here.
-    Platform_Set_Message_Box_Recording(true);
-    if (Open_Game_File(options.rom_path.c_str()) != 1) {
-        std::fprintf(stderr, "vesk-headless: cannot start the game image %s\n", options.rom_path.c_str());
-        for (const RecordedMessageBox& box : Platform_Recorded_Message_Boxes())
-            std::fprintf(stderr, "vesk-headless: %s: %s\n", box.caption.c_str(), box.text.c_str());
-        return 1;
-    }
+// Runs the loaded game as the options say; the exit status.
+int run_game(const HeadlessOptions& options)
+{
     if (options.load_state_slot >= 0) {
         State_Slot = options.load_state_slot;
         if (!Load_State_Slot()) {
@@ -63,10 +55,27 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!options.wav_path.empty()) {
+        if (!Sound_Enabled) {
+            std::fprintf(stderr, "vesk-headless: the sound output could not be opened\n");
+            return 1;
+        }
+        if (!Begin_Wav_Dump_To(options.wav_path)) {
+            std::fprintf(stderr, "vesk-headless: cannot write %s\n", options.wav_path.c_str());
+            return 1;
+        }
+    }
+
     const auto start = std::chrono::steady_clock::now();
     for (uint32_t frame = 0; frame < options.frames; ++frame) {
-        Set_Pad_1_For_Frame(options, frame);
+        set_pad_1_for_frame(options, frame);
         Frame_Fn_Render();
+        // Each frame's sound is consumed, as the pacing's segment write would consume it.
+        if (Sound_Initialised) Write_Sound_Segment(nullptr);
+    }
+    if (Wav_Dumping && !End_Wav_Dump()) {
+        std::fprintf(stderr, "vesk-headless: cannot finish %s\n", options.wav_path.c_str());
+        return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -85,4 +94,47 @@ int main(int argc, char** argv)
     const double fps = seconds > 0 ? options.frames / seconds : 0.0;
     std::printf("frames: %u, fps: %.1f\n", options.frames, fps);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    HeadlessOptions options;
+    const std::string problem = Parse_Headless_Options(std::vector<std::string>(argv + 1, argv + argc), options);
+    if (options.help) {
+        std::fputs(Headless_Usage(), stdout);
+        return 0;
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vesk-headless: %s\n%s", problem.c_str(), Headless_Usage());
+        return 2;
+    }
+
+    // With --wav the sound runs into the headless sink, not a device.
+    if (!options.wav_path.empty()) {
+        Platform_Audio_Use_Headless(true);
+        Sound_Rate = options.sound_rate;
+        Sound_Stereo = 1;
+        Sound_Enabled = 1;
+    }
+    Init_Main68k();
+    Init_Z80_System();
+    Build_Lookup_Tables();
+    Pixel_Format = 0;
+    Rebuild_Color_Tables();
+    set_pad_types(options);
+
+    // Every image kind (plain, interleaved, zip, disc) through the loader's own path; its
+    // message boxes are recorded and reported here.
+    Platform_Set_Message_Box_Recording(true);
+    int status = 1;
+    if (Open_Game_File(options.rom_path.c_str()) == 1)
+        status = run_game(options);
+    else
+        std::fprintf(stderr, "vesk-headless: cannot start the game image %s\n", options.rom_path.c_str());
+    // Closing the game writes its SRAM (and a disc's backup RAM) on every way out.
+    Unload_Rom(Current_Rom);
+    print_recorded_messages();
+    return status;
 }

@@ -36,6 +36,23 @@ bool Parse_Press(const std::string& text, ButtonPress& out)
 
 }  // namespace
 
+const char* Headless_Usage()
+{
+    return "usage: vesk-headless ROM --frames N [options]\n"
+           "Runs a game image (plain, .smd, zip) for N frames without a display.\n"
+           "  --frames N                 frames to run (required)\n"
+           "  --bmp OUT.bmp              write the last frame's picture\n"
+           "  --press FIRST-LAST:KEYS    hold pad 1 buttons from frame FIRST to LAST; keys from\n"
+           "                             U D L R (directions) S (start) A B C X Y Z M (mode)\n"
+           "  --pad6 PORT                a six-button pad on port 1 or 2 (else three buttons)\n"
+           "  --load-state SLOT          load save-state slot 0-9 before the first frame\n"
+           "  --save-state SLOT          save slot 0-9 after the last frame\n"
+           "  --wav OUT.wav              dump the frames' sound, stereo, as a WAV file\n"
+           "  --rate HZ                  its rate: 11025, 22050 or 44100 (the default)\n"
+           "  --help                     this text\n"
+           "Files (states ROMNAME.gs0-9, SRAM ROMNAME.srm) are written in the current folder.\n";
+}
+
 int Button_From_Letter(char letter)
 {
     switch (letter) {
@@ -61,7 +78,15 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool has_value = i + 1 < args.size();
-        if (a == "--frames") {
+        if (a == "--help") {
+            out.help = true;
+            return {};
+        } else if (a == "--pad6") {
+            uint32_t port = 0;
+            if (!has_value || !Parse_Count(args[++i], port) || port < 1 || port > 2)
+                return "--pad6 needs a port 1 or 2";
+            out.six_buttons[port - 1] = true;
+        } else if (a == "--frames") {
             if (!has_value || !Parse_Count(args[++i], out.frames)) return "--frames needs a frame count";
             have_frames = true;
         } else if (a == "--bmp") {
@@ -76,6 +101,14 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
             uint32_t slot = 0;
             if (!has_value || !Parse_Count(args[++i], slot) || slot > 9) return a + " needs a slot 0-9";
             (a == "--load-state" ? out.load_state_slot : out.save_state_slot) = static_cast<int>(slot);
+        } else if (a == "--wav") {
+            if (!has_value) return "--wav needs a file name";
+            out.wav_path = args[++i];
+        } else if (a == "--rate") {
+            uint32_t rate = 0;
+            if (!has_value || !Parse_Count(args[++i], rate) || (rate != 11025 && rate != 22050 && rate != 44100))
+                return "--rate needs 11025, 22050 or 44100";
+            out.sound_rate = static_cast<int>(rate);
         } else if (!a.empty() && a[0] == '-') {
             return "unknown option " + a;
         } else if (out.rom_path.empty()) {

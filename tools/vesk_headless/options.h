@@ -1,6 +1,7 @@
-// The command line of vesk-headless:
+// The command line of vesk-headless (Headless_Usage gives it in full):
 //   vesk-headless ROM --frames N [--bmp OUT.bmp] [--press FIRST-LAST:BUTTONS]...
-//                 [--load-state SLOT] [--save-state SLOT]
+//                 [--pad6 PORT]... [--load-state SLOT] [--save-state SLOT] [--wav OUT.wav [--rate HZ]]
+//   vesk-headless --help
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,17 @@ struct HeadlessOptions {
     // the last.
     int load_state_slot = -1;
     int save_state_slot = -1;
+    // Six-button pads on ports 1 and 2, so that X, Y, Z and Mode reach the game.
+    bool six_buttons[2] = {false, false};
+    // --help: print the usage and start nothing.
+    bool help = false;
+    // The frames' sound through the WAV dump, stereo at that rate (11025, 22050 or 44100).
+    std::string wav_path;
+    int sound_rate = 44100;
 };
 
+// The usage text printed by --help and after a command-line error.
+const char* Headless_Usage();
 // Empty on success, else the reason the command line cannot be used.
 std::string Parse_Headless_Options(const std::vector<std::string>& args, HeadlessOptions& out);
 // Button letters U D L R S A B C X Y Z M; -1 for any other character.

@@ -1,17 +1,21 @@
-// z80_vectors DIR [--shard I/N]: runs the Z80 single-step vectors of DIR against the core over a
-// flat 64 KB memory and compares registers, memory and T-states. Where this core's written
-// behaviour differs from the real chip, a named rule says so and adjusts what is compared; the
-// closing lines give how many tests each rule was needed for.
+// z80_vectors DIR [--shard I/N] [--pin COUNTS] [FILE-PREFIX]: runs the Z80 single-step vectors
+// of DIR against the core over a flat 64 KB memory and compares registers, memory and T-states.
+// Where this core's written behaviour differs from the real chip, a named rule says so and
+// adjusts what is compared; a test that matches only so passed with waivers, and each rule is
+// counted where a field it changed was one that differed. Exits non-zero when a test failed or
+// the rules' counts differ from those pinned with --pin (see tools/vector_tally).
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "vector_file.h"
+#include "vector_tally.h"
 #include "z80/z80.h"
 #include "z80/z80_flat.h"
 
@@ -32,8 +36,9 @@ struct Outcome {
 struct Expected {
     Outcome outcome;
     std::array<bool, FIELDS> ignored{};
-    uint8_t f_mask = 0xFF;  // F bits compared
-    bool skip = false;
+    uint8_t f_mask = 0xFF;              // F bits compared
+    std::vector<uint32_t> ram_ignored;  // addresses whose final byte is not compared
+    bool skip = false;                  // not run at all
 };
 
 // The opcode bytes of a file ("dd cb __ 06" -> DD CB d 06), the displacement as -1.
@@ -69,8 +74,6 @@ struct Rule {
     const char* name;
     const char* why;
     bool (*apply)(const TestInfo& t, Expected& e);
-    int needed = 0;
-    int skipped = 0;
 };
 
 bool is_undefined_ed(int op)
@@ -83,13 +86,17 @@ bool is_undefined_ed(int op)
 bool is_block(int op) { return op >= 0xA0 && op <= 0xBF && (op & 7) <= 3 && (op & 0x0F) != 4; }
 
 Rule Rules[] = {
-    {"R", "the refresh register is derived from the cycle count, not stepped per opcode fetch",
+    {"refresh_register",
+     "the refresh register is derived from the cycle count, not stepped per opcode fetch (LD R,A is compared: "
+     "it sets the base)",
      [](const TestInfo& t, Expected& e) {
+         if (t.instruction.ed(0x4F)) return false;
          e.ignored[R] = true;
-         if (t.instruction.ed(0x5F)) e.ignored[A] = true, e.f_mask &= 0x01;  // LD A,R: value and its flags
+         // LD A,R: the value, and the flags taken from it (S, Z and bits 3 and 5).
+         if (t.instruction.ed(0x5F)) e.ignored[A] = true, e.f_mask &= static_cast<uint8_t>(~(0x80 | 0x40 | 0x28));
          return true;
      }},
-    {"no MEMPTR", "no internal MEMPTR: BIT on (HL) and (IX+d) give 0 in bits 3 and 5",
+    {"no_memptr", "no internal MEMPTR: BIT on (HL) and (IX+d) give 0 in bits 3 and 5",
      [](const TestInfo& t, Expected& e) {
          const Instruction& i = t.instruction;
          bool bit_memory = (i.cb_range(0x40, 0x7F, false) && (i.bytes[1] & 7) == 6) ||
@@ -97,7 +104,7 @@ Rule Rules[] = {
          if (bit_memory) e.f_mask &= ~0x28;
          return bit_memory;
      }},
-    {"BIT and block-instruction XY", "BIT b,r and the block instructions leave bits 3 and 5 as written",
+    {"bit_and_block_xy", "BIT b,r and the block instructions leave bits 3 and 5 as written",
      [](const TestInfo& t, Expected& e) {
          const Instruction& i = t.instruction;
          bool hit = (i.cb_range(0x40, 0x7F, false) && (i.bytes[1] & 7) != 6) ||
@@ -105,27 +112,27 @@ Rule Rules[] = {
          if (hit) e.f_mask &= ~0x28;
          return hit;
      }},
-    {"block-repeat P/V", "LDIR and LDDR leave P/V = 0 also when they stop to repeat",
+    {"block_repeat_pv", "LDIR and LDDR leave P/V = 0 also when they stop to repeat",
      [](const TestInfo& t, Expected& e) {
          bool hit = (t.instruction.ed(0xB0) || t.instruction.ed(0xB8)) &&
                     (t.vector.final_state.get(VR_B) | t.vector.final_state.get(VR_C)) != 0;
          if (hit) e.f_mask &= ~0x04;
          return hit;
      }},
-    {"SCF/CCF XY", "SCF takes bits 3 and 5 from A, CCF keeps them (no Q latch)",
+    {"scf_ccf_xy", "SCF takes bits 3 and 5 from A, CCF keeps them (no Q latch)",
      [](const TestInfo& t, Expected& e) {
          int op = t.instruction.main_op();
          bool hit = op == 0x37 || op == 0x3F;
          if (hit) e.f_mask &= ~0x28;
          return hit;
      }},
-    {"SLL flags", "SLL's Z and P/V describe the shift before bit 0 is set, P/V then forced on",
+    {"sll_flags", "SLL's Z and P/V describe the shift before bit 0 is set, P/V then forced on",
      [](const TestInfo& t, Expected& e) {
          bool hit = t.instruction.cb_range(0x30, 0x37, false) || t.instruction.cb_range(0x30, 0x37, true);
          if (hit) e.f_mask &= ~(0x40 | 0x04);
          return hit;
      }},
-    {"undefined ED", "an undefined ED opcode is a 4-cycle NOP on the ED byte; the next byte runs as an instruction",
+    {"undefined_ed", "an undefined ED opcode is a 4-cycle NOP on the ED byte; the next byte runs as an instruction",
      [](const TestInfo& t, Expected& e) {
          const Instruction& i = t.instruction;
          bool hit = i.bytes.size() == 2 && i.bytes[0] == 0xED && is_undefined_ed(i.bytes[1]);
@@ -135,7 +142,7 @@ Rule Rules[] = {
          }
          return hit;
      }},
-    {"DDCB register forms", "DDCB/FDCB BIT forms whose low bits are not 6 test the named register, in 12 cycles",
+    {"ddcb_register_forms", "DDCB/FDCB BIT forms whose low bits are not 6 test the named register, in 12 cycles",
      [](const TestInfo& t, Expected& e) {
          bool hit = t.instruction.cb_range(0x40, 0x7F, true) && (t.instruction.bytes[3] & 7) != 6;
          if (hit) {
@@ -144,7 +151,7 @@ Rule Rules[] = {
          }
          return hit;
      }},
-    {"cycle exceptions", "DJNZ not taken 10, RET cc taken 17, CPIR/CPDR final 18, INC/DEC (IX+d) 26, DDCB rotates 27",
+    {"cycle_exceptions", "DJNZ not taken 10, RET cc taken 17, CPIR/CPDR final 18, INC/DEC (IX+d) 26, DDCB rotates 27",
      [](const TestInfo& t, Expected& e) {
          const Instruction& i = t.instruction;
          const Z80VectorState& in = t.vector.initial;
@@ -160,31 +167,43 @@ Rule Rules[] = {
          if (i.cb_range(0x00, 0x3F, true)) ts += 4;
          return ts != before;
      }},
-    {"unconnected I/O",
-     "the I/O space is not connected: reads give 0 (tests of a read are skipped), writes go nowhere, and OUTI-type P/V "
-     "is the parity of B",
+    {"unconnected_io",
+     "the I/O space is not connected: reads give 0 (the destination register, the byte INI-type instructions "
+     "store and the flags taken from the value are not compared), writes go nowhere, and OUTI-type P/V is the "
+     "parity of B",
      [](const TestInfo& t, Expected& e) {
+         const Instruction& i = t.instruction;
          bool reads = false;
          for (const auto& p : t.vector.ports) reads |= p.direction == 'r';
          if (reads) {
-             e.skip = true;
+             if (i.main_op() == 0xDB) {
+                 e.ignored[A] = true;  // IN A,(n) changes no flag
+             } else if (i.bytes.size() == 2 && i.bytes[0] == 0xED && (i.bytes[1] & 0xC7) == 0x40) {
+                 // IN r,(C) and IN F,(C): S, Z, P/V and bits 3 and 5 come from the value.
+                 static constexpr Field destination[8] = {B, C, D, E, H, L, FIELDS, A};
+                 if (Field r = destination[(i.bytes[1] >> 3) & 7]; r != FIELDS) e.ignored[r] = true;
+                 e.f_mask &= static_cast<uint8_t>(~(0x80 | 0x40 | 0x04 | 0x28));
+             } else {
+                 // INI, IND, INIR, INDR: the byte read goes to (HL); N, H, C and P/V come from it.
+                 e.ram_ignored.push_back(t.vector.initial.get(VR_H) << 8 | t.vector.initial.get(VR_L));
+                 e.f_mask &= static_cast<uint8_t>(~(0x02 | 0x10 | 0x01 | 0x04));
+             }
              return true;
          }
-         const Instruction& i = t.instruction;
          bool out_block = i.bytes.size() == 2 && i.bytes[0] == 0xED && is_block(i.bytes[1]) && (i.bytes[1] & 3) == 3;
          if (out_block) e.f_mask &= ~0x04;
          if (out_block && (i.ed(0xB3) || i.ed(0xBB)) && t.vector.final_state.get(VR_PC) == t.vector.initial.get(VR_PC))
              e.f_mask &= ~(0x10 | 0x01);  // a repeating OTIR/OTDR keeps the flags of its step
          return out_block || !t.vector.ports.empty();
      }},
-    {"IFF roles", "Iff2 is the enable and Iff1 the copy kept through an NMI: LD A,I/R copy the enable into P/V",
+    {"iff_roles", "Iff2 is the enable and Iff1 the copy kept through an NMI: LD A,I/R copy the enable into P/V",
      [](const TestInfo& t, Expected& e) {
          bool hit = (t.instruction.ed(0x57) || t.instruction.ed(0x5F)) &&
                     t.vector.initial.get(VR_IFF1) != t.vector.initial.get(VR_IFF2);
          if (hit) e.f_mask &= ~0x04;
          return hit;
      }},
-    {"EI/DI pairing", "EI and DI run the following instruction (here a NOP) in the same step",
+    {"ei_di_pairing", "EI and DI run the following instruction (here a NOP) in the same step",
      [](const TestInfo& t, Expected& e) {
          int op = t.instruction.main_op();
          bool hit = op == 0xFB || op == 0xF3;
@@ -194,7 +213,7 @@ Rule Rules[] = {
          }
          return hit;
      }},
-    {"HALT", "HALT ends the slice with the count one short of the target (0 for a one-cycle step)",
+    {"halt", "HALT ends the slice with the count one short of the target (0 for a one-cycle step)",
      [](const TestInfo& t, Expected& e) {
          bool hit = t.instruction.main_op() == 0x76;
          if (hit) e.outcome.value[TSTATES] = 0;
@@ -298,15 +317,82 @@ std::vector<int> mismatches(const Outcome& actual, const Expected& e)
         if (f == F) a &= e.f_mask, x &= e.f_mask;
         if (a != x) out.push_back(f);
     }
-    if (actual.ram != e.outcome.ram) out.push_back(RAM);
+    // Both lists hold the addresses of the final state, in its order.
+    for (size_t n = 0; n < actual.ram.size(); ++n) {
+        const auto& [address, byte] = actual.ram[n];
+        if (byte == e.outcome.ram[n].second) continue;
+        if (std::find(e.ram_ignored.begin(), e.ram_ignored.end(), address) != e.ram_ignored.end()) continue;
+        out.push_back(RAM);
+        break;
+    }
     return out;
 }
 
-struct Totals {
-    int passed = 0, failed = 0, skipped = 0;
-};
+// Whether a rule's change of the expectation concerns one of the fields that differed.
+bool changes_any(const Expected& before, const Expected& after, const std::vector<int>& fields)
+{
+    for (int f : fields)
+        if (before.ignored[f] != after.ignored[f] || before.outcome.value[f] != after.outcome.value[f] ||
+            (f == F && before.f_mask != after.f_mask) || (f == RAM && before.ram_ignored != after.ram_ignored))
+            return true;
+    return false;
+}
 
-void run_file(const std::filesystem::path& path, Totals& totals, int& failures_shown)
+void show_failure(const Z80Vector& v, const Outcome& actual, const Expected& e, const std::vector<int>& fields)
+{
+    std::printf("  FAIL %s:", v.name.c_str());
+    for (int f : fields) {
+        if (f == RAM)
+            std::printf(" ram");
+        else
+            std::printf(" %s=%u(want %u)", Field_Names[f], actual.value[f], e.outcome.value[f]);
+    }
+    std::printf("\n");
+}
+
+void run_test(const Instruction& instruction, const Z80Vector& v, VectorTally& file, RuleTally& tally,
+              int& failures_shown)
+{
+    load_state(v.initial);
+    Z80_Clear_Cycle_Count(Z80_Context);
+    Z80_Run_Flat(Z80_Context, 1);
+    const Outcome actual = actual_outcome(v);
+    Expected plain;
+    plain.outcome = expected_outcome(v);
+    const std::vector<int> raw = mismatches(actual, plain);
+    if (raw.empty()) {
+        ++file.passed;
+        return;
+    }
+    // Apply every rule that concerns this test.
+    Expected e = plain;
+    const TestInfo info{instruction, v};
+    const Rule* skipping = nullptr;
+    std::vector<const Rule*> needed;
+    for (const Rule& rule : Rules) {
+        const Expected before = e;
+        if (rule.apply(info, e) && changes_any(before, e, raw)) needed.push_back(&rule);
+        if (e.skip && !skipping) skipping = &rule;
+    }
+    if (skipping) {
+        ++file.skipped;
+        tally.count_skipped(skipping->name);
+        return;
+    }
+    const std::vector<int> left = mismatches(actual, e);
+    if (!left.empty()) {
+        ++file.failed;
+        if (failures_shown < 20) {
+            ++failures_shown;
+            show_failure(v, actual, e, left);
+        }
+        return;
+    }
+    ++file.waived;
+    for (const Rule* rule : needed) tally.count_waived(rule->name);
+}
+
+void run_file(const std::filesystem::path& path, VectorTally& totals, RuleTally& tally, int& failures_shown)
 {
     std::vector<Z80Vector> tests;
     std::string error;
@@ -316,68 +402,15 @@ void run_file(const std::filesystem::path& path, Totals& totals, int& failures_s
         ++totals.failed;
         return;
     }
-    Instruction instruction = instruction_of(name);
-    Totals file;
+    const Instruction instruction = instruction_of(name);
+    VectorTally file;
     for (const Z80Vector& v : tests) {
-        load_state(v.initial);
-        Z80_Clear_Cycle_Count(Z80_Context);
-        Z80_Run_Flat(Z80_Context, 1);
-        Outcome actual = actual_outcome(v);
-        Expected plain{expected_outcome(v), {}, 0xFF, false};
-        std::vector<int> raw = mismatches(actual, plain);
-        if (raw.empty()) {
-            ++file.passed;
-        } else {
-            // Apply every rule that concerns this test; each is counted where a field it changed
-            // was one that differed.
-            Expected e = plain;
-            TestInfo info{instruction, v};
-            Rule* skipping = nullptr;
-            std::vector<std::pair<Rule*, std::pair<Expected, Expected>>> applied;
-            for (Rule& rule : Rules) {
-                Expected before = e;
-                if (rule.apply(info, e)) applied.push_back({&rule, {before, e}});
-                if (e.skip && !skipping) skipping = &rule;
-            }
-            if (skipping) {
-                ++skipping->skipped;
-                ++file.skipped;
-            } else {
-                std::vector<int> left = mismatches(actual, e);
-                if (left.empty()) {
-                    ++file.passed;
-                    for (auto& [rule, change] : applied) {
-                        const auto& [before, after] = change;
-                        bool touched = false;
-                        for (int f : raw)
-                            touched |= before.ignored[f] != after.ignored[f] ||
-                                       before.outcome.value[f] != after.outcome.value[f] ||
-                                       (f == F && before.f_mask != after.f_mask);
-                        if (touched) ++rule->needed;
-                    }
-                } else {
-                    ++file.failed;
-                    if (failures_shown < 20) {
-                        ++failures_shown;
-                        std::printf("  FAIL %s:", v.name.c_str());
-                        for (int f : left) {
-                            if (f == RAM)
-                                std::printf(" ram");
-                            else
-                                std::printf(" %s=%u(want %u)", Field_Names[f], actual.value[f], e.outcome.value[f]);
-                        }
-                        std::printf("\n");
-                    }
-                }
-            }
-        }
+        run_test(instruction, v, file, tally, failures_shown);
         for (const auto& entry : v.initial.ram) Z80_Flat_Memory[entry.first] = 0;
         for (const auto& entry : v.final_state.ram) Z80_Flat_Memory[entry.first] = 0;
     }
-    std::printf("%s: %d passed, %d failed, %d skipped\n", name.c_str(), file.passed, file.failed, file.skipped);
-    totals.passed += file.passed;
-    totals.failed += file.failed;
-    totals.skipped += file.skipped;
+    std::printf("%s: %s\n", name.c_str(), file.line().c_str());
+    totals.add(file);
 }
 
 }  // namespace
@@ -387,21 +420,32 @@ uint8_t Z80_Ram[0x2000];  // the console's RAM, unused over the flat memory
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: z80_vectors DIR [--shard I/N] [FILE-PREFIX]\n");
+        std::fprintf(stderr, "usage: z80_vectors DIR [--shard I/N] [--pin COUNTS] [FILE-PREFIX]\n");
         return 2;
     }
     std::filesystem::path dir = argv[1];
     int shard = 0, shards = 1;
-    std::string only;
+    std::string only, pin;
     for (int a = 2; a < argc; ++a) {
         if (std::strcmp(argv[a], "--shard") == 0 && a + 1 < argc) {
             if (std::sscanf(argv[++a], "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 0 || shard >= shards) {
                 std::fprintf(stderr, "bad shard\n");
                 return 2;
             }
+        } else if (std::strcmp(argv[a], "--pin") == 0 && a + 1 < argc) {
+            pin = argv[++a];
         } else {
             only = argv[a];
         }
+    }
+    std::vector<std::string> names, reasons;
+    for (const Rule& rule : Rules) names.push_back(rule.name), reasons.push_back(rule.why);
+    RuleTally tally(names);
+    std::map<std::string, RuleCounts> pinned;
+    std::string error;
+    if (!pin.empty() && !Parse_Pinned_Counts(pin, tally, pinned, error)) {
+        std::fprintf(stderr, "z80_vectors: %s\n", error.c_str());
+        return 2;
     }
     std::vector<std::filesystem::path> files;
     std::error_code ec;
@@ -410,20 +454,23 @@ int main(int argc, char** argv)
         if (name.size() > 8 && name.ends_with(".json.xz") && name.starts_with(only)) files.push_back(entry.path());
     }
     if (ec || files.empty()) {
-        std::fprintf(stderr, "no vector files in %s\n", dir.string().c_str());
+        std::fprintf(stderr, "z80_vectors: no vector files in %s (is the shared test data there?)\n",
+                     dir.string().c_str());
         return 2;
     }
     std::sort(files.begin(), files.end());
     Z80_Clear_Context(Z80_Context);
     std::memset(Z80_Flat_Memory, 0, sizeof Z80_Flat_Memory);
-    Totals totals;
+    VectorTally totals;
     int failures_shown = 0;
     for (size_t n = 0; n < files.size(); ++n)
-        if (static_cast<int>(n % static_cast<size_t>(shards)) == shard) run_file(files[n], totals, failures_shown);
-    std::printf("Rules (tests where each was needed / skipped):\n");
-    for (const Rule& rule : Rules)
-        std::printf("  %-30s %6d needed, %5d skipped  (%s)\n", rule.name, rule.needed, rule.skipped, rule.why);
+        if (static_cast<int>(n % static_cast<size_t>(shards)) == shard)
+            run_file(files[n], totals, tally, failures_shown);
+    std::printf("Rules (tests where each was needed):\n");
+    tally.print(reasons);
     std::printf("Not modelled, never compared: wz (MEMPTR), q, p, ei.\n");
-    std::printf("%d passed, %d failed, %d skipped\n", totals.passed, totals.failed, totals.skipped);
-    return totals.failed ? 1 : 0;
+    std::printf("Counts to pin: %s\n", tally.pin_text().c_str());
+    const bool counts_agree = pin.empty() || Check_Pinned_Counts(tally, pinned);
+    std::printf("%s\n", totals.line().c_str());
+    return totals.failed || !counts_agree ? 1 : 0;
 }

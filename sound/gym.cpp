@@ -1,0 +1,221 @@
+// GYM register logs: the dump of every sound-chip write, frame by frame, and the playback of
+// such a log through the emulated YM2612 and PSG into the sound output.
+#include "sound/sound.h"
+
+#include "app/app.h"
+#include "core/core.h"
+#include "host/host.h"
+#include "media/media.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+
+int Gym_Dumping = 0;
+int Gym_Playing = 0;
+char Gym_Path[SOUND_PATH_SIZE];
+
+namespace {
+
+constexpr int GYM_MESSAGE_MS = 1000;
+constexpr int GYM_LAST_NUMBER = 100000;
+constexpr size_t GYM_NAME_LIMIT = 1024;
+// How long playback waits for the play cursor before taking the next segment as played.
+constexpr uint32_t GYM_WAIT_LIMIT_MS = 500;
+
+enum : int { GYM_END_OF_FRAME = 0, GYM_YM_BANK_0 = 1, GYM_YM_BANK_1 = 2, GYM_PSG = 3 };
+
+std::FILE* Gym_Dump_File = nullptr;
+
+void gym_message(const char* text) { Show_Screen_Message(text, GYM_MESSAGE_MS); }
+
+// A failed write ends the dump: a log with a hole in it would play wrong from there on.
+int fail_gym_dump()
+{
+    std::fclose(Gym_Dump_File);
+    Gym_Dump_File = nullptr;
+    Gym_Dumping = 0;
+    gym_message("Error in GYM dumping");
+    return 0;
+}
+
+void close_gym_file()
+{
+    if (Gym_Dump_File) std::fclose(Gym_Dump_File);
+    Gym_Dump_File = nullptr;
+}
+
+}  // namespace
+
+int Write_Gym_Command(int command, int byte_1, int byte_2)
+{
+    if (!Gym_Dumping || !Gym_Dump_File) return 0;
+    const uint8_t bytes[3] = {static_cast<uint8_t>(command), static_cast<uint8_t>(byte_1),
+                              static_cast<uint8_t>(byte_2)};
+    size_t count = 1;
+    if (command == GYM_YM_BANK_0 || command == GYM_YM_BANK_1)
+        count = 3;
+    else if (command == GYM_PSG)
+        count = 2;
+    if (std::fwrite(bytes, 1, count, Gym_Dump_File) != count) return fail_gym_dump();
+    // Once a frame the buffered bytes go out, so a full disk shows within the frame.
+    if (command == GYM_END_OF_FRAME && std::fflush(Gym_Dump_File) != 0) return fail_gym_dump();
+    return 1;
+}
+
+int Begin_Gym_Dump()
+{
+    if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
+    if (!Current_Rom) return 0;
+    if (Gym_Dumping) {
+        gym_message("GYM sound is already dumping");
+        return 0;
+    }
+    for (int i = 0; i <= GYM_LAST_NUMBER && !Gym_Dump_File; ++i) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "_%03d.gym", i);
+        const std::string name = std::string(Gym_Path) + Rom_Name + suffix;
+        if (name.size() >= GYM_NAME_LIMIT) return 0;
+        if (Platform_File_Exists(name)) continue;
+        Gym_Dump_File = std::fopen(name.c_str(), "wbx");  // created new, never over another file
+        if (!Gym_Dump_File) {
+            gym_message("Error in GYM dumping");
+            return 0;
+        }
+    }
+    if (!Gym_Dump_File) {
+        gym_message("Too much GYM files in your GYM directory");
+        return 0;
+    }
+    Gym_Dumping = 1;
+    uint8_t image[512];
+    Ym_Save_Regs(image);
+    for (int range = 0; range < 2; ++range)
+        for (int r = range ? 0xA0 : 0x30; r <= (range ? 0xB7 : 0x8F); ++r) {
+            // Each F-number's high byte goes first: it is latched for the low byte that follows.
+            const int reg = (r & 0xF0) == 0xA0 ? r ^ 4 : r;
+            if (!Write_Gym_Command(GYM_YM_BANK_0, reg, image[reg]) ||
+                !Write_Gym_Command(GYM_YM_BANK_1, reg, image[0x100 + reg]))
+                return 0;
+        }
+    for (int reg : {0x22, 0x27, 0x28})
+        if (!Write_Gym_Command(GYM_YM_BANK_0, reg, image[reg])) return 0;
+    gym_message("Starting to dump GYM sound");
+    return 1;
+}
+
+int End_Gym_Dump()
+{
+    if (!Gym_Dumping) {
+        gym_message("Already stopped");
+        return 0;
+    }
+    const bool closed = std::fclose(Gym_Dump_File) == 0;
+    Gym_Dump_File = nullptr;
+    Gym_Dumping = 0;
+    Silence_Sound_Buffer();
+    if (!closed) {
+        gym_message("Error in GYM dumping");
+        return 0;
+    }
+    gym_message("GYM dump stopped");
+    return 1;
+}
+
+int Start_Gym_Play_File(const std::string& path)
+{
+    if (Current_Rom || !Sound_Enabled) return 0;
+    if (Gym_Playing) {
+        gym_message("Already playing GYM");
+        return 0;
+    }
+    Close_Sound_Output();
+    Region_Pal = 0;
+    // A device that cannot start would leave the player waiting on a cursor that never moves.
+    if (!Open_Sound_Output() || !Start_Sound_Output()) {
+        Close_Sound_Output();
+        Sound_Enabled = 0;
+        gym_message("Can't initialise DirectSound");
+        return 0;
+    }
+    Gym_Dump_File = std::fopen(path.c_str(), "rb");
+    if (!Gym_Dump_File) return 0;
+    Ym_Init(YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);
+    Psg_Setup(PSG_CLOCK_NTSC, Sound_Rate);
+    Gym_Playing = 1;
+    gym_message("Starting to play GYM");
+    return 1;
+}
+
+int Play_Gym_Frame()
+{
+    if (!Gym_Playing || !Gym_Dump_File) return 0;
+    for (;;) {
+        const int command = std::fgetc(Gym_Dump_File);
+        if (command == EOF) return 0;
+        switch (command) {
+            case GYM_END_OF_FRAME: {
+                int32_t* mix[2] = {Mix_Buffer_Left, Mix_Buffer_Right};
+                Psg_Render(mix, Samples_Per_Frame);
+                if (Ym2612_Enabled) Ym_Render(mix, Samples_Per_Frame);
+                return 1;
+            }
+            case GYM_YM_BANK_0:
+            case GYM_YM_BANK_1: {
+                const int reg = std::fgetc(Gym_Dump_File);
+                const int value = std::fgetc(Gym_Dump_File);
+                if (reg == EOF || value == EOF) return 0;
+                const uint32_t port = command == GYM_YM_BANK_0 ? 0 : 2;
+                Ym_Write(port, static_cast<uint32_t>(reg));
+                Ym_Write(port + 1, static_cast<uint32_t>(value));
+                break;
+            }
+            case GYM_PSG: {
+                const int value = std::fgetc(Gym_Dump_File);
+                if (value == EOF) return 0;
+                Psg_Write_Port(static_cast<uint32_t>(value));
+                break;
+            }
+            default: break;  // unknown commands carry no operands
+        }
+    }
+}
+
+int Update_Gym_Play()
+{
+    if (!Play_Gym_Frame()) {
+        Stop_Gym_Play();
+        return 0;
+    }
+    const uint32_t start = Platform_Get_Tick_Ms();
+    int playing = Get_Play_Segment();
+    while (playing == Write_Segment) {
+        if (Platform_Get_Tick_Ms() - start > GYM_WAIT_LIMIT_MS) {
+            playing = (Write_Segment + 1) & (Sound_Segments - 1);
+            break;
+        }
+        playing = Get_Play_Segment();
+    }
+    Play_Segment = playing;
+    for (;;) {
+        Write_Sound_Segment(nullptr);
+        Write_Segment = (Write_Segment + 1) & (Sound_Segments - 1);
+        if (Write_Segment == Play_Segment) return 1;
+        if (!Play_Gym_Frame()) {
+            Stop_Gym_Play();
+            return 0;
+        }
+    }
+}
+
+int Stop_Gym_Play()
+{
+    if (!Gym_Playing) {
+        gym_message("Already stopped");
+        return 0;
+    }
+    close_gym_file();
+    Silence_Sound_Buffer();
+    Gym_Playing = 0;
+    gym_message("Stop playing GYM");
+    return 1;
+}

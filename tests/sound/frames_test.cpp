@@ -1,0 +1,171 @@
+// The sound test cartridge through the real console frames: a state saved and loaded keeps
+// its sound going, and vesk-headless dumps it as a WAV file that an independent reader checks.
+#include "tests/sound/sound_fixture.h"
+
+#include "core/core.h"
+#include "core/main_bus.h"
+#include "core/z80_map.h"
+#include "media/media.h"
+#include "platform/audio.h"
+#include "z80/z80.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// The frame's converted samples, as the WAV dump sees them.
+struct FrameSound {
+    std::vector<int32_t> left, right;
+};
+
+FrameSound Run_Frames(int count)
+{
+    FrameSound out;
+    int16_t frame[2 * MIX_BUFFER_SAMPLES];
+    for (int f = 0; f < count; ++f) {
+        Frame_Fn_Render();
+        Write_Sound_Segment(frame);
+        for (int i = 0; i < Samples_Per_Frame; ++i) {
+            out.left.push_back(frame[2 * i]);
+            out.right.push_back(frame[2 * i + 1]);
+        }
+        Write_Sound_Segment(nullptr);  // consumed, as the pacing would
+    }
+    return out;
+}
+
+class FramesTest : public SoundTest {
+protected:
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        dir = Scratch_Directory("frames");
+        saved_cwd = Platform_Current_Directory();
+        Platform_Set_Current_Directory(dir);
+        Sound_Enabled = 1;
+        Sound_Rate = 44100;
+        static bool started = false;
+        if (!started) {  // the application start of the parts the frames need, once
+            Init_Main68k();
+            Init_Z80_System();
+            Build_Lookup_Tables();
+            started = true;
+        }
+    }
+    void TearDown() override
+    {
+        SoundTest::TearDown();
+        Sound_Enabled = 0;
+        Platform_Set_Current_Directory(saved_cwd);
+    }
+    void Start_Cartridge() { ASSERT_EQ(Open_Game_File(SOUND_TEST_ROM), 1); }
+    std::string dir, saved_cwd;
+};
+
+}  // namespace
+
+TEST_F(FramesTest, CartridgePlaysItsSoundThroughTheFrames)
+{
+    Start_Cartridge();
+    ASSERT_EQ(Sound_Playing, 1);
+    const FrameSound first = Run_Frames(50);
+    const std::vector<int32_t> fm(first.left.begin() + 10 * 735, first.left.end());
+    EXPECT_NEAR(Measure_Frequency(fm, 44100), 440.1, 2.2) << "the Z80's FM note on the left";
+    EXPECT_GT(Rms(first.right, 10 * 735), 1000) << "the DAC on the right";
+    const FrameSound later = Run_Frames(40);
+    const std::vector<int32_t> psg(later.right.begin() + 20 * 735, later.right.end());
+    EXPECT_NEAR(Measure_Frequency(psg, 44100), 880.8, 4.4) << "the 68000's PSG tone";
+    EXPECT_LT(Rms(std::vector<int32_t>(later.left.begin() + 20 * 735, later.left.end())), Rms(psg) * 1.05)
+        << "the FM note is released";
+}
+
+TEST_F(FramesTest, LoadedStateKeepsTheSound)
+{
+    Start_Cartridge();
+    Run_Frames(30);
+    ASSERT_EQ(Write_State_File("sound.gs0"), 1);
+    uint8_t registers_saved[512];
+    Ym_Save_Regs(registers_saved);
+    const FrameSound uninterrupted = Run_Frames(20);
+
+    Start_Cartridge();
+    Run_Frames(3);
+    ASSERT_EQ(Read_State_File("sound.gs0"), 1);
+    uint8_t registers_loaded[512];
+    Ym_Save_Regs(registers_loaded);
+    EXPECT_EQ(std::memcmp(registers_saved, registers_loaded, 512), 0);
+    const FrameSound continued = Run_Frames(20);
+
+    // The FM note goes on at its pitch and level (its phase starts over: a state keeps the
+    // registers, not the operators' counters); the DAC, fed by the restored Z80, goes on sample
+    // for sample once its first line's ramp is past.
+    EXPECT_NEAR(Measure_Frequency(continued.left, 44100), Measure_Frequency(uninterrupted.left, 44100), 2.2);
+    EXPECT_NEAR(Rms(continued.left), Rms(uninterrupted.left), Rms(uninterrupted.left) * 0.05);
+    EXPECT_TRUE(std::equal(continued.right.begin() + 735, continued.right.end(), uninterrupted.right.begin() + 735));
+}
+
+TEST_F(FramesTest, HeadlessToolDumpsAWavThatAnIndependentReaderAccepts)
+{
+    const std::string wav = dir + "out.wav";
+    for (const int rate : {44100, 22050}) {
+        SCOPED_TRACE(rate);
+        const std::string command = std::string("'") + VESK_HEADLESS + "' '" + SOUND_TEST_ROM +
+                                    "' --frames 120 --wav '" + wav + "' --rate " + std::to_string(rate) +
+                                    " > tool.out 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string check = std::string("'") + VESK_PYTHON3 + "' '" + WAV_CHECK_SCRIPT + "' '" + wav +
+                                  "' 0.2 0.9 1.2 1.9 > check.out 2>&1";
+        ASSERT_EQ(std::system(check.c_str()), 0)
+            << std::string(Read_File_Bytes(dir + "check.out").begin(), Read_File_Bytes(dir + "check.out").end());
+        std::map<std::string, double> got;
+        const std::vector<uint8_t> text = Read_File_Bytes(dir + "check.out");
+        std::istringstream lines(std::string(text.begin(), text.end()));
+        std::string key;
+        double value;
+        while (lines >> key >> value) got[key] = value;
+        EXPECT_EQ(got["channels"], 2);
+        EXPECT_EQ(got["sample_width"], 2);
+        EXPECT_EQ(got["rate"], rate);
+        EXPECT_EQ(got["frames"], 120.0 * (rate == 44100 ? 735 : 368));
+        EXPECT_NEAR(got["a_left_hz"], 440.1, 2.2);
+        EXPECT_GT(got["a_right_rms"], 1000) << "the DAC";
+        EXPECT_NEAR(got["b_left_hz"], 880.8, 4.4);
+        EXPECT_NEAR(got["b_right_hz"], 880.8, 4.4);
+    }
+}
+
+TEST_F(FramesTest, AFailedAppendLeavesAHeaderThatCountsOnlyWhatIsInTheFile)
+{
+    // A file size limit of 100 KB, its signal ignored so that writes past it fail instead.
+    const std::string wav = dir + "limited.wav";
+    const std::string command = std::string("bash -c \"trap '' XFSZ; ulimit -f 100; '") + VESK_HEADLESS + "' '" +
+                                SOUND_TEST_ROM + "' --frames 60 --wav '" + wav + "'\" > tool.out 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<uint8_t> w = Read_File_Bytes(wav);
+    ASSERT_GT(w.size(), 56u);
+    EXPECT_LE(w.size(), 100u * 1024);
+    const uint32_t data = w[52] | w[53] << 8 | w[54] << 16 | static_cast<uint32_t>(w[55]) << 24;
+    EXPECT_EQ(data, w.size() - 56);
+    EXPECT_EQ(data % 2940, 0u) << "whole frames only";
+    EXPECT_LT(data, 60u * 2940);
+}
+
+TEST_F(FramesTest, TheProgramPlaysWhenADeviceExistsAndRunsSilentWhenNone)
+{
+    const std::string raw = dir + "played.raw";
+    const std::string run = std::string("'") + VESK_PROGRAM + "' '" + SOUND_TEST_ROM + "' > run.out 2>&1";
+    ASSERT_EQ(std::system(("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw + "' " + run).c_str()), 0);
+    const std::vector<uint8_t> played = Read_File_Bytes(raw);
+    EXPECT_GT(played.size(), 22050u * 4 / 2) << "about a second at 22050 Hz stereo";
+    EXPECT_NE(std::count(played.begin(), played.end(), 0), static_cast<long>(played.size()));
+
+    ASSERT_EQ(std::system(("SDL_AUDIODRIVER=no_such_driver " + run).c_str()), 0);
+    const std::vector<uint8_t> said = Read_File_Bytes(dir + "run.out");
+    const std::string text(said.begin(), said.end());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_NE(text.find("no sound device"), std::string::npos) << text;
+}

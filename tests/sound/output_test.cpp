@@ -1,0 +1,178 @@
+// The frame's sample schedule, the conversions to 16 bits, and the looping output buffer over
+// the headless sink.
+#include "tests/sound/sound_fixture.h"
+
+#include "core/core.h"
+#include "platform/audio.h"
+
+#include <cstring>
+
+TEST_F(SoundTest, ScheduleSplitsTheFrameOverItsLines)
+{
+    struct Case {
+        int rate;
+        bool pal;
+        int per_frame;
+    } cases[] = {{11025, false, 184}, {22050, false, 368}, {44100, false, 735},
+                 {11025, true, 220},  {22050, true, 441},  {44100, true, 882}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + (c.pal ? " PAL" : " NTSC"));
+        Sound_Rate = c.rate;
+        Region_Pal = c.pal;
+        Build_Sound_Schedule();
+        EXPECT_EQ(Samples_Per_Frame, c.per_frame);
+        const int lines = c.pal ? 312 : 262;
+        int sum = 0;
+        for (int l = 0; l < lines; ++l) sum += Line_Sample_Table[l].count;
+        EXPECT_EQ(sum, c.per_frame);
+        EXPECT_EQ(Line_Sample_Table[lines].first, c.per_frame);
+        EXPECT_EQ(Line_Sample_Table[lines].count, 0);
+        EXPECT_EQ(Sample_Line_Map[c.per_frame - 1], (c.per_frame - 1) * lines / c.per_frame);
+    }
+    Sound_Rate = 44100;
+    Region_Pal = 1;
+    Build_Sound_Schedule();
+    EXPECT_EQ(Line_Sample_Table[0].count, 2);
+    EXPECT_EQ(Line_Sample_Table[1].first, 2);
+    Sound_Rate = 22050;
+    Region_Pal = 0;
+    Build_Sound_Schedule();
+    EXPECT_EQ(Line_Sample_Table[261].first, 366);
+    EXPECT_EQ(Line_Sample_Table[261].count, 2);
+    Sound_Rate = 32000;
+    Build_Sound_Schedule();
+    EXPECT_EQ(Samples_Per_Frame, 368) << "another rate keeps the count";
+}
+
+TEST_F(SoundTest, ConversionsClipAsWritten)
+{
+    int32_t left[3] = {40000, -40000, 123}, right[3] = {-40000, 40000, -5};
+    int16_t out[6];
+    Convert_Stereo(left, right, out, 2);
+    EXPECT_EQ(out[0], 32767);
+    EXPECT_EQ(out[1], -32767);
+    EXPECT_EQ(out[2], -32767);
+    EXPECT_EQ(left[0], 40000) << "the plain form keeps the mix";
+
+    // The packing form: an odd count's first sample plain, then saturation to -32768.
+    int32_t l3[3] = {-40000, -40000, 123}, r3[3] = {0, 40000, -5};
+    Convert_Stereo_Clear_MMX(l3, r3, out, 3);
+    EXPECT_EQ(out[0], -32767);
+    EXPECT_EQ(out[2], -32768);
+    EXPECT_EQ(out[3], 32767);
+    EXPECT_EQ(out[4], 123);
+    EXPECT_EQ(l3[0] | l3[2] | r3[1], 0) << "cleared";
+
+    struct Mono {
+        int32_t left, right;
+        int16_t plain, packed;
+    } mono[] = {{30000, 30000, 30000, 30000},
+                {40000, 40000, 32767, 32766},
+                {-65535, 0, -32768, -16384},
+                {-65536, 0, -32767, -16384},
+                {1, 0, 0, 0},
+                {-1, 0, -1, -1}};
+    for (const Mono& m : mono) {
+        SCOPED_TRACE(std::to_string(m.left) + " " + std::to_string(m.right));
+        int32_t a[2] = {0, m.left}, b[2] = {0, m.right};
+        int16_t o[2];
+        Convert_Mono(a, b, o, 2);
+        EXPECT_EQ(o[1], m.plain);
+        Convert_Mono_Clear_MMX(a, b, o, 2);
+        EXPECT_EQ(o[1], m.packed);
+        EXPECT_EQ(a[1], 0);
+    }
+}
+
+TEST_F(SoundTest, OutputRingWritesSegmentsAndPlaysThem)
+{
+    Sound_Rate = 22050;
+    ASSERT_EQ(Open_Sound_Output(), 1);
+    EXPECT_EQ(Open_Sound_Output(), 0) << "already open";
+    ASSERT_EQ(Start_Sound_Output(), 1);
+    const int segment = Bytes_Per_Sample_Frame * Samples_Per_Frame;
+    ASSERT_EQ(segment, 368 * 4);
+    EXPECT_EQ(Get_Play_Segment(), 0);
+
+    for (int s = 0; s < Sound_Segments; ++s) {
+        for (int i = 0; i < Samples_Per_Frame; ++i) Mix_Buffer_Left[i] = Mix_Buffer_Right[i] = 100 * (s + 1) + i % 7;
+        Write_Segment = s;
+        ASSERT_EQ(Write_Sound_Segment(nullptr), 1);
+        EXPECT_EQ(Mix_Buffer_Left[5], 0) << "the output path clears the mix";
+    }
+    const std::vector<uint8_t> ring = Platform_Audio_Ring_Copy();
+    Platform_Audio_Headless_Advance(static_cast<uint32_t>(3 * Samples_Per_Frame + 10));
+    EXPECT_EQ(Get_Play_Segment(), 3);
+    const std::vector<uint8_t> played = Platform_Audio_Headless_Played();
+    ASSERT_EQ(played.size(), static_cast<size_t>(3 * segment + 40));
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), ring.begin()));
+    int16_t first;
+    std::memcpy(&first, played.data() + segment, 2);
+    EXPECT_EQ(first, 200);
+
+    EXPECT_EQ(Silence_Sound_Buffer(), 1);
+    for (uint8_t b : Platform_Audio_Ring_Copy()) ASSERT_EQ(b, 0);
+    Close_Sound_Output();
+    EXPECT_EQ(Sound_Initialised, 0);
+    EXPECT_EQ(Silence_Sound_Buffer(), 0);
+    EXPECT_EQ(Write_Sound_Segment(nullptr), 0);
+    EXPECT_NE(Get_Play_Segment(), Write_Segment) << "no output: nobody waits on it";
+}
+
+TEST_F(SoundTest, PlayPositionMovesOnWithoutTheDevice)
+{
+    // The sink stands still, as a stalled device would, and the clock takes over after a while.
+    Platform_Audio_Headless_Clock(HEADLESS_STALLED);
+    ASSERT_EQ(Open_Sound_Output(), 1);
+    ASSERT_EQ(Start_Sound_Output(), 1);
+    Write_Segment = Get_Play_Segment();
+    const uint32_t start = Platform_Get_Tick_Ms();
+    while (Get_Play_Segment() == Write_Segment && Platform_Get_Tick_Ms() - start < 3000) Platform_Sleep_Ms(5);
+    EXPECT_NE(Get_Play_Segment(), Write_Segment);
+    EXPECT_LT(Platform_Get_Tick_Ms() - start, 1000u);
+}
+
+TEST_F(SoundTest, FailingDeviceIsReportedToItsCallers)
+{
+    Platform_Audio_Headless_Refuse(true, false);
+    EXPECT_EQ(Open_Sound_Output(), 0);
+    EXPECT_EQ(Sound_Initialised, 0);
+    Sound_Enabled = 1;
+    EXPECT_EQ(Enable_Sound_Output(), 0);
+    EXPECT_EQ(Sound_Enabled, 0);
+    EXPECT_EQ(Ym2612_Enabled | Psg_Enabled | Dac_Enabled | Romeo_Enabled, 0);
+
+    Platform_Audio_Headless_Refuse(false, true);
+    ASSERT_EQ(Open_Sound_Output(), 1);
+    EXPECT_EQ(Start_Sound_Output(), 0) << "a refused start is a failure";
+    EXPECT_EQ(Sound_Playing, 0);
+    Close_Sound_Output();
+    Sound_Enabled = 1;
+    EXPECT_EQ(Restart_Sound_Output(), 0);
+    EXPECT_EQ(Sound_Enabled, 0);
+    EXPECT_EQ(Sound_Initialised, 0);
+
+    Platform_Audio_Headless_Refuse(false, false);
+    EXPECT_EQ(Enable_Sound_Output(), 1);
+    EXPECT_EQ(Sound_Enabled, 1);
+    EXPECT_EQ(Sound_Playing, 1);
+    EXPECT_EQ(Ym2612_Enabled & Psg_Enabled & Dac_Enabled, 1);
+    Disable_Sound_Output();
+    EXPECT_EQ(Sound_Initialised, 0);
+}
+
+TEST_F(SoundTest, UnheardFramesDoNotAccumulate)
+{
+    // No output and no consumer: the next frame's start clears what the last one left.
+    Mix_Buffer_Left[10] = 12345;
+    Start_Sound_Frame();
+    EXPECT_EQ(Mix_Buffer_Left[10], 0);
+    EXPECT_EQ(Ym_Buffer_Ptrs[0], Mix_Buffer_Left);
+    EXPECT_EQ(Psg_Pending_Samples, 0);
+    // With an output open, the frame's sound waits for the pacing's write.
+    ASSERT_EQ(Open_Sound_Output(), 1);
+    Mix_Buffer_Left[10] = 12345;
+    Start_Sound_Frame();
+    EXPECT_EQ(Mix_Buffer_Left[10], 12345);
+    Mix_Buffer_Left[10] = 0;
+}
