@@ -21,6 +21,27 @@ namespace {
 
 constexpr int SCAN_CODE_ESCAPE = 0x01;
 
+// --frames N: the frames (or idle passes) to run before quitting; 0 runs until told to quit.
+long Frames_Left = 0;
+bool Counting_Frames = false;
+FrameFunction Game_Frame_Render = nullptr;
+FrameFunction Game_Frame_Skip = nullptr;
+
+void count_frame()
+{
+    if (Counting_Frames && --Frames_Left <= 0) Platform_Request_Quit(true);
+}
+int counted_render()
+{
+    count_frame();
+    return Game_Frame_Render();
+}
+int counted_skip()
+{
+    count_frame();
+    return Game_Frame_Skip();
+}
+
 void usage() { std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [ROM]\n"); }
 
 // Puts the window or full screen in the render mode asked, as the render-mode command will.
@@ -74,6 +95,9 @@ int main(int argc, char** argv)
             render_mode = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--intro") && i + 1 < argc) {
             Intro_Style = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
+            Frames_Left = std::atol(argv[++i]);
+            Counting_Frames = Frames_Left > 0;
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
             usage();
             return 2;
@@ -107,6 +131,12 @@ int main(int argc, char** argv)
     } else if (rom && !Sound_Enabled) {
         std::fprintf(stderr, "Vesk Duo: no sound device (%s): running silent\n", Platform_Audio_Error().c_str());
     }
+    if (Counting_Frames && Current_Rom) {
+        Game_Frame_Render = Frame_Fn_Render;
+        Game_Frame_Skip = Frame_Fn_Skip;
+        Frame_Fn_Render = counted_render;
+        Frame_Fn_Skip = counted_skip;
+    }
 
     while (!Platform_Quit_Requested()) {
         Platform_Pump_Events();
@@ -122,7 +152,13 @@ int main(int argc, char** argv)
             }
         } else {
             run_idle_pass();
+            count_frame();
         }
+    }
+    if (Counting_Frames) {
+        // A counted run reports where the machine stands, for scripts and tests.
+        std::printf("%s\n", Platform_Window_Title().c_str());
+        std::printf("68000 at %06X, VDP status %04X\n", Main68k_Context.Pc & 0xFFFFFF, Vdp_State.Status & 0xFFFF);
     }
 
     Unload_Rom(Current_Rom);

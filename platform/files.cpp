@@ -174,9 +174,10 @@ NewFileResult Platform_Write_New_File(const std::string& path, const void* data,
     if (::close(fd) != 0) ok = false;
     // link() refuses an existing name, which rename() would silently replace.
     NewFileResult result = NewFileResult::Failed;
-    if (ok) result = ::link(temporary.c_str(), path.c_str()) == 0 ? NewFileResult::Written
-                     : errno == EEXIST                           ? NewFileResult::Exists
-                                                                 : NewFileResult::Failed;
+    if (ok)
+        result = ::link(temporary.c_str(), path.c_str()) == 0 ? NewFileResult::Written
+                 : errno == EEXIST                            ? NewFileResult::Exists
+                                                              : NewFileResult::Failed;
     ::unlink(temporary.c_str());
     if (result == NewFileResult::Written) sync_folder(folder);
     return result;
