@@ -185,7 +185,11 @@ void End_DirectDraw()
     lpDD_Back = lpDDS_Flip = lpDDS_Primary = lpDDS_Blit = nullptr;
 }
 
-void Restore_Surfaces() { Platform_Video_Restore(); }
+void Restore_Surfaces()
+{
+    // A display whose surfaces cannot be made again cannot go on: it ends as a failed set-up.
+    if (!Platform_Video_Restore()) Fail_DirectDraw_Init("Error with lpDD->CreateSurface !");
+}
 
 int Clear_Primary_Surface()
 {

@@ -139,6 +139,20 @@ template <Form F> void present_interpolated_scanline(uint8_t* destination, int p
         interpolate_line<F>(m, src.line(k), src.width, destination_line(destination, pitch, 2 * k));
 }
 
+// Modes 7 and 8: I(k), then a dimmed line whose pixel pair i comes from s(i) and s(i + 1).
+template <class DimmedPair>
+void present_interpolated_dimmed(uint8_t* destination, int pitch, int width, int lines, int skip, DimmedPair pair)
+{
+    const SourcePicture src = source_picture(width, lines, skip);
+    const PixelMasks m = pixel_masks<Form::Mmx>();
+    for (int k = 0; k < src.lines; ++k) {
+        const uint16_t* s = src.line(k);
+        interpolate_line<Form::Mmx>(m, s, src.width, destination_line(destination, pitch, 2 * k));
+        uint16_t* second = destination_line(destination, pitch, 2 * k + 1);
+        for (int i = 0; i < src.width; ++i) pair(m, s[i], s[i + 1], second + 2 * i);
+    }
+}
+
 // ---- 2xSaI ----
 // Eight pixels at a time in 16-bit lanes: every rule's outcome is computed for all of them and
 // chosen by lane masks, since the pattern of equal neighbours is too irregular to branch on.
@@ -294,33 +308,19 @@ void Present_Scanline_25_MMX(uint8_t* d, int pitch, int w, int l, int skip)
 
 void Present_Interpolated_Scanline_50_MMX(uint8_t* d, int pitch, int w, int l, int skip)
 {
-    const SourcePicture src = source_picture(w, l, skip);
-    const PixelMasks m = pixel_masks<Form::Mmx>();
-    for (int k = 0; k < src.lines; ++k) {
-        const uint16_t* s = src.line(k);
-        interpolate_line<Form::Mmx>(m, s, src.width, destination_line(d, pitch, 2 * k));
-        uint16_t* second = destination_line(d, pitch, 2 * k + 1);
-        for (int i = 0; i < src.width; ++i) {
-            second[2 * i] = half(m, s[i]);
-            second[2 * i + 1] = uint16_t(quarter(m, s[i]) + quarter(m, s[i + 1]));
-        }
-    }
+    present_interpolated_dimmed(d, pitch, w, l, skip, [](const PixelMasks& m, uint16_t a, uint16_t b, uint16_t* out) {
+        out[0] = half(m, a);
+        out[1] = uint16_t(quarter(m, a) + quarter(m, b));
+    });
 }
 
 void Present_Interpolated_Scanline_25_MMX(uint8_t* d, int pitch, int w, int l, int skip)
 {
-    const SourcePicture src = source_picture(w, l, skip);
-    const PixelMasks m = pixel_masks<Form::Mmx>();
-    for (int k = 0; k < src.lines; ++k) {
-        const uint16_t* s = src.line(k);
-        interpolate_line<Form::Mmx>(m, s, src.width, destination_line(d, pitch, 2 * k));
-        uint16_t* second = destination_line(d, pitch, 2 * k + 1);
-        for (int i = 0; i < src.width; ++i) {
-            const uint16_t t = uint16_t(quarter(m, s[i]) + half(m, s[i]));
-            second[2 * i] = t;
-            second[2 * i + 1] = uint16_t(half(m, t) + eighth(m, s[i + 1]) + quarter(m, s[i + 1]));
-        }
-    }
+    present_interpolated_dimmed(d, pitch, w, l, skip, [](const PixelMasks& m, uint16_t a, uint16_t b, uint16_t* out) {
+        const uint16_t t = uint16_t(quarter(m, a) + half(m, a));
+        out[0] = t;
+        out[1] = uint16_t(half(m, t) + eighth(m, b) + quarter(m, b));
+    });
 }
 
 void Present_2xSaI_MMX(uint8_t* d, int pitch, int w, int l, int)

@@ -367,10 +367,13 @@ void Platform_Video_Flip_To_Desktop() {}
 
 bool Platform_Video_Restore()
 {
-    if (!Video.open) return false;
-    if (!Video.lost) return true;
+    if (!Video.open || !Video.lost) return true;
     destroy_texture();
-    if (!Video.chain.empty() && !make_texture(Video.chain[0]->Width, Video.chain[0]->Height)) return false;
+    if (step_fails(VIDEO_STEP_PRIMARY) ||
+        (!Video.chain.empty() && !make_texture(Video.chain[0]->Width, Video.chain[0]->Height))) {
+        Platform_Video_Set_Error("the primary surface again", SDL_GetError());
+        return false;
+    }
     Video.lost = false;
     return true;
 }

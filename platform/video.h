@@ -100,7 +100,8 @@ bool Platform_Video_Flip_Done();
 void Platform_Video_Set_VSync(bool vsync);
 // Gives the display back to the desktop for menus and dialogs (leaves the flip chain as is).
 void Platform_Video_Flip_To_Desktop();
-// A renderer reset (the device lost its textures) marks the primary lost until restored.
+// A renderer reset (the device lost its textures) marks the primary lost until restored; false
+// when its texture cannot be made again.
 bool Platform_Video_Restore();
 
 // ---- Headless presenter (tests, tools) ----

@@ -157,6 +157,15 @@ TEST(Presentation, ALostSurfaceIsRestoredAndTheFrameDropped)
     EXPECT_EQ(Platform_Video_Show_Count(), shows) << "the frame of the loss is not shown";
     Present_Frame();
     EXPECT_EQ(Platform_Video_Show_Count(), shows + 1);
+
+    // A surface that cannot be made again ends the display as a failed set-up does.
+    Platform_Video_Device_Reset();
+    Platform_Video_Fail_Step(VIDEO_STEP_PRIMARY);
+    Present_Frame();
+    ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 1u);
+    EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].text, "Error with lpDD->CreateSurface !");
+    EXPECT_FALSE(Platform_Main_Window_Exists());
+    Platform_Request_Quit(false);
 }
 
 TEST(Presentation, AFailingStepShowsItsMessageAndEndsTheWindow)
