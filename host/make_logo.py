@@ -45,7 +45,7 @@ def disc(cx, cy, radius, inner, outer):
         for x in range(WIDTH):
             d = math.hypot(x - cx, y - cy)
             if d <= radius:
-                t = d / radius
+                t = round(d / radius * 40) / 40  # 41 shades, so the palette keeps room
                 pixels[y][x] = colour([inner[k] + (outer[k] - inner[k]) * t for k in range(3)])
 
 
@@ -60,7 +60,7 @@ def text(word, left, top, scale, top_colour, bottom_colour, shadow):
                     for dx in range(scale):
                         x = left + i * 6 * scale + c * scale + dx
                         y = top + r * scale + dy
-                        t = (r * scale + dy) / (7 * scale)
+                        t = round((r * scale + dy) / (7 * scale) * 8) / 8
                         if 0 <= x + 2 < WIDTH and 0 <= y + 2 < HEIGHT and pixels[y + 2][x + 2] == 0:
                             pixels[y + 2][x + 2] = colour(shadow)
                         pixels[y][x] = colour([top_colour[k] + (bottom_colour[k] - top_colour[k]) * t for k in range(3)])
@@ -74,7 +74,7 @@ for y in range(HEIGHT):
         if math.hypot(x - 92, y - 88) <= 62 and math.hypot(x - 168, y - 88) <= 62:
             pixels[y][x] = colour((250, 250, 210))
 text("VESK", 130 - 2 * 6 * 5 + 2, 26, 5, (255, 255, 255), (210, 210, 230), (64, 20, 60))
-text("DUO", 130 - 3 * 6 * 4 // 2 + 2, 108, 4, (255, 240, 120), (255, 150, 40), (64, 20, 60))
+text("DUO", 130 - 3 * 6 * 4 // 2 + 2, 108, 4, (150, 40, 170), (90, 10, 120), (250, 250, 250))
 # A thin frame.
 for x in range(4, WIDTH - 4):
     pixels[4][x] = pixels[HEIGHT - 5][x] = colour((180, 180, 255))
