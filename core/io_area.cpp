@@ -136,6 +136,21 @@ uint16_t Genesis_Read_Io_Word(uint32_t address)
     }
 }
 
+// Reads above the Z80 area have no effect but the bus-request toggle; below it the Z80's own
+// peek keeps the VDP status and the 68000 window untouched.
+uint8_t Genesis_Peek_Io(uint32_t address)
+{
+    if (address > 0xA0FFFF) return Genesis_Read_Io(address);
+    return z80_area_closed() ? 0 : Z80_Bus_Peek_Byte(address & 0x7FFF);
+}
+
+uint16_t Genesis_Peek_Io_Word(uint32_t address)
+{
+    if (address == 0xA11100) return static_cast<uint16_t>(bus_request_status() << 8 | (~Bus_Read_Toggle & 0xFF));
+    if (address > 0xA0FFFF) return Genesis_Read_Io_Word(address);
+    return z80_area_closed() ? 0 : Z80_Bus_Peek_Byte(address & 0x7FFF);
+}
+
 void Genesis_Write_Io(uint32_t address, uint32_t data)
 {
     data &= 0xFF;

@@ -107,6 +107,21 @@ uint16_t Genesis_Read_Vdp_Word(uint32_t address)
     }
     return 0;
 }
+// The status without clearing its bits; the data port without moving its address (0).
+uint8_t Genesis_Peek_Vdp(uint32_t address)
+{
+    if (address >= 0xC00004 && address <= 0xC00007) {
+        const uint16_t status = Vdp_Peek_Status();
+        return static_cast<uint8_t>(address & 1 ? status : status >> 8);
+    }
+    return Genesis_Read_Vdp(address);
+}
+uint16_t Genesis_Peek_Vdp_Word(uint32_t address)
+{
+    if (address >= 0xC00000 && address <= 0xC00003) return 0;
+    if (address >= 0xC00004 && address <= 0xC00007) return Vdp_Peek_Status();
+    return Genesis_Read_Vdp_Word(address);
+}
 void Genesis_Write_Vdp(uint32_t address, uint32_t data)
 {
     if (address >= 0xC00000 && address <= 0xC00003)
@@ -230,6 +245,27 @@ uint8_t Main_Bus_Read_Byte(uint32_t address)
 uint16_t Main_Bus_Read_Word(uint32_t address)
 {
     return Active_Handler_Set.Read_Word[(address & 0xF80000) >> 19](address & 0xFFFFFF);
+}
+// Every handler with a side effect on reading has a peek form; the others are plain reads.
+uint8_t Main_Bus_Peek_Byte(uint32_t address)
+{
+    address &= 0xFFFFFF;
+    const MainReadByteHandler handler = Active_Handler_Set.Read_Byte[address >> 19];
+    if (handler == Genesis_Read_Vdp) return Genesis_Peek_Vdp(address);
+    if (handler == Genesis_Read_Io) return Genesis_Peek_Io(address);
+    if (handler == Sega_Cd_Read_Io) return Sega_Cd_Peek_Io(address);
+    if (handler == Sega32x_Read_Io) return Sega32x_Peek_Io(address);
+    return handler(address);
+}
+uint16_t Main_Bus_Peek_Word(uint32_t address)
+{
+    address &= 0xFFFFFF;
+    const MainReadWordHandler handler = Active_Handler_Set.Read_Word[address >> 19];
+    if (handler == Genesis_Read_Vdp_Word) return Genesis_Peek_Vdp_Word(address);
+    if (handler == Genesis_Read_Io_Word) return Genesis_Peek_Io_Word(address);
+    if (handler == Sega_Cd_Read_Io_Word) return Sega_Cd_Peek_Io_Word(address);
+    if (handler == Sega32x_Read_Io_Word) return Sega32x_Peek_Io_Word(address);
+    return handler(address);
 }
 void Main_Bus_Write_Byte(uint32_t address, uint32_t data)
 {

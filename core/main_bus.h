@@ -12,6 +12,9 @@ extern uint8_t Main_Ram[0x10000];
 uint8_t Main_Bus_Read_Byte(uint32_t address);
 uint16_t Main_Bus_Read_Word(uint32_t address);
 void Main_Bus_Write_Byte(uint32_t address, uint32_t data);
+// What a read would return, without its side effects (the debugger's reads).
+uint8_t Main_Bus_Peek_Byte(uint32_t address);
+uint16_t Main_Bus_Peek_Word(uint32_t address);
 void Main_Bus_Write_Word(uint32_t address, uint32_t data);
 
 // A handler decodes the whole 24-bit address it is given, whatever slot it sits in.
@@ -58,12 +61,16 @@ void Genesis_Write_Ignore(uint32_t address, uint32_t data);
 uint8_t Genesis_Read_Vdp(uint32_t address);
 uint16_t Genesis_Read_Vdp_Word(uint32_t address);
 void Genesis_Write_Vdp(uint32_t address, uint32_t data);
+uint8_t Genesis_Peek_Vdp(uint32_t address);
+uint16_t Genesis_Peek_Vdp_Word(uint32_t address);
 void Genesis_Write_Vdp_Word(uint32_t address, uint32_t data);
 // 0xA00000-0xAFFFFF: the Z80 area, the I/O registers, the Z80 bus request and reset, the
 // SRAM control and the bank registers.
 uint8_t Genesis_Read_Io(uint32_t address);
 uint16_t Genesis_Read_Io_Word(uint32_t address);
 void Genesis_Write_Io(uint32_t address, uint32_t data);
+uint8_t Genesis_Peek_Io(uint32_t address);
+uint16_t Genesis_Peek_Io_Word(uint32_t address);
 void Genesis_Write_Io_Word(uint32_t address, uint32_t data);
 
 // ---- I/O area state ----

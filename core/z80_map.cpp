@@ -179,6 +179,20 @@ void Reset_Z80_System()
 }
 
 uint8_t Z80_Bus_Read_Byte(uint32_t address) { return Z80_Read_Byte_Slots[(address & 0xF000) >> 12](address & 0x7FFF); }
+
+// As Z80_Bus_Read_Byte, without the effects of reading the VDP status or the 68000's I/O.
+uint8_t Z80_Bus_Peek_Byte(uint32_t address)
+{
+    const Z80ReadByteHandler handler = Z80_Read_Byte_Slots[(address & 0xF000) >> 12];
+    address &= 0x7FFF;
+    if (handler == Z80_Read_Main_Window) return Main_Bus_Peek_Byte(window_address(address));
+    if (handler != Z80_Read_Vdp_Area) return handler(address);
+    if (address >= 0x7F04 && address <= 0x7F07) {
+        const uint16_t status = Vdp_Peek_Status();
+        return static_cast<uint8_t>(address & 1 ? status : status >> 8);
+    }
+    return Z80_Read_Vdp_Area(address);
+}
 uint16_t Z80_Bus_Read_Word(uint32_t address) { return Z80_Read_Word_Slots[(address & 0xF000) >> 12](address & 0x7FFF); }
 void Z80_Bus_Write_Byte(uint32_t address, uint32_t data)
 {

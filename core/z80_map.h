@@ -23,5 +23,7 @@ void Reset_Z80_System();
 // Accesses as the Z80 makes them, with their side effects.
 uint8_t Z80_Bus_Read_Byte(uint32_t address);
 uint16_t Z80_Bus_Read_Word(uint32_t address);
+// The byte a Z80 read would give, without any effect of reading it (the debugger's view).
+uint8_t Z80_Bus_Peek_Byte(uint32_t address);
 void Z80_Bus_Write_Byte(uint32_t address, uint32_t data);
 void Z80_Bus_Write_Word(uint32_t address, uint32_t data);

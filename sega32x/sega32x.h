@@ -15,6 +15,12 @@ uint8_t Sega32x_Read_Io(uint32_t address);  // read slot 20
 uint16_t Sega32x_Read_Io_Word(uint32_t address);
 void Sega32x_Write_Io(uint32_t address, uint32_t data);  // write slot 10
 void Sega32x_Write_Io_Word(uint32_t address, uint32_t data);
+// What a read of the 32X registers would return, without popping the FIFO (the debugger).
+uint8_t Sega32x_Peek_Io(uint32_t address);
+uint16_t Sega32x_Peek_Io_Word(uint32_t address);
+
+// The SH2s' 256 KB of SDRAM, big-endian as the SH2s see it.
+extern uint8_t Sdram_32X[0x40000];
 
 // The 32X ROM bank of the 0x900000-0x9FFFFF window.
 extern uint32_t Rom_Bank_32X;

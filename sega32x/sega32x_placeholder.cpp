@@ -12,6 +12,10 @@ uint8_t Sega32x_Read_Io(uint32_t) { return 0; }
 uint16_t Sega32x_Read_Io_Word(uint32_t) { return 0; }
 void Sega32x_Write_Io(uint32_t, uint32_t) {}
 void Sega32x_Write_Io_Word(uint32_t, uint32_t) {}
+uint8_t Sega32x_Peek_Io(uint32_t) { return 0; }
+uint16_t Sega32x_Peek_Io_Word(uint32_t) { return 0; }
+
+uint8_t Sdram_32X[0x40000];
 
 uint32_t Rom_Bank_32X;
 

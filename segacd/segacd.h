@@ -27,6 +27,35 @@ uint8_t Sega_Cd_Read_Io(uint32_t address);  // read slot 20
 uint16_t Sega_Cd_Read_Io_Word(uint32_t address);
 void Sega_Cd_Write_Io(uint32_t address, uint32_t data);  // write slot 10
 void Sega_Cd_Write_Io_Word(uint32_t address, uint32_t data);
+// What a read of the gate array would return, without its effects (the debugger).
+uint8_t Sega_Cd_Peek_Io(uint32_t address);
+uint16_t Sega_Cd_Peek_Io_Word(uint32_t address);
+
+// ---- The sub 68000's bus, as the debugger reads it: no read's side effects ----
+uint16_t Sub_Bus_Peek_Word(uint32_t address);
+
+// ---- The CD controller (LC8951), field order as the chip names its registers ----
+struct CdcRegs {
+    uint32_t COMIN;
+    uint32_t IFSTAT;
+    uint32_t DBC;
+    uint32_t DAC;
+    uint8_t HEAD0, HEAD1, HEAD2, HEAD3;
+    uint32_t PT;
+    uint32_t WA;
+    uint8_t STAT0, STAT1, STAT2, STAT3;
+    uint32_t SBOUT;
+    uint32_t IFCTRL;
+    uint8_t CTRL0;
+    uint8_t CTRL1;
+    uint8_t Register_14;
+};
+extern CdcRegs Cdc;
+
+// ---- The CD drive ----
+extern int32_t Cd_Lba;  // current position, never below -150
+// One 75 Hz tick of the drive.
+void Update_Cd_Drive();
 
 // ---- The main 68000's fetch windows (entries 2 and 3 of Main68k_Fetch_Region_List) ----
 void Update_Word_Ram_Windows();

@@ -29,6 +29,8 @@ uint8_t Sega_Cd_Read_Io(uint32_t) { return 0; }
 uint16_t Sega_Cd_Read_Io_Word(uint32_t) { return 0; }
 void Sega_Cd_Write_Io(uint32_t, uint32_t) {}
 void Sega_Cd_Write_Io_Word(uint32_t, uint32_t) {}
+uint8_t Sega_Cd_Peek_Io(uint32_t) { return 0; }
+uint16_t Sega_Cd_Peek_Io_Word(uint32_t) { return 0; }
 
 // An entry whose Low is above its High holds no address.
 void Update_Word_Ram_Windows() { Main68k_Fetch_Region_List[2] = {1, 0, 0}; }
@@ -41,9 +43,14 @@ void Update_Prg_Ram_Window()
 
 uint8_t Sub_Bus_Read_Byte(uint32_t) { return 0; }
 uint16_t Sub_Bus_Read_Word(uint32_t) { return 0; }
+uint16_t Sub_Bus_Peek_Word(uint32_t) { return 0; }
 void Sub_Bus_Write_Byte(uint32_t, uint32_t) {}
 void Sub_Bus_Write_Word(uint32_t, uint32_t) {}
 
 // Without the Sega CD nothing starts; the open dialog's result says so.
 int Start_Sega_Cd(const char*) { return 0; }
 void Close_Cd() {}
+
+CdcRegs Cdc;
+int32_t Cd_Lba = -150;
+void Update_Cd_Drive() {}

@@ -118,11 +118,17 @@ uint16_t Vdp_Read_Data()
     return result;
 }
 
+uint16_t Vdp_Peek_Status()
+{
+    uint32_t result = Vdp_State.Status & 0xFFFF;
+    if (!Vdp_Display_Enabled()) result |= VDP_STATUS_V_BLANK;
+    return static_cast<uint16_t>(result);
+}
+
 uint16_t Vdp_Read_Status()
 {
     VdpState& s = Vdp_State;
-    uint32_t result = s.Status & 0xFFFF;
-    if (!Vdp_Display_Enabled()) result |= VDP_STATUS_V_BLANK;
+    const uint32_t result = Vdp_Peek_Status();
     // Every read flips the high byte (FIFO bits), clears collision and overflow, and clears
     // the V-interrupt flag unless the stored V-blank bit stays set.
     uint32_t next = ((s.Status ^ 0xFF00) & ~0x0060u) & 0xFFFF;

@@ -96,6 +96,8 @@ void Vdp_Write_Data_Byte(uint8_t byte);
 // to the running instruction.
 void Vdp_Write_Control(uint16_t word);
 uint16_t Vdp_Read_Status();
+// What Vdp_Read_Status would return, without its effects on the stored status (the debugger).
+uint16_t Vdp_Peek_Status();
 uint8_t Vdp_Read_H_Counter();
 uint8_t Vdp_Read_V_Counter();
 

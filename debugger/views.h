@@ -1,0 +1,39 @@
+// Inside the debugger: the text helpers and the views each view set draws.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int STYLE_WHITE = 0;
+inline constexpr int STYLE_GREEN = 4;
+inline constexpr int STYLE_RED = 6;
+
+// Formats into Debug_Text (bounded) and prints `length` characters of it (-1: the whole text;
+// never more than it holds).
+void Print_Debug_Text(int x, int y, int style, int length, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// Which SH2 a view shows.
+enum class Sh2Instance { Master, Slave };
+
+void Draw_Main68k_Memory();
+void Draw_Main68k_Disassembly();
+void Draw_Main68k_Status();
+void Draw_Sub68k_Memory();
+void Draw_Sub68k_Disassembly();
+void Draw_Sub68k_Status();
+void Draw_Z80_Memory();
+void Draw_Z80_Disassembly();
+void Draw_Z80_Status();
+void Draw_Vdp_Status();
+void Draw_Vdp_Palette_And_Control();
+void Draw_Sega_Cd_Status();
+void Draw_Cdc_Status();
+void Draw_Sh2_Memory();
+void Draw_Sh2_Disassembly(Sh2Instance which);
+void Draw_Sh2_Status(Sh2Instance which);
+void Draw_32X_Status();
+
+// The SH2 keys: one step, an interrupt of that level, the skip of one instruction.
+void Step_Sh2(Sh2Instance which);
+void Raise_Sh2_Interrupt(Sh2Instance which, int level);
+void Skip_Sh2_Instruction(Sh2Instance which);
