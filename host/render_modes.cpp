@@ -69,11 +69,6 @@ void double_pixels(const uint16_t* s, int width, uint16_t* d)
     for (int i = 0; i < width; ++i) d[2 * i] = d[2 * i + 1] = s[i];
 }
 
-template <class Dim> void double_pixels_dimmed(const uint16_t* s, int width, uint16_t* d, Dim dim)
-{
-    for (int i = 0; i < width; ++i) d[2 * i] = d[2 * i + 1] = dim(s[i]);
-}
-
 // I(k): the packed form starts each pair with the pixel itself, the plain form with the mean.
 template <Form F> void interpolate_line(const PixelMasks& m, const uint16_t* s, int width, uint16_t* d)
 {
@@ -137,6 +132,20 @@ template <Form F> void present_interpolated_scanline(uint8_t* destination, int p
     const PixelMasks m = pixel_masks<F>();
     for (int k = 0; k < src.lines; ++k)
         interpolate_line<F>(m, src.line(k), src.width, destination_line(destination, pitch, 2 * k));
+}
+
+// Modes 4 and 5: each pixel twice, then the same line dimmed.
+template <class Dim>
+void present_doubled_dimmed(uint8_t* destination, int pitch, int width, int lines, int skip, Dim dim)
+{
+    const SourcePicture src = source_picture(width, lines, skip);
+    const PixelMasks m = pixel_masks<Form::Mmx>();
+    for (int k = 0; k < src.lines; ++k) {
+        const uint16_t* s = src.line(k);
+        double_pixels(s, src.width, destination_line(destination, pitch, 2 * k));
+        uint16_t* second = destination_line(destination, pitch, 2 * k + 1);
+        for (int i = 0; i < src.width; ++i) second[2 * i] = second[2 * i + 1] = dim(m, s[i]);
+    }
 }
 
 // Modes 7 and 8: I(k), then a dimmed line whose pixel pair i comes from s(i) and s(i + 1).
@@ -286,24 +295,13 @@ void Present_Interpolated_Scanline_MMX(uint8_t* d, int pitch, int w, int l, int 
 
 void Present_Scanline_50_MMX(uint8_t* d, int pitch, int w, int l, int skip)
 {
-    const SourcePicture src = source_picture(w, l, skip);
-    const PixelMasks m = pixel_masks<Form::Mmx>();
-    for (int k = 0; k < src.lines; ++k) {
-        double_pixels(src.line(k), src.width, destination_line(d, pitch, 2 * k));
-        double_pixels_dimmed(src.line(k), src.width, destination_line(d, pitch, 2 * k + 1),
-                             [&](uint16_t p) { return half(m, p); });
-    }
+    present_doubled_dimmed(d, pitch, w, l, skip, [](const PixelMasks& m, uint16_t p) { return half(m, p); });
 }
 
 void Present_Scanline_25_MMX(uint8_t* d, int pitch, int w, int l, int skip)
 {
-    const SourcePicture src = source_picture(w, l, skip);
-    const PixelMasks m = pixel_masks<Form::Mmx>();
-    for (int k = 0; k < src.lines; ++k) {
-        double_pixels(src.line(k), src.width, destination_line(d, pitch, 2 * k));
-        double_pixels_dimmed(src.line(k), src.width, destination_line(d, pitch, 2 * k + 1),
-                             [&](uint16_t p) { return uint16_t(quarter(m, p) + half(m, p)); });
-    }
+    present_doubled_dimmed(d, pitch, w, l, skip,
+                           [](const PixelMasks& m, uint16_t p) { return uint16_t(quarter(m, p) + half(m, p)); });
 }
 
 void Present_Interpolated_Scanline_50_MMX(uint8_t* d, int pitch, int w, int l, int skip)
