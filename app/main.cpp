@@ -106,17 +106,23 @@ int main(int argc, char** argv)
         }
     }
     std::snprintf(Program_Dir, sizeof Program_Dir, "%s/", Platform_Current_Directory().c_str());
-    if (!Platform_Create_Main_Window("Vesk Duo - Idle", 640, 480)) return 1;
+    if (!Platform_Create_Main_Window("Vesk Duo - Idle", 640, 480)) {
+        Platform_Quit();
+        return 1;
+    }
     Detect_Cpu_Features();
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();
     if (render_mode < 0) render_mode = full_screen ? Render_Mode_Full_Screen : Render_Mode_Windowed;
-    if (!set_render_mode(full_screen, render_mode)) return 1;
+    if (!set_render_mode(full_screen, render_mode)) {
+        Platform_Quit();  // the failing step has said why and closed the window
+        return 1;
+    }
     Platform_Show_Main_Window();
     if (!Open_Input_Devices()) {
         End_DirectDraw();
-        Platform_Destroy_Main_Window();
+        Platform_Quit();
         return 1;
     }
     Load_Idle_Genesis_Bios();
@@ -165,6 +171,6 @@ int main(int argc, char** argv)
     End_DirectDraw();
     Close_Input_Devices();
     Close_Sound_Output();
-    Platform_Destroy_Main_Window();
+    Platform_Quit();
     return 0;
 }

@@ -25,6 +25,11 @@ void Platform_Advance_Manual_Clock_Us(uint64_t microseconds);
 // Sleeps taken while the manual clock is on, in ms, summed since it was switched on.
 uint64_t Platform_Manual_Clock_Slept_Ms();
 
+// ---- The end ----
+// Ends every service of the platform layer still open (the program's last call): what the
+// system libraries behind them keep is released too.
+void Platform_Quit();
+
 // ---- Processor ----
 // The processor has the MMX instructions (false where it has none or no way to tell).
 bool Platform_Cpu_Has_Mmx();

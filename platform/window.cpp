@@ -107,6 +107,12 @@ void Platform_Get_Window_Client_Size(int& width, int& height)
     }
 }
 
+void Platform_Quit()
+{
+    Platform_Destroy_Main_Window();
+    SDL_Quit();
+}
+
 void Platform_Show_Cursor(bool shown)
 {
     if (Main_Sdl_Window) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);

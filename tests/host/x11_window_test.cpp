@@ -96,7 +96,7 @@ struct WindowFixture : testing::Test {
     {
         Close_Input_Devices();
         End_DirectDraw();
-        Platform_Destroy_Main_Window();
+        Platform_Quit();
     }
     static void show_mode(int full_screen, int mode)
     {
