@@ -21,7 +21,10 @@ struct Display {
     SDL_Texture* texture = nullptr;
     int texture_width = 0;
     int texture_height = 0;
-    std::vector<PlatformSurface*> chain;  // [0] is the front
+    // The primary and its back buffers, [0] the front; a plain array, so that what it holds is
+    // reachable to the very end of the program.
+    PlatformSurface* chain[3] = {};
+    int chain_length = 0;
 };
 
 Display Video;
@@ -46,7 +49,8 @@ bool rect_is_empty(const PlatformRect& r) { return r.Left >= r.Right || r.Top >=
 
 bool is_chain_member(const PlatformSurface* surface)
 {
-    return std::find(Video.chain.begin(), Video.chain.end(), surface) != Video.chain.end();
+    return surface &&
+           std::find(Video.chain, Video.chain + Video.chain_length, surface) != Video.chain + Video.chain_length;
 }
 
 bool surface_lost(const PlatformSurface* surface) { return Video.lost && is_chain_member(surface); }
@@ -61,7 +65,7 @@ void primary_size(int& width, int& height)
         return;
     }
     Platform_Get_Window_Client_Size(width, height);
-    if ((width <= 0 || height <= 0) && !Video.chain.empty()) {
+    if ((width <= 0 || height <= 0) && Video.chain_length > 0) {
         width = Video.chain[0]->Width;
         height = Video.chain[0]->Height;
     }
@@ -81,11 +85,17 @@ void resize_surface(PlatformSurface* surface, int width, int height)
 // A window's primary follows the client area when the user resizes the window.
 void follow_client_size()
 {
-    if (Video.chain.empty() || Video.full_screen) return;
+    if (Video.chain_length == 0 || Video.full_screen) return;
     int width, height;
     primary_size(width, height);
     if (width != Video.chain[0]->Width || height != Video.chain[0]->Height)
-        for (PlatformSurface* surface : Video.chain) resize_surface(surface, width, height);
+        for (int i = 0; i < Video.chain_length; ++i) resize_surface(Video.chain[i], width, height);
+}
+
+void release_chain()
+{
+    for (int i = 0; i < Video.chain_length; ++i) delete Video.chain[i];
+    Video.chain_length = 0;
 }
 
 void destroy_texture()
@@ -281,13 +291,12 @@ bool Platform_Video_Create_Primary(int back_buffers, int pixel_format)
         Platform_Video_Set_Error("the primary surface", SDL_GetError());
         return false;
     }
-    for (PlatformSurface* surface : Video.chain) Platform_Release_Surface(surface);
-    Video.chain.clear();
+    release_chain();
     Video.pixel_format = pixel_format;
     int width, height;
     primary_size(width, height);
-    const int count = 1 + (Video.full_screen ? std::max(back_buffers, 0) : 0);
-    for (int i = 0; i < count; ++i) Video.chain.push_back(Platform_Create_Surface(width, height));
+    const int count = 1 + (Video.full_screen ? std::clamp(back_buffers, 0, 2) : 0);
+    for (int i = 0; i < count; ++i) Video.chain[Video.chain_length++] = Platform_Create_Surface(width, height);
     destroy_texture();
     if (!make_texture(width, height)) {
         Platform_Video_Set_Error("the primary surface", SDL_GetError());
@@ -299,7 +308,7 @@ bool Platform_Video_Create_Primary(int back_buffers, int pixel_format)
 void Platform_Video_Close()
 {
     destroy_texture();
-    for (PlatformSurface* surface : Video.chain) Platform_Release_Surface(surface);
+    release_chain();
     SDL_Renderer* renderer = Video.renderer;
     Video = Display{};
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -310,10 +319,10 @@ bool Platform_Video_Is_Open() { return Video.open; }
 PlatformSurface* Platform_Video_Primary()
 {
     follow_client_size();
-    return Video.chain.empty() ? nullptr : Video.chain[0];
+    return Video.chain_length == 0 ? nullptr : Video.chain[0];
 }
 
-PlatformSurface* Platform_Video_Back_Buffer() { return Video.chain.size() > 1 ? Video.chain[1] : nullptr; }
+PlatformSurface* Platform_Video_Back_Buffer() { return Video.chain_length > 1 ? Video.chain[1] : nullptr; }
 
 PlatformRect Platform_Video_Client_Rect()
 {
@@ -325,7 +334,7 @@ PlatformRect Platform_Video_Client_Rect()
 
 void Platform_Video_Show()
 {
-    if (!Video.open || Video.chain.empty() || Video.lost) return;
+    if (!Video.open || Video.chain_length == 0 || Video.lost) return;
     follow_client_size();
     const PlatformSurface* front = Video.chain[0];
     ++Show_Count;
@@ -345,13 +354,13 @@ void Platform_Video_Show()
 
 void Platform_Video_Flip()
 {
-    if (Video.chain.size() < 2 || Video.lost) return;
+    if (Video.chain_length < 2 || Video.lost) return;
     // The surfaces keep their places in the chain; their memory moves one place forward.
     PlatformSurface* front = Video.chain[0];
     std::vector<uint16_t> storage = std::move(front->Storage);
-    for (size_t i = 0; i + 1 < Video.chain.size(); ++i) Video.chain[i]->Storage.swap(Video.chain[i + 1]->Storage);
-    Video.chain.back()->Storage = std::move(storage);
-    for (PlatformSurface* surface : Video.chain) surface->Pixels = surface->Storage.data();
+    for (int i = 0; i + 1 < Video.chain_length; ++i) Video.chain[i]->Storage.swap(Video.chain[i + 1]->Storage);
+    Video.chain[Video.chain_length - 1]->Storage = std::move(storage);
+    for (int i = 0; i < Video.chain_length; ++i) Video.chain[i]->Pixels = Video.chain[i]->Storage.data();
     Platform_Video_Show();
 }
 
@@ -370,7 +379,7 @@ bool Platform_Video_Restore()
     if (!Video.open || !Video.lost) return true;
     destroy_texture();
     if (step_fails(VIDEO_STEP_PRIMARY) ||
-        (!Video.chain.empty() && !make_texture(Video.chain[0]->Width, Video.chain[0]->Height))) {
+        (Video.chain_length > 0 && !make_texture(Video.chain[0]->Width, Video.chain[0]->Height))) {
         Platform_Video_Set_Error("the primary surface again", SDL_GetError());
         return false;
     }

@@ -77,7 +77,7 @@ bool Platform_Video_Set_Cooperative_Level(bool full_screen);
 // Full screen only: the logical display size, so every rectangle of the picture holds
 // whatever the desktop's real size (the picture is scaled to fit, by nearest pixel).
 bool Platform_Video_Set_Display_Mode(int width, int height);
-// The primary surface (with back_buffers more in a flip chain, full screen only) in the
+// The primary surface (with back_buffers, at most 2, more in a flip chain, full screen only) in the
 // given pixel format (bit 0 set: 5:5:5, else 5:6:5), and the texture that shows it.
 bool Platform_Video_Create_Primary(int back_buffers, int pixel_format);
 void Platform_Video_Close();
