@@ -7,8 +7,10 @@
 #include "m68k/m68k.h"
 #include "media/media.h"
 #include "platform/platform.h"
+#include "vdp/vdp.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -37,12 +39,16 @@ void Genesis_Frames(benchmark::State& state)
         return;
     }
     const bool render = state.range(0) != 0;
+    // A frame lasts a field of the console's region: 1/50 s on a PAL console, 1/60 s else.
+    const double frame_seconds = (Vdp_State.Status & VDP_STATUS_PAL) ? 1.0 / 50 : 1.0 / 60;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) render ? Run_Genesis_Frame() : Run_Genesis_Frame_No_Render();
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     // The loop must still be running, or the figure measures nothing.
     const uint32_t pc = Main68k_Context.Pc & 0xFFFFFF;
     if (pc < 0x200 || pc >= 0x240) state.SkipWithError("the 68000 left its loop");
-    state.counters["x_real_time"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+    // Emulated seconds per wall second: a plain figure, not a rate per second.
+    state.counters["x_real_time"] = static_cast<double>(state.iterations()) * frame_seconds / wall.count();
 }
 BENCHMARK(Genesis_Frames)->Arg(0)->Arg(1)->ArgName("render")->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,8 @@ find_program(VESK_M68K_OBJCOPY m68k-linux-gnu-objcopy)
 find_program(VESK_SH_AS sh-elf-as)
 find_program(VESK_SH_LD sh-elf-ld)
 find_program(VESK_SH_OBJCOPY sh-elf-objcopy)
+find_program(VESK_SH_NM sh-elf-nm)
+find_program(VESK_SH_OBJDUMP sh-elf-objdump)
 find_program(VESK_Z80ASM z80asm)
 
 # vesk_m68k_binary(OUT_VAR source.s): assembles a 68000 program linked at address 0
@@ -24,19 +26,36 @@ function(vesk_m68k_binary out_var source)
   set(${out_var} ${bin} PARENT_SCOPE)
 endfunction()
 
-# vesk_sh2_binary(OUT_VAR source.s): an SH-2 program linked at address 0, as a flat binary.
+# vesk_sh2_binary(OUT_VAR source.s): an SH-2 program linked at address 0, as a flat binary of
+# its .text (the linker script also places a .stack section near 1 GB).
+# Beside it, <name>.sym lists its symbols ("address type name" per line, from sh-elf-nm), so
+# that a test can start at a label by name.
 function(vesk_sh2_binary out_var source)
   get_filename_component(base ${source} NAME_WE)
   set(obj ${CMAKE_CURRENT_BINARY_DIR}/${base}.o)
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${base}.elf)
   set(bin ${CMAKE_CURRENT_BINARY_DIR}/${base}.bin)
-  add_custom_command(OUTPUT ${bin}
+  set(sym ${CMAKE_CURRENT_BINARY_DIR}/${base}.sym)
+  add_custom_command(OUTPUT ${bin} ${sym}
     COMMAND ${VESK_SH_AS} -big -isa=sh2 -o ${obj} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
     COMMAND ${VESK_SH_LD} -EB -Ttext=0 -e 0 -o ${elf} ${obj}
-    COMMAND ${VESK_SH_OBJCOPY} -O binary ${elf} ${bin}
+    COMMAND ${VESK_SH_OBJCOPY} -O binary -j .text ${elf} ${bin}
+    COMMAND ${VESK_SH_NM} ${elf} > ${sym}
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
     COMMENT "Assembling SH-2 program ${source}")
   set(${out_var} ${bin} PARENT_SCOPE)
+endfunction()
+
+# vesk_sh2_disassembly(OUT_VAR binary): the flat binary as the cross binutils' disassembler
+# lists it for the SH-2 (big-endian), one instruction word per line.
+function(vesk_sh2_disassembly out_var binary)
+  get_filename_component(base ${binary} NAME_WE)
+  set(listing ${CMAKE_CURRENT_BINARY_DIR}/${base}.lst)
+  add_custom_command(OUTPUT ${listing}
+    COMMAND ${VESK_SH_OBJDUMP} -D -b binary -m sh2 -EB ${binary} > ${listing}
+    DEPENDS ${binary}
+    COMMENT "Disassembling ${base} for the SH-2")
+  set(${out_var} ${listing} PARENT_SCOPE)
 endfunction()
 
 # vesk_z80_binary(OUT_VAR source.asm): a Z80 program as a flat binary (its ORG decides where it goes).

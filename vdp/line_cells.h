@@ -1,7 +1,7 @@
-// Eight line cells at a time: a pattern row covers 8 cells, so the layers decode a row into
-// one vector of eight 16-bit lanes and apply the priority rules to all of them at once,
-// without a branch per pixel. Each lane is computed from its own cell only, which keeps the
-// result that of the cell-by-cell rules. The vectors are the compiler's generic ones (SSE2 on
+// Eight line cells at a time: a pattern row covers 8 pixels, so the layers decode a row into
+// one vector of eight 16-bit lanes and turn all of them into keys at once, without a branch
+// per pixel. Each lane is computed from its own pixel only, which keeps the result that of
+// the pixel-by-pixel rules. The vectors are the compiler's generic ones (SSE2 on
 // x86-64, NEON on ARM), so nothing here depends on one instruction set.
 #pragma once
 
@@ -26,6 +26,13 @@ inline bool Any(EightCells v)
     uint64_t halves[2];
     std::memcpy(halves, &v, sizeof halves);
     return (halves[0] | halves[1]) != 0;
+}
+
+// The larger of each pair of lanes, as signed values (layer keys stay below 0x8000).
+inline EightCells Max(EightCells a, EightCells b)
+{
+    const EightMasks x = (EightMasks)a, y = (EightMasks)b;
+    return (EightCells)(x > y ? x : y);
 }
 
 inline EightCells Load_Cells(const uint16_t* cells)

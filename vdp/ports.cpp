@@ -1,5 +1,4 @@
-// The processor side of the VDP: data and control ports, status, H/V counters and the
-// interrupt line to the main 68000 with its acknowledgement.
+// The processor side of the VDP: data and control ports, status and H/V counters.
 #include <array>
 
 #include "vdp/neighbours.h"
@@ -153,27 +152,4 @@ uint8_t Vdp_Read_V_Counter()
     v &= 0xFF;
     if (s.Registers[12] & 2) v = ((v << 1) | (v >> 7)) & 0xFF;
     return static_cast<uint8_t>(v);
-}
-
-void Vdp_Update_Main68k_Irq()
-{
-    const VdpState& s = Vdp_State;
-    if ((s.Registers[1] & 0x20) && (s.Pending_Interrupts & VDP_PENDING_V_INTERRUPT))
-        Main68k_Raise_Interrupt(6, -1);
-    else if ((s.Registers[0] & 0x10) && (s.Pending_Interrupts & VDP_PENDING_H_INTERRUPT))
-        Main68k_Raise_Interrupt(4, -1);
-    else
-        Main68k_Context.Interrupts[0] &= 0xF0;  // the pending level; the stopped flag stays
-}
-
-uint8_t Vdp_Acknowledge_Interrupt()
-{
-    VdpState& s = Vdp_State;
-    if ((s.Registers[1] & 0x20) && (s.Pending_Interrupts & VDP_PENDING_V_INTERRUPT)) {
-        s.Pending_Interrupts &= ~VDP_PENDING_V_INTERRUPT;
-        const bool h_waiting = (s.Pending_Interrupts & VDP_PENDING_H_INTERRUPT) && (s.Registers[0] & 0x10);
-        return h_waiting ? 4 : 0;
-    }
-    s.Pending_Interrupts = 0;
-    return 0;
 }

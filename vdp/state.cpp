@@ -5,22 +5,11 @@
 
 #include "vdp/vdp_internal.h"
 
-alignas(4) uint16_t Vram[0x8000];
-uint16_t Cram[64];
-uint16_t Vsram[64];
+VdpMemories Vdp_Memories;
 VdpState Vdp_State;
-uint8_t H_Counter_Table[512][2];
 alignas(8) uint16_t Screen_Buffer[SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES];
 
 namespace {
-
-void Build_H_Counter_Table()
-{
-    for (uint32_t i = 0; i < 512; ++i) {
-        H_Counter_Table[i][0] = static_cast<uint8_t>(i * 170 / 488 - 24);
-        H_Counter_Table[i][1] = static_cast<uint8_t>(i * 205 / 488 - 28);
-    }
-}
 
 // Register 12 bit 0 alone decides the masks of registers 3 and 5; the geometry of register 12
 // itself looks at bits 0 and 7 (see Apply_Register_12).
@@ -137,5 +126,4 @@ void Vdp_Power_Reset()
     s.DMA = 0;
     s.Cram_Dirty = 1;
     s.Vram_Dirty = 1;
-    Build_H_Counter_Table();
 }

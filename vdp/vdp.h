@@ -1,16 +1,83 @@
-// The video display processor: its memories and state record, the data and control ports,
-// status and H/V counters, interrupts to the main 68000, DMA, the line renderer into
-// Screen_Buffer and the colour tables.
+// The video display processor (VDP): the console's one picture chip, which the Sega CD and
+// the 32X use as it is. It keeps its memories (VdpMemories) and registers (VdpState), answers
+// the 68000 and the Z80 at its ports, moves data by DMA, and draws the picture a line at a
+// time into Screen_Buffer through the colour tables.
+//
+// Driving it. A console start calls Vdp_Power_Reset and sets Lines_Per_Frame and the PAL
+// status bit. Then, every frame, the frame function:
+//   1. at the frame start sets Visible_Lines, clears the V-blank status bit, sets Vram_Dirty
+//      (the first drawn line rebuilds the sprite cache) and flips the odd-frame bit in
+//      interlace mode;
+//   2. on every line sets Scan_Line first, charges a running DMA with Vdp_Charge_Dma_Line
+//      while DMA_Lenght is non-zero, keeps the H-blank status bit set for the part of the
+//      line it treats as horizontal blank, and draws a visible line once, with
+//      Draw_Genesis_Line (Draw_32X_Line in a 32X game), between the 68000 slices of that line;
+//   3. on the V-blank line sets the V-blank and V-interrupt status bits;
+// and calls Vdp_Update_Main68k_Irq after every change of Pending_Interrupts. In between, the
+// bus handlers of the 68000 and the Z80 call the ports (Vdp_Read_Data, Vdp_Write_Data_Word
+// and _Byte, Vdp_Write_Control, Vdp_Read_Status and the counters) from inside instructions,
+// and the 68000 calls Vdp_Acknowledge_Interrupt when it takes level 4 or 6. A change of a
+// colour setting or of Pixel_Format calls Rebuild_Color_Tables and sets Cram_Dirty.
+//
+// What it calls back (vdp/neighbours.h): the main 68000 for its interrupt line
+// (Main68k_Raise_Interrupt and its pending level), for the H counter (Main68k_Read_Cycle_Count
+// against Main68k_Line_Target and Main68k_Cycles_Per_Line) and for the first line of a DMA
+// from 68000 memory (Main68k_Consume_Cycles); and, as DMA sources, the cartridge image, work
+// RAM and the Sega CD's memories.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-// ---- Memories ----
-// All three keep 16-bit words as host values: VDP byte address a is byte a ^ 1 of the array
-// seen as bytes, the even address being the high byte of its word.
-extern uint16_t Vram[0x8000];  // 64 KB
-extern uint16_t Cram[64];      // word (address & 0x7E) / 2; colour in the low 12 bits
-extern uint16_t Vsram[64];     // words 0-39 scroll values; 40-63 port and DMA only
+// ---- Sprites ----
+struct SpriteCacheEntry {
+    int32_t X;            // X position - 128
+    int32_t Y;            // Y position - 128
+    uint8_t Width;        // cells, 1-4
+    uint8_t Height_Code;  // height - 1 in cells, 0-3
+    int32_t Last_X;
+    int32_t Last_Y;
+    uint16_t Attr;
+    // Worked out with the fields above, for the lines that draw the sprite: its row on line l
+    // is ((l ^ Row_Xor) + Row_Add) & 31 (l - Y, mirrored when flipped vertically), in pattern
+    // rows from Tile_Row, its tile's first; columns are Column_Rows apart, and Columns of them
+    // are drawn from First_Column_X (the rightmost one when flipped horizontally) when the
+    // sprite lies wholly inside the line.
+    uint32_t Row_Xor;
+    uint32_t Row_Add;
+    uint16_t Tile_Row;
+    uint8_t Column_Rows;
+    uint8_t Columns;
+    int32_t First_Column_X;
+};
+constexpr int SPRITE_CACHE_ROOM = 100;
+constexpr int SPRITE_CACHE_LIMIT = 80;
+// Setting "Sprite limit": bit 0 the per-line limit and the overflow flag (default 1).
+extern int Sprite_Limit;
+
+// ---- The memories ----
+// The chip's memories and the renderer's sprite cache in one record, beside VdpState: a reset,
+// a save state or a debug view takes the whole chip from these two. VRAM, CRAM and VSRAM keep
+// 16-bit words as host values: VDP byte address a is byte a ^ 1 of the array seen as bytes,
+// the even address being the high byte of its word.
+struct VdpMemories {
+    alignas(16) uint16_t Vram[0x8000];                 // 64 KB
+    uint16_t Cram[64];                                 // word (address & 0x7E) / 2; colour in the low 12 bits
+    uint16_t Vsram[64];                                // words 0-39 scroll values; 40-63 port and DMA only
+    SpriteCacheEntry Sprite_Cache[SPRITE_CACHE_ROOM];  // the attribute table in link order
+    uint32_t Sprite_Cache_Count;                       // entries of the last full rebuild
+    uint8_t Visible_Sprites[SPRITE_CACHE_ROOM];        // cache entries drawn on the current line
+    uint32_t Visible_Sprite_Count;
+};
+extern VdpMemories Vdp_Memories;
+// The names the rest of the system uses: fixed views of the record, free to use.
+inline constexpr auto& Vram = Vdp_Memories.Vram;
+inline constexpr auto& Cram = Vdp_Memories.Cram;
+inline constexpr auto& Vsram = Vdp_Memories.Vsram;
+inline constexpr auto& Sprite_Cache = Vdp_Memories.Sprite_Cache;
+inline constexpr auto& Sprite_Cache_Count = Vdp_Memories.Sprite_Cache_Count;
+inline constexpr auto& Visible_Sprites = Vdp_Memories.Visible_Sprites;
+inline constexpr auto& Visible_Sprite_Count = Vdp_Memories.Visible_Sprite_Count;
 
 // ---- The state record (field order is part of the save-state and debugger contract) ----
 struct VdpState {
@@ -81,7 +148,18 @@ enum : uint32_t {
 };
 
 // Pair i: the H32 and H40 counter values after i 68000 cycles of a line.
-extern uint8_t H_Counter_Table[512][2];
+constexpr std::array<std::array<uint8_t, 2>, 512> Make_H_Counter_Table()
+{
+    std::array<std::array<uint8_t, 2>, 512> t{};
+    for (uint32_t i = 0; i < 512; ++i) {
+        t[i][0] = static_cast<uint8_t>(i * 170 / 488 - 24);
+        t[i][1] = static_cast<uint8_t>(i * 205 / 488 - 28);
+    }
+    return t;
+}
+inline constexpr std::array<std::array<uint8_t, 2>, 512> H_Counter_Table = Make_H_Counter_Table();
+static_assert(H_Counter_Table[0][0] == 0xE8 && H_Counter_Table[0][1] == 0xE4);
+static_assert(H_Counter_Table[487][0] == 0x91 && H_Counter_Table[511][1] == 0xBA);
 
 // ---- Reset and registers ----
 void Vdp_Power_Reset();
@@ -122,25 +200,6 @@ extern uint16_t Screen_Buffer[SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES];
 void Draw_Genesis_Line();
 // The same layers composed with the displayed 32X frame buffer.
 void Draw_32X_Line();
-
-// ---- Sprites ----
-struct SpriteCacheEntry {
-    int32_t X;            // X position - 128
-    int32_t Y;            // Y position - 128
-    uint8_t Width;        // cells, 1-4
-    uint8_t Height_Code;  // height - 1 in cells, 0-3
-    int32_t Last_X;
-    int32_t Last_Y;
-    uint16_t Attr;
-};
-constexpr int SPRITE_CACHE_ROOM = 100;
-constexpr int SPRITE_CACHE_LIMIT = 80;
-extern SpriteCacheEntry Sprite_Cache[SPRITE_CACHE_ROOM];
-extern uint32_t Sprite_Cache_Count;
-extern uint8_t Visible_Sprites[SPRITE_CACHE_ROOM];
-extern uint32_t Visible_Sprite_Count;
-// Setting "Sprite limit": bit 0 the per-line limit and the overflow flag (default 1).
-extern int Sprite_Limit;
 
 // ---- Colours ----
 // Bit 0 set: RGB 5:5:5; clear: RGB 5:6:5.

@@ -27,13 +27,40 @@ inline bool Vdp_Interlace_Double() { return (Vdp_State.Registers[12] & 0x04) != 
 // DMA start from the second command word with that code's DMA kind.
 void Vdp_Start_Dma(uint32_t dma_kind);
 
-// Sprites, for the line renderers: cache update by Vram_Dirty (Y halved when asked),
-// selection and drawing into the line cells starting at line_cells (the picture's pixel 0).
-void Update_Sprite_Cache(bool halve_y);
-void Select_Line_Sprites();
-template <bool ShadowHighlight, bool InterlaceDouble> void Draw_Line_Sprites(uint16_t* line_cells);
+// The line being drawn is built in three layers, each a line of 16-bit keys indexed as a
+// Screen_Buffer line (the picture from SCREEN_PICTURE_START): plane B, plane A with the
+// window, and the sprites. A key holds what its layer shows at that pixel, ranked so that
+// the largest of the three keys is the pixel shown, and the line is resolved into cells
+// (the palette index in the low byte) and converted once at the end.
+//   bits 0-5    palette line x 16 + colour of an opaque pixel
+//   bit 6       plane layers, shadow/highlight mode: the plane's entry at the pixel is
+//               low-priority (the pixel is shadowed where both planes' are)
+//   bits 6-7    sprite layer, shadow/highlight mode: the highlight (0x80) and shadow (0x40)
+//               operators that reached the pixel before a sprite took it
+//   bits 11-14  the rank of an opaque pixel, below
+constexpr uint16_t KEY_LOW_ENTRY = 0x0040;
+constexpr uint16_t KEY_OPERATORS = 0x00C0;
+constexpr uint16_t RANK_PLANE_B = 0x0800;
+constexpr uint16_t RANK_PLANE_A = 0x1000;  // plane A and the window
+constexpr uint16_t RANK_SPRITE = 0x2000;
+constexpr uint16_t RANK_HIGH = 0x4000;                     // added to a high-priority pixel's rank
+constexpr uint32_t LAYER_LINE = SCREEN_BUFFER_WIDTH + 16;  // room for a sprite column past the line
+struct LayerLines {
+    alignas(16) uint16_t plane_b[LAYER_LINE];
+    alignas(16) uint16_t plane_a[LAYER_LINE];
+    alignas(16) uint16_t sprites[LAYER_LINE];
+};
+extern LayerLines Layer_Lines;
 
-// The layers of one line (planes, window, sprites) into the cells from line_cells - 8.
+// Sprites, for the line renderers: cache update by Vram_Dirty (Y halved when asked), then the
+// line's selection and its drawing into the sprite layer. Shadow/highlight mode tells what the
+// line's sprites need of the resolution: SPRITES_OPERATORS_OR_HIGH when one of them has
+// palette line 3 or priority, else 0.
+void Update_Sprite_Cache(bool halve_y);
+constexpr uint32_t SPRITES_OPERATORS_OR_HIGH = 1;
+template <bool ShadowHighlight, bool InterlaceDouble> uint32_t Draw_Line_Sprites();
+
+// The layers of one line (planes, window, sprites), resolved into the line's cells.
 template <bool ShadowHighlight, bool InterlaceDouble> void Draw_Line_Layers(uint16_t* line_start);
 
 // The first pixel of line Scan_Line in Screen_Buffer; null for a line outside it (a state
@@ -48,9 +75,3 @@ inline uint16_t* Current_Line_Start()
 void Blank_Line_Cells(uint16_t* line_start);
 // Converts the picture's cells of a line through Vdp_Palette.
 void Convert_Line_Cells(uint16_t* line_start);
-
-// Line-cell flags (high byte).
-constexpr uint16_t CELL_PRIORITY = 0x0100;
-constexpr uint16_t CELL_SPRITE = 0x2000;
-constexpr uint16_t CELL_SHADOW = 0x4000;
-constexpr uint16_t CELL_HIGHLIGHT = 0x8000;

@@ -282,3 +282,53 @@ TEST_F(StateTest, SizesFollowTheRunningConsole)
     ASSERT_EQ(Write_State_File("32x.gs0"), 1);
     EXPECT_EQ(Read_Bytes(dir + "32x.gs0").size(), GST_32X_SIZE);
 }
+
+TEST_F(StateTest, ReplayedCopyCommandKeepsItsMissingTarget)
+{
+    // The last command was a VRAM copy: it has no data-port target, and the replay must not
+    // make one of it by dropping its DMA bit.
+    Bytes b = Exported();
+    b[0x040] = 0x00, b[0x041] = 0x00;
+    b[0x042] = 0xC0, b[0x043] = 0x00;
+    Import_Genesis_State(b.data());
+    EXPECT_EQ(Vdp_State.Access, VDP_ACCESS_NONE);
+    EXPECT_EQ(Vdp_State.Data[1], 0x00C0);
+    EXPECT_EQ(Vdp_State.DMA_Lenght, 0u);
+}
+
+TEST_F(StateTest, StoppedAndHaltedProcessorsAreSavedAtTheirInstruction)
+{
+    // STOP #imm in work RAM at 0xFF1000 (host word order), the 68000 past it.
+    Main_Ram[0x1001] = 0x4E, Main_Ram[0x1000] = 0x72;
+    struct Case {
+        const char* why;
+        uint16_t sr, stop_immediate;
+        bool stopped;
+        uint32_t saved_pc;
+    } cases[] = {
+        {"stopped in supervisor mode: at its STOP", 0x2700, 0x2700, true, 0xFF1000},
+        {"running past a STOP", 0x2700, 0x2700, false, 0xFF1004},
+        {"stopped by a STOP that left supervisor mode", 0x0700, 0x0700, true, 0xFF1004},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Main_Ram[0x1003] = static_cast<uint8_t>(c.stop_immediate >> 8), Main_Ram[0x1002] = c.stop_immediate & 0xFF;
+        M68k_Staging_Context.Pc = 0xFF1004;
+        M68k_Staging_Context.Sr = c.sr;
+        M68k_Staging_Context.Interrupts[0] = c.stopped ? MAIN68K_STOPPED_FLAG : 0;
+        Bytes b = Exported();
+        EXPECT_EQ(Get32(b, 0x0C8), c.saved_pc);
+        M68k_Staging_Context.Interrupts[0] = 0x16;  // the machine loaded into: stopped, level 6 pending
+        Main68k_Set_Context(&M68k_Staging_Context);
+        Import_Genesis_State(b.data());
+        EXPECT_EQ(Main68k_Context.Interrupts[0], 0) << "nothing of the previous machine stays";
+    }
+
+    // HALT at 0x0100 of Z80 RAM, the Z80 halted past it.
+    Z80_Ram[0x100] = 0x76;
+    Z80_Write_Pc(Z80_Context, 0x101);
+    Z80_Context.Status |= Z80_HALTED;
+    EXPECT_EQ(Get16(Exported(), 0x41C), 0x100u);
+    Z80_Context.Status &= ~Z80_HALTED;
+    EXPECT_EQ(Get16(Exported(), 0x41C), 0x101u) << "running: as it stands";
+}

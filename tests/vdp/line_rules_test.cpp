@@ -246,6 +246,28 @@ TEST_F(VdpLineRules, CollisionsAndHiddenSprites)
     EXPECT_TRUE(Vdp_State.Status & VDP_STATUS_SPRITE_COLLISION);
 }
 
+TEST_F(VdpLineRules, ASpriteOverTheEdgeDoesNotMeetItsLastFrame)
+{
+    // The planes leave some cells beside the picture unwritten (plane B scrolled by 7 on the
+    // left, nothing past the 320th pixel on the right); a sprite reaching into them must not
+    // find its own pixels of the frame before there.
+    struct Case {
+        const char* why;
+        int x;
+        uint16_t plane_b_scroll;
+    } const cases[] = {{"left edge", -3, 7}, {"right edge", 318, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Set_H_Scroll(H_SCROLL, 0, 0, c.plane_b_scroll);
+        Solid_Sprite(0, c.x, 0, 1, 0, 1);
+        Draw();
+        Vdp_State.Status = 0;
+        Draw();
+        EXPECT_FALSE(Vdp_State.Status & VDP_STATUS_SPRITE_COLLISION);
+        EXPECT_EQ(Pixel(0, c.x < 0 ? 0 : 319), Colour(1));
+    }
+}
+
 TEST_F(VdpLineRules, VerticalFlipOfATwoByThreeSprite)
 {
     // Tiles 100-105: solid colours 1-6, column-major (column 0 = 100-102, column 1 = 103-105).

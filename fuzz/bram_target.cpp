@@ -1,0 +1,21 @@
+// Backup RAM files: the first byte is the RAM-cartridge setting (any value: the loader clamps
+// it), the rest is the file.
+#include "fuzz/harness.h"
+
+#include "media/media.h"
+#include "platform/platform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    Ram_Cart_Size = static_cast<int8_t>(data[0]);
+    std::strcpy(Rom_Name, "fuzz");
+    Fuzz_Write_File("fuzz.brm", data + 1, size - 1);
+    Read_Bram_File();
+    Platform_Clear_Recorded_Message_Boxes();
+    return 0;
+}

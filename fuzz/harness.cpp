@@ -1,0 +1,85 @@
+#include "fuzz/harness.h"
+
+#include "app/app.h"
+#include "core/core.h"
+#include "core/main_bus.h"
+#include "core/z80_map.h"
+#include "media/media.h"
+#include "platform/platform.h"
+#include "vdp/vdp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FRAMES_PER_INPUT = 2;
+
+std::vector<uint8_t> Harness_Cartridge;
+
+void Remove_Scratch_Directory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(Program_Dir, ignored);
+}
+
+}  // namespace
+
+void Fuzz_Init()
+{
+    char pattern[] = "/tmp/vesk_fuzz_XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    std::snprintf(Program_Dir, sizeof Program_Dir, "%s/", pattern);
+    std::atexit(Remove_Scratch_Directory);
+    Platform_Set_Current_Directory(Program_Dir);
+    for (auto* path : {State_Path, Sram_Path, Bram_Path, Patch_Path, Ips_Path}) path[0] = 0;
+    Intro_Style = 0;
+    Auto_Fix_Checksum = 0;
+    Platform_Set_Message_Box_Recording(true);
+    if (!Init_Main68k() || !Init_Z80_System()) std::abort();
+    Build_Lookup_Tables();
+    Rebuild_Color_Tables();
+    std::ifstream in(FUZZ_CARTRIDGE, std::ios::binary);
+    Harness_Cartridge.assign(std::istreambuf_iterator<char>(in), {});
+    if (Harness_Cartridge.empty()) std::abort();
+}
+
+void Fuzz_Write_File(const char* name, const uint8_t* data, size_t size)
+{
+    std::FILE* file = std::fopen((std::string(Program_Dir) + name).c_str(), "wb");
+    if (!file) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+}
+
+bool Fuzz_Start_Cartridge()
+{
+    Fuzz_Write_File("fuzz.bin", Harness_Cartridge.data(), Harness_Cartridge.size());
+    return Open_Game_File("fuzz.bin") == 1;
+}
+
+void Fuzz_Finish()
+{
+    if (Current_Rom)
+        for (int i = 0; i < FRAMES_PER_INPUT; ++i) Frame_Fn_Render();
+    Unload_Rom(Current_Rom);
+    Platform_Clear_Recorded_Message_Boxes();
+}
+
+void Fuzz_Start_With_File(const char* name, const uint8_t* data, size_t size)
+{
+    Fuzz_Write_File(name, data, size);
+    Fuzz_Start_Cartridge();
+    Fuzz_Finish();
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz_Init();
+    return 0;
+}

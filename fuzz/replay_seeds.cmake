@@ -1,0 +1,16 @@
+# Writes every target's seeds afresh and replays each target over its own; any failure
+# (a sanitizer report ends the program with an error) fails the test.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${SEEDS} ${OUT} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "vesk-fuzz-seeds failed: ${result}")
+endif()
+foreach(entry IN LISTS REPLAYS)
+  string(REPLACE "=" ";" parts ${entry})
+  list(GET parts 0 target)
+  list(GET parts 1 program)
+  execute_process(COMMAND ${program} ${OUT}/${target} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "fuzz target ${target} failed on its seeds: ${result}")
+  endif()
+endforeach()

@@ -1,0 +1,95 @@
+// vesk-fuzz-seeds DIR: writes a small starting corpus for every fuzz target into DIR/TARGET/,
+// from the files the media tests build (cartridge images, interleaved images, archives, IPS
+// patches, patch-code lists, battery files) and from states saved by the harness cartridge.
+#include "fuzz/harness.h"
+#include "tests/media/media_fixture.h"
+
+#include "app/app.h"
+#include "media/media.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::filesystem::path Out;
+
+void Seed(const char* target, const char* name, const Bytes& bytes)
+{
+    std::filesystem::create_directories(Out / target);
+    Write_Bytes((Out / target / name).string(), bytes);
+}
+
+// A selector byte, then the file: the targets that choose a kind from their first byte.
+Bytes With_Selector(uint8_t selector, const Bytes& file)
+{
+    Bytes b{selector};
+    b.insert(b.end(), file.begin(), file.end());
+    return b;
+}
+
+Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+Bytes Scratch_File(const char* name) { return Read_Bytes(std::string(Program_Dir) + name); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vesk-fuzz-seeds DIR\n");
+        return 2;
+    }
+    Out = std::filesystem::absolute(argv[1]);
+    Fuzz_Init();
+
+    // Cartridges: selector 0 .bin, 1 .smd, 2 .zip (the cartridge target's order).
+    const Bytes plain = Make_Cartridge(2 * 16384 + 7);
+    Seed("cartridge", "plain", With_Selector(0, Make_Cartridge(0x4000)));
+    Seed("cartridge", "interleaved", With_Selector(1, Make_Interleaved(plain)));
+    const std::string zip = std::string(Program_Dir) + "seed.zip";
+    Write_Zip(zip, {{"a.txt", Bytes(40, 'a')}, {"game.smd", Make_Interleaved(plain)}});
+    Seed("cartridge", "archive", With_Selector(2, Read_Bytes(zip)));
+    Write_Zip(zip, {{"game.bin", plain, true}});
+    Seed("cartridge", "stored_archive", With_Selector(2, Read_Bytes(zip)));
+    if (!Fuzz_Start_Cartridge()) return 1;
+    Seed("cartridge", "harness", With_Selector(0, Scratch_File("fuzz.bin")));
+
+    // IPS: a plain record, a run-length record, a record past the image, EOF; and one cut short.
+    const Bytes ips = {'P',  'A',  'T',  'C',  'H',  0x00, 0x02, 0x00, 0x00, 0x04, 1,    2,    3,   4,   0x00, 0x03,
+                       0x00, 0x00, 0x00, 0x00, 0x10, 0x4E, 0x7F, 0xFF, 0xFE, 0x00, 0x01, 0xAA, 'E', 'O', 'F'};
+    Seed("ips", "records", ips);
+    Seed("ips", "cut", Bytes(ips.begin(), ips.begin() + 12));
+
+    Seed("pat", "codes",
+         Text("ABCD-EFGH\tName one\r\n  \tFF0000:0001 \t Infinite lives\r\n1234567890\tRaw without colon\n"
+              "ABCDEFGHIJKL this line is skipped\n1234:5 three\nlast:1 open at the end"));
+
+    // States of the running harness cartridge, as written and relabelled as older versions.
+    for (int frame = 0; frame < 10; ++frame) Frame_Fn_Render();
+    if (Write_State_File("seed.gs0") != 1) return 1;
+    Bytes state = Scratch_File("seed.gs0");
+    Seed("state", "version5", state);
+    for (uint8_t version : {1, 3, 4}) {
+        state[0x50] = version;
+        Seed("state", ("version" + std::to_string(version)).c_str(), state);
+    }
+    Fuzz_Finish();
+
+    Bytes sram(0x2000);
+    for (size_t i = 0; i < sram.size(); ++i) sram[i] = static_cast<uint8_t>(i * 7 + 3);
+    Seed("sram", "eight_kb", sram);
+
+    Bytes bram(0x2000 + 0x2000, 0);
+    Format_Bram(bram.data() + 0x2000 - 64);
+    Seed("bram", "no_cartridge", With_Selector(0xFF, Bytes(bram.begin(), bram.begin() + 0x2000)));
+    Seed("bram", "eight_kb_cartridge", With_Selector(0, bram));
+
+    // A GYM log: YM2612 writes to both ports (LFO, a key-on, an operator), a PSG tone, frame
+    // ends, the key released.
+    Seed("gym", "log",
+         {0x01, 0x22, 0x0B, 0x01, 0x28, 0xF0, 0x02, 0x30, 0x71, 0x03, 0x9F, 0x00, 0x00, 0x01, 0x28, 0x00, 0x00});
+    return 0;
+}
