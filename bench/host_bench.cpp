@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/core.h"
+#include "core/main_bus.h"
 #include "host/host.h"
 #include "platform/platform.h"
 #include "vdp/vdp.h"
@@ -13,6 +15,9 @@ namespace {
 
 void Set_Up(int full_screen, int mode, int tiles)
 {
+    // The machine set up as the program sets it up before its first frame is shown.
+    Init_Main68k();
+    Build_Lookup_Tables();
     Platform_Video_Set_Headless(true);
     Platform_Set_Message_Box_Recording(true);
     Platform_Create_Main_Window("Vesk Duo - bench", 640, 480);
