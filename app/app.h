@@ -1,26 +1,11 @@
-// The front end: the application frame, its window, menus, dialogs and settings. This header
-// holds what the emulation reads of it: the settings globals and the calls back into it.
+// The front end: the application frame, its window, menus, dialogs and settings. The settings
+// the emulation reads are the console's (core/settings.h); the front end reads the settings
+// file into them.
 #pragma once
 
-#include <cstddef>
-
-// ---- Settings read by the console starts ----
-extern int Country;           // -1 from the cartridge header, 0 Japan NTSC, 1 USA, 2 Europe, 3 Japan PAL
-extern int Country_Order[3];  // preference for the header choice: 0 USA, 1 Japan, 2 Europe
-extern int Auto_Fix_Checksum;
-extern int Intro_Style;
-extern int Master_Sh2_Speed;  // percent
-extern int Slave_Sh2_Speed;
-inline constexpr size_t SETTINGS_PATH_SIZE = 1024;
-extern char Genesis_Bios_Path[SETTINGS_PATH_SIZE];
-
-// The working directory at start, with a trailing separator; relative paths resolve there.
-extern char Program_Dir[SETTINGS_PATH_SIZE];
-
-// ---- Run state ----
-extern int Emulation_Paused;
-// 0 normal, 1-9 the debug view set shown, bit 0x100 a VDP-only redraw.
-extern int Debug_Mode;
+#include "core/settings.h"
 
 // Rebuilds the menus with the current settings.
 void Build_Menus();
+// At program start: the console's menu rebuilds reach the front end (Console_Hooks).
+void Install_Front_End_Hooks();

@@ -10,6 +10,8 @@
 #include "media/media.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "sound/sound.h"
 #include "vdp/vdp.h"
 
@@ -86,6 +88,10 @@ void run_idle_pass()
 
 int main(int argc, char** argv)
 {
+    Platform_Use_Sdl_Backends();
+    Install_Media_Hooks();
+    Install_Host_Hooks();
+    Install_Front_End_Hooks();
     int full_screen = 0, render_mode = -1;
     const char* rom = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -114,6 +120,9 @@ int main(int argc, char** argv)
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();
+    Connect_Sound();
+    Connect_Sega_Cd();
+    Connect_32X();
     if (render_mode < 0) render_mode = full_screen ? Render_Mode_Full_Screen : Render_Mode_Windowed;
     if (!set_render_mode(full_screen, render_mode)) {
         Platform_Quit();  // the failing step has said why and closed the window

@@ -1,8 +1,8 @@
 // The console core: whole Genesis frames (68000, bus, VDP status, pads, line schedule) per
 // second, as a multiple of real time, on a 68000 loop that keeps the bus busy.
-#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "m68k/m68k.h"
 #include "media/media.h"

@@ -8,8 +8,6 @@
 #include "z80/z80.h"
 #include "z80/z80_flat.h"
 
-uint8_t Z80_Ram[0x2000];  // the console map's RAM; this benchmark stands in for the map
-
 namespace {
 
 constexpr double Console_Z80_Hz = 3579545.0;

@@ -1,11 +1,27 @@
 // The console core: starting and resetting a Genesis game, the region and the timing that
 // every frame function reads, the frame functions themselves and the tables built once at
 // application start.
+//
+// The console wires the chips together and is driven from above in this order:
+// - once at application start: Init_Main68k (the 68000 and its lines to the VDP),
+//   Init_Z80_System, Build_Lookup_Tables, Connect_Sound, the add-ons' Connect_Sega_Cd and
+//   Connect_32X, and the layers' hooks (Install_Media_Hooks, Install_Host_Hooks,
+//   Install_Front_End_Hooks);
+//   then Load_Idle_Genesis_Bios for the idle screen;
+// - a game: media fills the cartridge (core/cartridge.h) and calls Start_Genesis, which resets
+//   every chip, applies the region's timing and installs the frame functions;
+// - each emulated frame: the pacing calls Frame_Fn_Render or Frame_Fn_Skip (one frame of
+//   core/frame.h); between frames the front end may call Hard_Reset_Genesis, the country
+//   command Detect_Country_From_Header and Apply_Region_Timing, the debugger
+//   Redraw_Genesis_Screen.
+// What it calls back: the game's files, the screen messages, the pacing and the menus through
+// Console_Hooks (core/console_hooks.h); nothing else above it. The sound's calls into the
+// console (the region, the game's name) are Sound_Hooks, which Connect_Sound installs.
 #pragma once
 
-#include <cstdint>
+#include "core/cartridge.h"
 
-struct RomHeader;
+#include <cstdint>
 
 // ---- Which console runs ----
 extern int Console_Genesis_On;
@@ -30,24 +46,9 @@ extern uint32_t Slave_Sh2_Cycles_Per_Line;
 extern uint32_t Main68k_Line_Target;
 extern uint32_t Z80_Line_Target;
 
-// The YM2612 and PSG clocks of each region, in Hz.
-inline constexpr int YM2612_CLOCK_NTSC = 7670453;
-inline constexpr int YM2612_CLOCK_PAL = 7600489;
-inline constexpr int PSG_CLOCK_NTSC = 3579545;
-inline constexpr int PSG_CLOCK_PAL = 3546894;
-
-// ---- Cartridge SRAM window ----
-extern uint32_t Sram_Start;     // first 68000 address, even
-extern uint32_t Sram_End;       // last 68000 address, odd; never more than 0x10000 bytes on
-extern uint32_t Sram_Enabled;   // bit 0: mapped over the ROM in its window
-extern uint32_t Sram_Writable;  // bit 0: writes reach Sram
-extern uint32_t Sram_Read_Off;  // non-zero: reads inside the window return 0
-
 // ---- Tables built once ----
 // Entry i = floor(7i / 15): main 68000 cycles to Z80 cycles. Indexes are bounded to 0..511.
 extern int Main_To_Z80_Cycles[512];
-// The Sega CD 1M cell-image view: entry e is the word of the bank that 0x220000 + 2e reaches.
-extern uint16_t Cell_Arrange_Table[0x10000];
 // The first 2 KB of the Genesis BIOS in host word order (the idle screen's ROM).
 extern uint8_t Genesis_Bios_Buffer[2048];
 
@@ -60,11 +61,16 @@ void Detect_Country_From_Header();
 void Validate_Country_Order();
 int Redraw_Genesis_Screen();
 int Round_To_Nearest(double x);
+// Main_To_Z80_Cycles, once at application start (the Sega CD builds its own tables when it
+// connects).
 void Build_Lookup_Tables();
 // The timing table's column for Region_Pal: cycles per line of the 68000, the Z80 and both
 // SH2s, the VDP's lines per frame and PAL status bit, then Ym_Init and Psg_Setup. Every
 // console start and the country command apply it.
 void Apply_Region_Timing();
+// Once at application start: the sound's calls for the region, the game's name, the program
+// directory and the screen messages (Sound_Hooks).
+void Connect_Sound();
 
 // ---- Frames ----
 using FrameFunction = int (*)();

@@ -2,16 +2,13 @@
 // timing table every frame function reads.
 #include "core/core.h"
 
-#include "app/app.h"
+#include "core/console_hooks.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
-#include "host/host.h"
-#include "media/media.h"
-#include "online/online.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
-#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 #include <climits>
@@ -34,14 +31,7 @@ uint32_t Slave_Sh2_Cycles_Per_Line;
 uint32_t Main68k_Line_Target;
 uint32_t Z80_Line_Target;
 
-uint32_t Sram_Start;
-uint32_t Sram_End;
-uint32_t Sram_Enabled;
-uint32_t Sram_Writable;
-uint32_t Sram_Read_Off;
-
 int Main_To_Z80_Cycles[512];
-uint16_t Cell_Arrange_Table[0x10000];
 uint8_t Genesis_Bios_Buffer[2048];
 
 namespace {
@@ -194,7 +184,21 @@ void reset_console_hardware()
     Vdp_Power_Reset();
 }
 
+int region_pal() { return static_cast<int>(Region_Pal); }
+void set_region_ntsc() { Region_Pal = 0; }
+const char* loaded_game_name() { return Current_Rom ? Rom_Name : nullptr; }
+void enter_program_dir()
+{
+    if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
+}
+void show_screen_message(const char* text, int duration_ms) { Console_Hooks.Show_Screen_Message(text, duration_ms); }
+
 }  // namespace
+
+void Connect_Sound()
+{
+    Sound_Hooks = {region_pal, set_region_ntsc, loaded_game_name, enter_program_dir, show_screen_message};
+}
 
 int Round_To_Nearest(double x)
 {
@@ -223,8 +227,7 @@ int Start_Genesis(RomHeader* header)
     static const RomHeader no_header{};
     const RomHeader& rom_header = header ? *header : no_header;
     Rom_Buffer_Swapped = 0;
-    Cleared_Width_Mode = 1;
-    Frames_To_Run = 0;
+    Console_Hooks.Clear_Screen_Borders();
     Emulation_Paused = 0;
     Debug_Mode = 0;
 
@@ -233,11 +236,11 @@ int Start_Genesis(RomHeader* header)
     Pad_Port_2.Control = 0;
     if (!Netplay_Dialog_Open) {
         set_sram_window(rom_header);
-        Read_Sram_File();
+        Console_Hooks.Read_Sram_File();
     } else {
         // No window and no .srm file: nothing of another game's battery RAM may stay behind,
         // and what this game writes is never saved over the player's file.
-        Clear_Sram_For_Netplay();
+        Console_Hooks.Clear_Sram_For_Netplay();
     }
 
     set_region_from_country();
@@ -251,12 +254,9 @@ int Start_Genesis(RomHeader* header)
     Apply_Region_Timing();
     if (Auto_Fix_Checksum) Fix_Rom_Checksum();
     reopen_sound_output();
-    Load_Patch_File();
-    Build_Menus();
-
-    Pace_Timer.Last_Tick = Platform_Get_Tick_Ms();
-    Pace_Timer.Current_Tick = 0;
-    Pace_Timer.Remainder_Ms = 0;
+    Console_Hooks.Load_Patch_File();
+    Console_Hooks.Build_Menus();
+    Console_Hooks.Restart_Pacing();
     Frame_Fn_Render = Run_Genesis_Frame;
     Frame_Fn_Skip = Run_Genesis_Frame_No_Render;
     return 1;
@@ -325,7 +325,7 @@ void Detect_Country_From_Header()
 
     const char* message = Region_Overseas ? (Region_Pal ? "Europe system (50 FPS)" : "USA system (60 FPS)")
                                           : (Region_Pal ? "Japan system (50 FPS)" : "Japan system (60 FPS)");
-    Show_Screen_Message(message, 1500);
+    Console_Hooks.Show_Screen_Message(message, 1500);
 
     set_vdp_pal_bit(Region_Pal != 0);
     if (Region_Pal)
@@ -347,7 +347,7 @@ void Validate_Country_Order()
 
 int Redraw_Genesis_Screen()
 {
-    Vdp_State.Visible_Lines = (Region_Pal && (Vdp_State.Registers[1] & 0x08)) ? 240 : 224;
+    Vdp_Choose_Visible_Lines(Region_Pal != 0);
     for (Vdp_State.Scan_Line = 0; Vdp_State.Scan_Line < Vdp_State.Visible_Lines; ++Vdp_State.Scan_Line)
         Draw_Genesis_Line();
     return 0;
@@ -355,20 +355,5 @@ int Redraw_Genesis_Screen()
 
 void Build_Lookup_Tables()
 {
-    struct CellRegion {
-        uint32_t first_entry, entries, row_length, rows, base;
-    };
-    static constexpr CellRegion REGIONS[] = {
-        {0x0000, 0x8000, 512, 64, 0x0000}, {0x8000, 0x4000, 256, 64, 0x8000}, {0xC000, 0x2000, 128, 64, 0xC000},
-        {0xE000, 0x1000, 128, 32, 0xE000}, {0xF000, 0x1000, 128, 32, 0xF000},
-    };
-    for (const CellRegion& region : REGIONS) {
-        for (uint32_t e = 0; e < region.entries; ++e) {
-            const uint32_t column = e % region.row_length;
-            const uint32_t row = e / region.row_length;
-            Cell_Arrange_Table[region.first_entry + e] =
-                static_cast<uint16_t>(region.base + (column & ~1u) * region.rows + 2 * row + (column & 1));
-        }
-    }
     for (int i = 0; i < 512; ++i) Main_To_Z80_Cycles[i] = static_cast<int>(i * 0.4666666666666667);
 }

@@ -2,12 +2,12 @@
 // reset for each console with the fetch regions of that console's memory.
 #include "core/main_bus.h"
 
+#include "core/cartridge.h"
+#include "core/core.h"
 #include "m68k/m68k.h"
-#include "media/media.h"
-#include "sega32x/sega32x.h"
-#include "segacd/segacd.h"
-#include "vdp/addon_memories.h"
+#include "vdp/vdp.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,7 +25,34 @@ M68kDataRegion bus_region(uint32_t low, uint32_t high, uintptr_t handler) { retu
 
 template <class Handler> uintptr_t handler_address(Handler handler) { return reinterpret_cast<uintptr_t>(handler); }
 
+void select_genesis_map() { Active_Handler_Set = Handler_Set_Genesis; }
+
+void raise_main68k_interrupt(int level) { Main68k_Raise_Interrupt(level, -1); }
+uint32_t main68k_line_cycles() { return Main68k_Read_Cycle_Count() - (Main68k_Line_Target - Main68k_Cycles_Per_Line); }
+uint32_t main68k_cycles_per_line() { return Main68k_Cycles_Per_Line; }
+
+// The VDP drives the 68000's interrupt line, answers its acknowledge, reads its place in the
+// line and takes the cycles of a DMA from its memory.
+void connect_vdp()
+{
+    Vdp_Hooks.Raise_Main68k_Interrupt = raise_main68k_interrupt;
+    Vdp_Hooks.Clear_Main68k_Interrupt = Main68k_Clear_Interrupt;
+    Vdp_Hooks.Main68k_Line_Cycles = main68k_line_cycles;
+    Vdp_Hooks.Main68k_Cycles_Per_Line = main68k_cycles_per_line;
+    Vdp_Hooks.Consume_Main68k_Cycles = Main68k_Consume_Cycles;
+    Main68k_Interrupt_Acknowledge = Vdp_Acknowledge_Interrupt;
+}
+int no_fetch_windows(M68kFetchRegion*) { return 0; }
+
 }  // namespace
+
+Main68kConsoleMap Main68k_Console_Maps[3] = {
+    {select_genesis_map, no_fetch_windows, Genesis_Read_Dma_Source},
+    {select_genesis_map, no_fetch_windows, Genesis_Read_Dma_Source},
+    {select_genesis_map, no_fetch_windows, Genesis_Read_Dma_Source},
+};
+
+void Do_Nothing() {}
 
 M68kFetchRegion Main68k_Fetch_Region_List[MAIN68K_FETCH_REGION_ROOM] = {
     {0x000000, 0x3FFFFF, 0},  // the ROM: the first reset points it at Rom_Buffer
@@ -66,6 +93,7 @@ void fill_data_region_lists()
 
 int Init_Main68k()
 {
+    connect_vdp();
     fill_data_region_lists();
     Main68k_Fetch_Region_List[1] = ram_region(0xFF0000, 0xFFFFFF);
     Main68k_Fetch_Region_List[2] = ram_region(0xF00000, 0xF0FFFF);
@@ -98,20 +126,14 @@ void Reset_Main68k_Console(int console)
     M68kFetchRegion* list = Main68k_Fetch_Region_List;
     list[0] = rom_size ? M68kFetchRegion{0, rom_size - 1, offset_of(Rom_Buffer, 0)} : M68kFetchRegion{1, 0, 0};
     list[1] = ram_region(0xFF0000, 0xFFFFFF);
-    if (console == CONSOLE_SEGA_CD) {
-        Prg_Ram_Bank_Offset = 0;
-        Update_Word_Ram_Windows();
-        list[3] = {0x020000, 0x03FFFF, 0};
-        Update_Prg_Ram_Window();
-        list[4] = ram_region(0xF00000, 0xF0FFFF);
-        list[5] = ram_region(0xEF0000, 0xEFFFFF);
-        list[6] = {REGION_LIST_END, 0, 0};
-    } else {
-        if (console == CONSOLE_32X) Rom_Bank_32X = 0;
-        list[2] = ram_region(0xF00000, 0xF0FFFF);
-        list[3] = ram_region(0xEF0000, 0xEFFFFF);
-        list[4] = {REGION_LIST_END, 0, 0};
-    }
+    // The console's own windows sit between work RAM and its two fetchable mirrors; only the
+    // code 2 itself resets the Sega CD's (the map selection takes any code from 2 up).
+    const int map = console == CONSOLE_32X || console == CONSOLE_SEGA_CD ? console : CONSOLE_GENESIS;
+    const int windows = Main68k_Console_Maps[map].Reset_Fetch_Windows(list + 2);
+    const int next = 2 + std::clamp(windows, 0, MAIN68K_FETCH_REGION_ROOM - 5);
+    list[next] = ram_region(0xF00000, 0xF0FFFF);
+    list[next + 1] = ram_region(0xEF0000, 0xEFFFFF);
+    list[next + 2] = {REGION_LIST_END, 0, 0};
     Main68k_Reset();
     Select_Main68k_Map(console);
 }

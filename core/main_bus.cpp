@@ -3,27 +3,19 @@
 // unmapped space and the VDP ports.
 #include "core/main_bus.h"
 
+#include "core/cartridge.h"
 #include "core/core.h"
-#include "media/media.h"
-#include "sega32x/sega32x.h"
-#include "segacd/segacd.h"
 #include "sound/sound.h"
 #include "vdp/vdp.h"
 
 #include <utility>
-
-uint8_t Main_Ram[0x10000];
 
 namespace {
 
 // Host word order: a word is stored as one host 16-bit value, so its high (even) byte sits at
 // offset | 1. A word access at an odd address takes the word that holds that byte, so it never
 // reads past the end of its block.
-inline uint16_t host_word(const uint8_t* memory, uint32_t offset)
-{
-    offset &= ~1u;
-    return static_cast<uint16_t>(memory[offset] | memory[offset + 1] << 8);
-}
+inline uint16_t host_word(const uint8_t* memory, uint32_t offset) { return Read_Host_Word(memory, offset & ~1u); }
 inline void store_host_word(uint8_t* memory, uint32_t offset, uint32_t data)
 {
     offset &= ~1u;
@@ -36,17 +28,6 @@ bool inside_sram_window(uint32_t address) { return (Sram_Enabled & 1) && address
 inline uint32_t sram_offset(uint32_t address) { return (address - Sram_Start) & 0xFFFF; }
 
 }  // namespace
-
-template <int Bank> uint8_t Genesis_Read_Rom_Bank(uint32_t address)
-{
-    static_assert(Bank >= 0 && Bank < 12);
-    return Rom_Buffer[(Bank * 0x80000 + (address & 0x7FFFF)) ^ 1];
-}
-template <int Bank> uint16_t Genesis_Read_Rom_Bank_Word(uint32_t address)
-{
-    static_assert(Bank >= 0 && Bank < 12);
-    return host_word(Rom_Buffer, Bank * 0x80000 + (address & 0x7FFFF));
-}
 
 // Only read slot 4 holds the window's reads: a window placed elsewhere is written but reads ROM.
 uint8_t Genesis_Read_Sram(uint32_t address)
@@ -139,156 +120,79 @@ void Genesis_Write_Vdp_Word(uint32_t address, uint32_t data)
 
 namespace {
 
-template <size_t... Banks> constexpr void place_rom_banks(Main68kHandlerSet& set, const int (&slots)[sizeof...(Banks)],
-                                                          std::index_sequence<Banks...>)
-{
-    ((set.Read_Byte[slots[Banks]] = Genesis_Read_Rom_Bank<Banks>,
-      set.Read_Word[slots[Banks]] = Genesis_Read_Rom_Bank_Word<Banks>),
-     ...);
-}
-
-constexpr void fill_reads(Main68kHandlerSet& set, int first, int last, MainReadByteHandler byte,
-                          MainReadWordHandler word)
-{
-    for (int slot = first; slot <= last; ++slot) {
-        set.Read_Byte[slot] = byte;
-        set.Read_Word[slot] = word;
-    }
-}
-constexpr void fill_writes(Main68kHandlerSet& set, int first, int last, MainWriteHandler byte, MainWriteHandler word)
-{
-    for (int slot = first; slot <= last; ++slot) {
-        set.Write_Byte[slot] = byte;
-        set.Write_Word[slot] = word;
-    }
-}
-
-// Every slot reads 0 and ignores writes, with the VDP and work RAM where every console has them.
-constexpr Main68kHandlerSet common_set()
-{
-    Main68kHandlerSet set{};
-    fill_reads(set, 0, 31, Genesis_Read_Unmapped, Genesis_Read_Unmapped_Word);
-    fill_writes(set, 0, 15, Genesis_Write_Ignore, Genesis_Write_Ignore);
-    fill_reads(set, 24, 24, Genesis_Read_Vdp, Genesis_Read_Vdp_Word);
-    fill_reads(set, 28, 31, Genesis_Read_Ram, Genesis_Read_Ram_Word);
-    fill_writes(set, 12, 12, Genesis_Write_Vdp, Genesis_Write_Vdp_Word);
-    fill_writes(set, 14, 15, Genesis_Write_Ram, Genesis_Write_Ram_Word);
-    return set;
-}
-
 constexpr Main68kHandlerSet genesis_set()
 {
-    Main68kHandlerSet set = common_set();
+    Main68kHandlerSet set = Common_Handler_Set();
     constexpr int rom_slots[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    place_rom_banks(set, rom_slots, std::make_index_sequence<12>{});
-    fill_reads(set, 4, 4, Genesis_Read_Sram, Genesis_Read_Sram_Word);
-    fill_reads(set, 20, 20, Genesis_Read_Io, Genesis_Read_Io_Word);
-    fill_writes(set, 0, 9, Genesis_Write_Sram, Genesis_Write_Sram_Word);
-    fill_writes(set, 10, 10, Genesis_Write_Io, Genesis_Write_Io_Word);
-    return set;
-}
-
-constexpr Main68kHandlerSet sega_cd_set()
-{
-    Main68kHandlerSet set = common_set();
-    fill_reads(set, 0, 0, Sega_Cd_Read_Bios_Prg_Ram, Sega_Cd_Read_Bios_Prg_Ram_Word);
-    fill_reads(set, 4, 4, Sega_Cd_Read_Word_Ram, Sega_Cd_Read_Word_Ram_Word);
-    fill_reads(set, 8, 8, Sega_Cd_Read_Ram_Cart_Size, Sega_Cd_Read_Ram_Cart_Size_Word);
-    fill_reads(set, 12, 12, Sega_Cd_Read_Ram_Cart_Data, Sega_Cd_Read_Ram_Cart_Data_Word);
-    fill_reads(set, 15, 15, Sega_Cd_Read_Ram_Cart_Control, Sega_Cd_Read_Ram_Cart_Control_Word);
-    fill_reads(set, 20, 20, Sega_Cd_Read_Io, Sega_Cd_Read_Io_Word);
-    fill_writes(set, 0, 0, Sega_Cd_Write_Bios_Prg_Ram, Sega_Cd_Write_Bios_Prg_Ram_Word);
-    fill_writes(set, 2, 2, Sega_Cd_Write_Word_Ram, Sega_Cd_Write_Word_Ram_Word);
-    fill_writes(set, 6, 6, Sega_Cd_Write_Ram_Cart_Data, Sega_Cd_Write_Ram_Cart_Data_Word);
-    fill_writes(set, 7, 7, Sega_Cd_Write_Ram_Cart_Control, Sega_Cd_Write_Ram_Cart_Control_Word);
-    fill_writes(set, 10, 10, Sega_Cd_Write_Io, Sega_Cd_Write_Io_Word);
-    return set;
-}
-
-constexpr Main68kHandlerSet sega_32x_set()
-{
-    Main68kHandlerSet set = common_set();
-    constexpr int low_rom_slots[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    place_rom_banks(set, low_rom_slots, std::make_index_sequence<8>{});
-    fill_reads(set, 4, 4, Genesis_Read_Sram, Genesis_Read_Sram_Word);
-    constexpr int banked_rom_slots[3] = {17, 18, 19};
-    place_rom_banks(set, banked_rom_slots, std::make_index_sequence<3>{});
-    fill_reads(set, 8, 9, Sega32x_Read_Vector_Rom, Sega32x_Read_Vector_Rom_Word);
-    fill_reads(set, 15, 16, Sega32x_Read_Frame_Buffer, Sega32x_Read_Frame_Buffer_Word);
-    fill_reads(set, 20, 20, Sega32x_Read_Io, Sega32x_Read_Io_Word);
-    fill_writes(set, 2, 2, Genesis_Write_Sram, Genesis_Write_Sram_Word);
-    fill_writes(set, 7, 8, Sega32x_Write_Frame_Buffer, Sega32x_Write_Frame_Buffer_Word);
-    fill_writes(set, 10, 10, Sega32x_Write_Io, Sega32x_Write_Io_Word);
-    return set;
-}
-
-// Before the first selection every read gives 0 and every write is ignored.
-constexpr Main68kHandlerSet unselected_set()
-{
-    Main68kHandlerSet set{};
-    fill_reads(set, 0, 31, Genesis_Read_Unmapped, Genesis_Read_Unmapped_Word);
-    fill_writes(set, 0, 15, Genesis_Write_Ignore, Genesis_Write_Ignore);
+    Place_Rom_Banks(set, rom_slots, std::make_index_sequence<12>{});
+    Fill_Read_Slots(set, 4, 4, Genesis_Read_Sram, Genesis_Read_Sram_Word);
+    Fill_Read_Slots(set, 20, 20, Genesis_Read_Io, Genesis_Read_Io_Word);
+    Fill_Write_Slots(set, 0, 9, Genesis_Write_Sram, Genesis_Write_Sram_Word);
+    Fill_Write_Slots(set, 10, 10, Genesis_Write_Io, Genesis_Write_Io_Word);
     return set;
 }
 
 }  // namespace
 
 constinit const Main68kHandlerSet Handler_Set_Genesis = genesis_set();
-constinit const Main68kHandlerSet Handler_Set_Sega_Cd = sega_cd_set();
-constinit const Main68kHandlerSet Handler_Set_32X = sega_32x_set();
-constinit Main68kHandlerSet Active_Handler_Set = unselected_set();
 
-uint8_t Main_Bus_Read_Byte(uint32_t address)
+namespace {
+
+// The VDP ports and the I/O area, and room for one form of each add-on.
+constexpr int PEEK_FORM_ROOM = 4;
+Main68kPeekForm Peek_Forms[PEEK_FORM_ROOM] = {
+    {Genesis_Read_Vdp, Genesis_Peek_Vdp, Genesis_Read_Vdp_Word, Genesis_Peek_Vdp_Word},
+    {Genesis_Read_Io, Genesis_Peek_Io, Genesis_Read_Io_Word, Genesis_Peek_Io_Word},
+};
+int Peek_Form_Count = 2;
+
+}  // namespace
+
+void Add_Main68k_Peek_Form(const Main68kPeekForm& form)
 {
-    return Active_Handler_Set.Read_Byte[(address & 0xF80000) >> 19](address & 0xFFFFFF);
+    for (int i = 0; i < Peek_Form_Count; ++i)
+        if (Peek_Forms[i].Read_Byte == form.Read_Byte && Peek_Forms[i].Read_Word == form.Read_Word) return;
+    if (Peek_Form_Count < PEEK_FORM_ROOM) Peek_Forms[Peek_Form_Count++] = form;
 }
-uint16_t Main_Bus_Read_Word(uint32_t address)
-{
-    return Active_Handler_Set.Read_Word[(address & 0xF80000) >> 19](address & 0xFFFFFF);
-}
-// Every handler with a side effect on reading has a peek form; the others are plain reads.
+
 uint8_t Main_Bus_Peek_Byte(uint32_t address)
 {
     address &= 0xFFFFFF;
     const MainReadByteHandler handler = Active_Handler_Set.Read_Byte[address >> 19];
-    if (handler == Genesis_Read_Vdp) return Genesis_Peek_Vdp(address);
-    if (handler == Genesis_Read_Io) return Genesis_Peek_Io(address);
-    if (handler == Sega_Cd_Read_Io) return Sega_Cd_Peek_Io(address);
-    if (handler == Sega32x_Read_Io) return Sega32x_Peek_Io(address);
+    for (int i = 0; i < Peek_Form_Count; ++i)
+        if (handler == Peek_Forms[i].Read_Byte) return Peek_Forms[i].Peek_Byte(address);
     return handler(address);
 }
 uint16_t Main_Bus_Peek_Word(uint32_t address)
 {
     address &= 0xFFFFFF;
     const MainReadWordHandler handler = Active_Handler_Set.Read_Word[address >> 19];
-    if (handler == Genesis_Read_Vdp_Word) return Genesis_Peek_Vdp_Word(address);
-    if (handler == Genesis_Read_Io_Word) return Genesis_Peek_Io_Word(address);
-    if (handler == Sega_Cd_Read_Io_Word) return Sega_Cd_Peek_Io_Word(address);
-    if (handler == Sega32x_Read_Io_Word) return Sega32x_Peek_Io_Word(address);
+    for (int i = 0; i < Peek_Form_Count; ++i)
+        if (handler == Peek_Forms[i].Read_Word) return Peek_Forms[i].Peek_Word(address);
     return handler(address);
-}
-void Main_Bus_Write_Byte(uint32_t address, uint32_t data)
-{
-    Active_Handler_Set.Write_Byte[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFF);
-}
-void Main_Bus_Write_Word(uint32_t address, uint32_t data)
-{
-    Active_Handler_Set.Write_Word[(address & 0xF00000) >> 20](address & 0xFFFFFF, data & 0xFFFF);
 }
 
 void Select_Main68k_Map(int console)
 {
-    if (console == CONSOLE_32X) {
-        Active_Handler_Set = Handler_Set_32X;
-        // The frame-buffer copies kept in these slots of the 32X set stay unreachable until
-        // the 32X maps them.
-        Active_Handler_Set.Read_Byte[15] = Handler_Set_32X.Read_Byte[12];
-        Active_Handler_Set.Read_Word[15] = Handler_Set_32X.Read_Word[12];
-        Active_Handler_Set.Write_Byte[9] = Handler_Set_32X.Write_Byte[6];
-        Active_Handler_Set.Write_Word[9] = Handler_Set_32X.Write_Word[6];
-    } else if (console >= CONSOLE_SEGA_CD) {
-        Active_Handler_Set = Handler_Set_Sega_Cd;
-    } else {
-        Active_Handler_Set = Handler_Set_Genesis;
-    }
+    const int map = console == CONSOLE_32X       ? CONSOLE_32X
+                    : console >= CONSOLE_SEGA_CD ? CONSOLE_SEGA_CD
+                                                 : CONSOLE_GENESIS;
+    Main68k_Console_Maps[map].Select();
+    Vdp_Hooks.Read_Dma_Source = Main68k_Console_Maps[map].Read_Dma_Source;
 }
+
+bool Genesis_Read_Dma_Source(uint32_t address, uint16_t* words, uint32_t count)
+{
+    count = count < 0xFFFF ? count : 0xFFFF;
+    if (address < Rom_Size) {
+        // The ROM does not wrap: the start is at most 0x3FFFFE and a transfer at most 0xFFFF
+        // words, so it stays inside Rom_Buffer.
+        uint32_t offset = address & 0x3FFFFE;
+        for (uint32_t i = 0; i < count; ++i, offset += 2) words[i] = Read_Host_Word(Rom_Buffer, offset);
+        return true;
+    }
+    uint32_t offset = address & 0xFFFE;
+    for (uint32_t i = 0; i < count; ++i, offset = (offset + 2) & 0xFFFE) words[i] = Read_Host_Word(Main_Ram, offset);
+    return true;
+}
+static_assert(0x3FFFFE + 2 * 0xFFFF < ROM_BUFFER_SIZE, "a ROM transfer must stay inside Rom_Buffer");

@@ -1,52 +1,85 @@
-// The main 68000's bus: the entry points that dispatch through the active handler set,
-// the handler sets of the three consoles, the work RAM that the 68000 also reaches directly,
-// and the main 68000's set-up and reset per console.
+// The main 68000's map on the console: the Genesis handler set and its handlers, the maps the
+// add-ons bring, and the main 68000's set-up and reset per console. The bus itself (the
+// handler-set type, the active set, its entry points and the work RAM) is the 68000's own
+// (m68k/m68k.h); the console fills it.
+//
+// Init_Main68k once at application start; the add-ons put their maps into
+// Main68k_Console_Maps when they connect; every console start and reset calls
+// Reset_Main68k_Console with its console, which resets the 68000 and selects the map (its
+// handler set and the VDP's DMA source); bank switching then rewrites single slots of
+// Active_Handler_Set. The handlers run inside the 68000's bus callbacks.
 #pragma once
 
+#include "core/cartridge.h"
+#include "m68k/m68k.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
-// 64 KB of work RAM in host word order: the byte at 68000 offset x is element x ^ 1.
-extern uint8_t Main_Ram[0x10000];
-
-// Addresses are taken to their low 24 bits; data to 8 or 16 bits.
-uint8_t Main_Bus_Read_Byte(uint32_t address);
-uint16_t Main_Bus_Read_Word(uint32_t address);
-void Main_Bus_Write_Byte(uint32_t address, uint32_t data);
-// What a read would return, without its side effects (the debugger's reads).
+// What a read would return, without its side effects (the debugger's reads): a handler whose
+// read has an effect is read through its peek form. The console's own (the VDP ports, the I/O
+// area) are known from the start; an add-on adds its own when it connects.
 uint8_t Main_Bus_Peek_Byte(uint32_t address);
 uint16_t Main_Bus_Peek_Word(uint32_t address);
-void Main_Bus_Write_Word(uint32_t address, uint32_t data);
-
-// A handler decodes the whole 24-bit address it is given, whatever slot it sits in.
-using MainReadByteHandler = uint8_t (*)(uint32_t address);
-using MainReadWordHandler = uint16_t (*)(uint32_t address);
-using MainWriteHandler = void (*)(uint32_t address, uint32_t data);
-
-// Read slots of 512 KB (address bits 19-23), write slots of 1 MB (bits 20-23).
-struct Main68kHandlerSet {
-    MainReadByteHandler Read_Byte[32];
-    MainReadWordHandler Read_Word[32];
-    MainWriteHandler Write_Byte[16];
-    MainWriteHandler Write_Word[16];
+struct Main68kPeekForm {
+    MainReadByteHandler Read_Byte;
+    MainReadByteHandler Peek_Byte;
+    MainReadWordHandler Read_Word;
+    MainReadWordHandler Peek_Word;
 };
-extern const Main68kHandlerSet Handler_Set_Genesis;
-extern const Main68kHandlerSet Handler_Set_Sega_Cd;
-extern const Main68kHandlerSet Handler_Set_32X;
-// The set the entry points consult; bank switching rewrites single slots of it.
-extern Main68kHandlerSet Active_Handler_Set;
+void Add_Main68k_Peek_Form(const Main68kPeekForm& form);
 
+extern const Main68kHandlerSet Handler_Set_Genesis;
+
+struct M68kFetchRegion;
 enum : int { CONSOLE_GENESIS = 0, CONSOLE_32X = 1, CONSOLE_SEGA_CD = 2 };
-// Copies the console's set into Active_Handler_Set (2 or more: Sega CD).
+// What a console brings to the main 68000's map. Select copies its handler set into
+// Active_Handler_Set; Reset_Fetch_Windows resets the console's own windows, places their
+// fetch regions from the entry it is given (entry 2 of Main68k_Fetch_Region_List) on and
+// returns how many it placed (at most 2). The Genesis map is the core's own; the add-ons install theirs
+// when they connect (Connect_Sega_Cd, Connect_32X), and until then their console runs the
+// Genesis map.
+struct Main68kConsoleMap {
+    void (*Select)();
+    int (*Reset_Fetch_Windows)(M68kFetchRegion* list);
+    // What a VDP DMA from 68000 memory reads on this console (Vdp_Hooks.Read_Dma_Source).
+    bool (*Read_Dma_Source)(uint32_t address, uint16_t* words, uint32_t count);
+};
+// The Genesis's DMA source: the cartridge below Rom_Size, work RAM everywhere else. At most
+// 0xFFFF words, as a transfer's length register holds.
+bool Genesis_Read_Dma_Source(uint32_t address, uint16_t* words, uint32_t count);
+// By CONSOLE_GENESIS, CONSOLE_32X, CONSOLE_SEGA_CD.
+extern Main68kConsoleMap Main68k_Console_Maps[3];
+// Selects the console's map: 1 the 32X, 2 or more the Sega CD, anything else the Genesis.
 void Select_Main68k_Map(int console);
-// Application start: the main 68000's context, region lists and jump table.
+// Application start: the main 68000's context, region lists and jump table, and its
+// connection to the VDP (interrupt line, acknowledge, line position, DMA cycles).
 int Init_Main68k();
 // Clears work RAM, rewrites the fetch regions, resets the 68000 and selects the map.
 void Reset_Main68k_Console(int console);
+// An empty routine: the main 68000's reset callback, so that RESET resets nothing else.
+void Do_Nothing();
+
+// The 68000 word at an even offset of a memory kept in host word order.
+inline uint16_t Read_Host_Word(const uint8_t* memory, uint32_t offset)
+{
+    return static_cast<uint16_t>(memory[offset] | memory[offset + 1] << 8);
+}
 
 // ---- The Genesis set's handlers (the Sega CD and 32X sets share several) ----
 // ROM bank n (0-11) shows ROM offset n * 0x80000 + (address & 0x7FFFF) in whatever slot holds it.
-template <int Bank> uint8_t Genesis_Read_Rom_Bank(uint32_t address);
-template <int Bank> uint16_t Genesis_Read_Rom_Bank_Word(uint32_t address);
+template <int Bank> uint8_t Genesis_Read_Rom_Bank(uint32_t address)
+{
+    static_assert(Bank >= 0 && Bank < 12);
+    return Rom_Buffer[(Bank * 0x80000 + (address & 0x7FFFF)) ^ 1];
+}
+// A word at an odd address is the word that holds that byte, so it never reads past the image.
+template <int Bank> uint16_t Genesis_Read_Rom_Bank_Word(uint32_t address)
+{
+    static_assert(Bank >= 0 && Bank < 12);
+    return Read_Host_Word(Rom_Buffer, (Bank * 0x80000 + (address & 0x7FFFF)) & ~1u);
+}
 uint8_t Genesis_Read_Sram(uint32_t address);
 uint16_t Genesis_Read_Sram_Word(uint32_t address);
 void Genesis_Write_Sram(uint32_t address, uint32_t data);
@@ -73,6 +106,44 @@ uint8_t Genesis_Peek_Io(uint32_t address);
 uint16_t Genesis_Peek_Io_Word(uint32_t address);
 void Genesis_Write_Io_Word(uint32_t address, uint32_t data);
 
+// ---- Building a console's handler set ----
+constexpr void Fill_Read_Slots(Main68kHandlerSet& set, int first, int last, MainReadByteHandler byte,
+                               MainReadWordHandler word)
+{
+    for (int slot = first; slot <= last; ++slot) {
+        set.Read_Byte[slot] = byte;
+        set.Read_Word[slot] = word;
+    }
+}
+constexpr void Fill_Write_Slots(Main68kHandlerSet& set, int first, int last, MainWriteHandler byte,
+                                MainWriteHandler word)
+{
+    for (int slot = first; slot <= last; ++slot) {
+        set.Write_Byte[slot] = byte;
+        set.Write_Word[slot] = word;
+    }
+}
+// ROM bank i into read slot slots[i], for the banks 0 .. count - 1.
+template <size_t... Banks> constexpr void Place_Rom_Banks(Main68kHandlerSet& set, const int (&slots)[sizeof...(Banks)],
+                                                          std::index_sequence<Banks...>)
+{
+    ((set.Read_Byte[slots[Banks]] = Genesis_Read_Rom_Bank<Banks>,
+      set.Read_Word[slots[Banks]] = Genesis_Read_Rom_Bank_Word<Banks>),
+     ...);
+}
+// Every slot reads 0 and ignores writes, with the VDP and work RAM where every console has them.
+constexpr Main68kHandlerSet Common_Handler_Set()
+{
+    Main68kHandlerSet set{};
+    Fill_Read_Slots(set, 0, 31, Genesis_Read_Unmapped, Genesis_Read_Unmapped_Word);
+    Fill_Write_Slots(set, 0, 15, Genesis_Write_Ignore, Genesis_Write_Ignore);
+    Fill_Read_Slots(set, 24, 24, Genesis_Read_Vdp, Genesis_Read_Vdp_Word);
+    Fill_Read_Slots(set, 28, 31, Genesis_Read_Ram, Genesis_Read_Ram_Word);
+    Fill_Write_Slots(set, 12, 12, Genesis_Write_Vdp, Genesis_Write_Vdp_Word);
+    Fill_Write_Slots(set, 14, 15, Genesis_Write_Ram, Genesis_Write_Ram_Word);
+    return set;
+}
+
 // ---- I/O area state ----
 // Bit 0 the Z80 is enabled (a setting), bit 1 it owns its bus, bit 2 it is held in reset;
 // it runs only when the value is exactly Z80_STATE_RUNNING.
@@ -90,7 +161,6 @@ extern uint8_t Bus_Read_Toggle;
 uint8_t Version_Register();
 
 // ---- The main 68000's region lists ----
-struct M68kFetchRegion;
 struct M68kDataRegion;
 inline constexpr int MAIN68K_FETCH_REGION_ROOM = 7;
 // Rewritten at every reset per console; the Sega CD and 32X window code rewrite single entries.

@@ -1,4 +1,9 @@
 // The two controller ports: 3- and 6-button pads and the teamplayer adapter with its two modes.
+//
+// The host writes the button fields before each frame; the main 68000 reads and writes the
+// ports through the I/O area (Read_Pad_Port_*, Write_Pad_Port_*); every frame function calls
+// Age_Pad_Counters once per line; whoever changes a port's teamplayer bit or a pad's type calls
+// Build_Teamplayer_Tables afterwards.
 #pragma once
 
 #include <cstdint>

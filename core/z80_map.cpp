@@ -10,7 +10,6 @@
 #include <array>
 #include <cstring>
 
-uint8_t Z80_Ram[0x2000];
 uint32_t Z80_Bank_Base = 0xFF8000;
 
 namespace {

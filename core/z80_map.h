@@ -1,5 +1,10 @@
 // The Z80's address space on the Genesis: its RAM, the YM2612, the bank register, the VDP
 // and PSG ports and the window into the main 68000's space.
+//
+// Init_Z80_System once at application start fills the Z80's page tables with these handlers;
+// every console start and reset calls Reset_Z80_System. The frames run the Z80 through its own
+// calls (z80/z80.h); the main 68000's Z80 area and the debugger reach the same map through the
+// slot tables and Z80_Bus_*, which act as the Z80's own accesses would.
 #pragma once
 
 #include "z80/z80.h"

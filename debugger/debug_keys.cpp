@@ -1,6 +1,7 @@
 // The debugger's keys, by set-1 scan code so that the physical key counts on every layout.
-#include "app/app.h"
+#include "core/console_hooks.h"
 #include "core/core.h"
+#include "core/settings.h"
 #include "debugger/debugger.h"
 #include "debugger/views.h"
 #include "m68k/m68k.h"
@@ -99,7 +100,7 @@ void next_view_set()
         mode = 1;
     }
     Debug_Mode = mode;
-    Build_Menus();
+    Console_Hooks.Build_Menus();
 }
 
 void load_grey_ramp()

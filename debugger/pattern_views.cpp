@@ -4,7 +4,8 @@
 
 #include "debugger/debugger.h"
 #include "debugger/views.h"
-#include "vdp/addon_memories.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "vdp/vdp.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include "debugger/views.h"
 #include "m68k/m68k.h"
 #include "sega32x/sega32x.h"
-#include "vdp/addon_memories.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "z80/z80.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "fuzz/harness.h"
 
-#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "media/media.h"
 #include "platform/platform.h"
@@ -41,8 +41,10 @@ void Fuzz_Init()
     Intro_Style = 0;
     Auto_Fix_Checksum = 0;
     Platform_Set_Message_Box_Recording(true);
+    Install_Media_Hooks();
     if (!Init_Main68k() || !Init_Z80_System()) std::abort();
     Build_Lookup_Tables();
+    Connect_Sound();
     Rebuild_Color_Tables();
     std::ifstream in(FUZZ_CARTRIDGE, std::ios::binary);
     Harness_Cartridge.assign(std::istreambuf_iterator<char>(in), {});

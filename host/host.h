@@ -97,6 +97,15 @@ extern int Idle_Sleep_Ms;  // 0 or 1: the sleep while waiting
 // The longest wait for the sound output's play cursor before the pass falls back to the tick
 // count, so a stalled sound device never freezes the program.
 inline constexpr uint32_t SOUND_WAIT_LIMIT_MS = 100;
+// What the passes call around each frame besides the frame functions: the sound output's play
+// cursor and segment, the controllers' poll and the presentation (tests count them).
+struct PacingHooks {
+    int (*Get_Play_Segment)();
+    int (*Write_Sound_Segment)(int16_t* destination);
+    void (*Poll_Controllers)();
+    int (*Present_Frame)();
+};
+extern PacingHooks Pacing_Hooks;
 // One pass of the main loop while a game runs.
 int Pace_Emulation();
 // Poll, emulate and show a single frame.
@@ -201,3 +210,8 @@ struct KeyPromptDialog {
     void (*Redraw)(KeyPromptDialog*);  // draws the dialog while a key is awaited
 };
 int Redefine_Keys(KeyPromptDialog* dialog, int player, int six_buttons);
+
+// ---- The console's calls into the host ----
+// At program start: the console's messages, border clears and pacing restarts reach the host
+// through these (Console_Hooks).
+void Install_Host_Hooks();

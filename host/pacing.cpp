@@ -13,6 +13,7 @@ PaceTimerState Pace_Timer;
 int Frames_To_Run;
 int Frame_Skip = -1;
 int Idle_Sleep_Ms = 0;
+PacingHooks Pacing_Hooks = {Get_Play_Segment, Write_Sound_Segment, Poll_Controllers, Present_Frame};
 
 namespace {
 
@@ -23,7 +24,7 @@ bool Sound_Stalled = false;
 int Stalled_Play_Segment = 0;
 
 int segment_mask() { return std::max(Sound_Segments, 1) - 1; }
-int play_segment() { return Get_Play_Segment() & segment_mask(); }
+int play_segment() { return Pacing_Hooks.Get_Play_Segment() & segment_mask(); }
 
 void run_timer_frames(bool feed_sound)
 {
@@ -34,14 +35,14 @@ void run_timer_frames(bool feed_sound)
     }
     for (;;) {
         // A stalled output still takes each frame's sound, so the mix buffers never pile up.
-        if (feed_sound) Write_Sound_Segment(nullptr);
-        Poll_Controllers();
+        if (feed_sound) Pacing_Hooks.Write_Sound_Segment(nullptr);
+        Pacing_Hooks.Poll_Controllers();
         if (Frames_To_Run <= 1) break;
         Frame_Fn_Skip();
         --Frames_To_Run;
     }
     Frame_Fn_Render();
-    Present_Frame();
+    Pacing_Hooks.Present_Frame();
 }
 
 void pace_fixed_skip()
@@ -50,16 +51,16 @@ void pace_fixed_skip()
         const int mask = segment_mask();
         Write_Segment = (Write_Segment + 1) & mask;
         if (Write_Segment == play_segment()) Write_Segment = (Write_Segment + mask) & mask;
-        Write_Sound_Segment(nullptr);
+        Pacing_Hooks.Write_Sound_Segment(nullptr);
     }
-    Poll_Controllers();
+    Pacing_Hooks.Poll_Controllers();
     if (Frames_To_Run < Frame_Skip) {
         ++Frames_To_Run;
         Frame_Fn_Skip();
     } else {
         Frames_To_Run = 0;
         Frame_Fn_Render();
-        Present_Frame();
+        Pacing_Hooks.Present_Frame();
     }
 }
 
@@ -94,14 +95,14 @@ void pace_with_sound()
     if (Play_Segment == Write_Segment) return;
     const int mask = segment_mask();
     do {
-        Write_Sound_Segment(nullptr);
+        Pacing_Hooks.Write_Sound_Segment(nullptr);
         Write_Segment = (Write_Segment + 1) & mask;
-        Poll_Controllers();
+        Pacing_Hooks.Poll_Controllers();
         if (Write_Segment != Play_Segment) {
             Frame_Fn_Skip();
         } else {
             Frame_Fn_Render();
-            Present_Frame();
+            Pacing_Hooks.Present_Frame();
         }
     } while (Write_Segment != Play_Segment);
 }
@@ -139,8 +140,8 @@ int Pace_Emulation()
 
 int Run_One_Frame()
 {
-    Poll_Controllers();
+    Pacing_Hooks.Poll_Controllers();
     Frame_Fn_Render();
-    Present_Frame();
+    Pacing_Hooks.Present_Frame();
     return 1;
 }

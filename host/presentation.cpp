@@ -2,7 +2,7 @@
 // a window or full screen, with borders or stretched, through the render mode's routine.
 #include "host/host.h"
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "vdp/vdp.h"
 

@@ -2,8 +2,8 @@
 // render mode and size, written as a 24-bit BMP named after the game and a running number.
 #include "host/host.h"
 
-#include "app/app.h"
-#include "media/media.h"
+#include "core/cartridge.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "vdp/vdp.h"
 

@@ -68,7 +68,7 @@ template <class Cpu> bool enter_interrupt()
     const uint32_t new_pc = enter_exception<Cpu>(vector);
     c.Sr = static_cast<uint16_t>((c.Sr & 0xF8FFu) | (level << 8));
     charge<Cpu>(44);
-    if constexpr (Cpu::is_main) c.Interrupts[0] = Vdp_Acknowledge_Interrupt();
+    if constexpr (Cpu::is_main) c.Interrupts[0] = Main68k_Interrupt_Acknowledge();
     if (!find_fetch_region<Cpu>(new_pc)) {
         c.Exec_State |= M68K_EXEC_STATE_INTERRUPT_FAULT;
         return false;
@@ -321,7 +321,7 @@ template <class Cpu> void take_pending_interrupt()
     }
     const uint32_t new_pc = enter_exception<Cpu>(vector);
     c.Sr = static_cast<uint16_t>((c.Sr & 0xF8FFu) | (level << 8));
-    if constexpr (Cpu::is_main) c.Interrupts[0] = Vdp_Acknowledge_Interrupt();
+    if constexpr (Cpu::is_main) c.Interrupts[0] = Main68k_Interrupt_Acknowledge();
     c.Pc = new_pc;
     c.Cycle_Count += 44;
     c.Exec_State = 0;
@@ -410,6 +410,7 @@ void Main68k_Consume_Cycles(uint32_t cycles)
 uint32_t Main68k_Read_Pc() { return m68k::read_pc<Main68k>(); }
 uint32_t Main68k_Fetch_Word(uint32_t address) { return m68k::fetch_word_at<Main68k>(address); }
 int Main68k_Raise_Interrupt(int level, int vector) { return m68k::raise_interrupt<Main68k>(level, vector); }
+void Main68k_Clear_Interrupt() { Main68k_Context.Interrupts[0] &= 0xF0; }
 void Main68k_Take_Pending_Interrupt() { m68k::take_pending_interrupt<Main68k>(); }
 
 int Sub68k_Build_Jump_Table()

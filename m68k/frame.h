@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/main_bus.h"
 #include "m68k/m68k.h"
-#include "vdp/vdp.h"
 
 namespace m68k {
 
@@ -37,10 +35,10 @@ struct Sub68k {
     static constexpr bool tas_writes_back = true;
     static constexpr M68kContext* context = &Sub68k_Context;
     static constexpr M68kOpcodeHandler* jump_table = Sub68k_Jump_Table;
-    static uint8_t bus_read_byte(uint32_t a) { return Sub_Bus_Read_Byte(a); }
-    static uint16_t bus_read_word(uint32_t a) { return Sub_Bus_Read_Word(a); }
-    static void bus_write_byte(uint32_t a, uint32_t d) { Sub_Bus_Write_Byte(a, d); }
-    static void bus_write_word(uint32_t a, uint32_t d) { Sub_Bus_Write_Word(a, d); }
+    static uint8_t bus_read_byte(uint32_t a) { return Sub68k_Bus.Read_Byte(a); }
+    static uint16_t bus_read_word(uint32_t a) { return Sub68k_Bus.Read_Word(a); }
+    static void bus_write_byte(uint32_t a, uint32_t d) { Sub68k_Bus.Write_Byte(a, d); }
+    static void bus_write_word(uint32_t a, uint32_t d) { Sub68k_Bus.Write_Word(a, d); }
 };
 
 template <class Cpu> inline M68kContext& cx() { return *Cpu::context; }

@@ -19,10 +19,10 @@
 // are taken at the end of the current instruction. A save state reads and writes the main context through M68k_Staging_Context
 // (Main68k_Get_Context / Main68k_Set_Context).
 //
-// What it calls back: the main instance's bus accesses outside work RAM go to Main_Bus_Read_Byte
-// / _Word and Main_Bus_Write_Byte / _Word (core/main_bus.h), and taking an interrupt asks
-// Vdp_Acknowledge_Interrupt for the next pending level; the sub instance's every access goes to
-// Sub_Bus_* (below); RESET calls Reset_Callback. From inside those callbacks a handler may read
+// What it calls back, all of it installed by the host (below): the main instance's bus accesses
+// outside work RAM go through Active_Handler_Set (Main_Bus_Read_Byte / _Word, Main_Bus_Write_Byte
+// / _Word), and taking an interrupt asks Main68k_Interrupt_Acknowledge (the VDP's) for the next
+// pending level; the sub instance's every access goes to Sub68k_Bus; RESET calls Reset_Callback. From inside those callbacks a handler may read
 // the running count (*_Read_Cycle_Count), charge cycles (Main68k_Consume_Cycles), raise an
 // interrupt or cut the slice (*_Cut_Slice); *_Execute called again from there does nothing.
 #pragma once
@@ -148,7 +148,12 @@ void Main68k_Consume_Cycles(uint32_t cycles);  // main instance only
 uint32_t Main68k_Read_Pc();
 uint32_t Main68k_Fetch_Word(uint32_t address);       // 0xFFFFFFFF when no region holds it
 int Main68k_Raise_Interrupt(int level, int vector);  // the vector is ignored; always 0
+// The pending level back to none; the stopped flag and the other high bits stay.
+void Main68k_Clear_Interrupt();
 void Main68k_Take_Pending_Interrupt();
+// Answers the main instance's interrupt acknowledge with the level still pending after it
+// (the console installs the VDP's). Until then nothing stays pending.
+extern uint8_t (*Main68k_Interrupt_Acknowledge)();
 
 // Host-facing routines of the sub instance (no Consume_Cycles).
 int Sub68k_Build_Jump_Table();
@@ -194,9 +199,47 @@ void Sub68k_Write_Byte(uint32_t address, uint32_t value);
 void Sub68k_Write_Word(uint32_t address, uint32_t value);
 void Sub68k_Write_Long(uint32_t address, uint32_t value);
 
-// The sub CPU's bus, defined by the CD add-on: the sub instance's every data access, its
-// vectors and exception frames included, goes through these with the 24-bit address.
-uint8_t Sub_Bus_Read_Byte(uint32_t address);
-uint16_t Sub_Bus_Read_Word(uint32_t address);
-void Sub_Bus_Write_Byte(uint32_t address, uint32_t data);
-void Sub_Bus_Write_Word(uint32_t address, uint32_t data);
+// ---- The main instance's bus, installed by the host ----
+// 64 KB of work RAM in host word order: the byte at 68000 offset x is element x ^ 1. The main
+// instance reaches 0xE00000-0xFFFFFF straight in it; the host maps it wherever else it shows.
+extern uint8_t Main_Ram[0x10000];
+
+// Every other address goes through a handler set: read slots of 512 KB (address bits 19-23),
+// write slots of 1 MB (bits 20-23). A handler decodes the whole 24-bit address it is given,
+// whatever slot it sits in.
+using MainReadByteHandler = uint8_t (*)(uint32_t address);
+using MainReadWordHandler = uint16_t (*)(uint32_t address);
+using MainWriteHandler = void (*)(uint32_t address, uint32_t data);
+struct Main68kHandlerSet {
+    MainReadByteHandler Read_Byte[32];
+    MainReadWordHandler Read_Word[32];
+    MainWriteHandler Write_Byte[16];
+    MainWriteHandler Write_Word[16];
+};
+// The set the entry points consult: the host copies its console's set in and bank switching
+// rewrites single slots. Before that every read gives 0 and every write is ignored.
+extern Main68kHandlerSet Active_Handler_Set;
+
+// The bus entry points, for the instance and for everything else that reaches its map (the
+// Z80's window, the debugger, the patch codes). Addresses are taken to their low 24 bits; data
+// to 8 or 16 bits. Kept out of line: one call site per kind beats an indirect call at every
+// access of every opcode handler in the console's frames.
+uint8_t Main_Bus_Read_Byte(uint32_t address);
+uint16_t Main_Bus_Read_Word(uint32_t address);
+void Main_Bus_Write_Byte(uint32_t address, uint32_t data);
+void Main_Bus_Write_Word(uint32_t address, uint32_t data);
+
+// A flat bus: every slot of Active_Handler_Set to the one handler of each kind (tools, tests).
+void Main68k_Use_Flat_Bus(MainReadByteHandler read_byte, MainReadWordHandler read_word, MainWriteHandler write_byte,
+                          MainWriteHandler write_word);
+
+// The sub CPU's bus, installed by the CD add-on (its Sub_Bus_* entry points): the sub
+// instance's every data access, its vectors and exception frames included, goes through these
+// with the 24-bit address. Until then every read gives 0 and every write is ignored.
+struct Sub68kBus {
+    uint8_t (*Read_Byte)(uint32_t address);
+    uint16_t (*Read_Word)(uint32_t address);
+    void (*Write_Byte)(uint32_t address, uint32_t data);
+    void (*Write_Word)(uint32_t address, uint32_t data);
+};
+extern Sub68kBus Sub68k_Bus;

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-uint8_t Sram[0x10000];
 uint8_t Backup_Ram[0x2000];
 uint8_t Ram_Cart[0x10000];
 int Ram_Cart_Size = -1;

@@ -1,51 +1,16 @@
-// Cartridge images and everything kept per game: loading and type detection, the header
-// record, checksum and CRC, the game's name and the recent list, IPS patches, patch codes,
-// GST save states, cartridge SRAM and Sega CD backup RAM files.
+// Cartridge images and everything kept per game: loading and type detection, filling the
+// header record, the CRC, the game's name and the recent list, IPS patches, patch codes, GST
+// save states, cartridge SRAM and Sega CD backup RAM files. The image, its header record and
+// the SRAM themselves are the console's (core/cartridge.h); media fills them.
 #pragma once
+
+#include "core/cartridge.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// ---- The image ----
-constexpr uint32_t ROM_BUFFER_SIZE = 0x600000;
-// In file byte order from the load until the console start swaps it with Swap_Rom_Bytes;
-// in host word order afterwards (the byte at ROM offset x is element x ^ 1).
-extern uint8_t Rom_Buffer[ROM_BUFFER_SIZE];
-// Bytes of the loaded image; never above ROM_BUFFER_SIZE.
-extern uint32_t Rom_Size;
-
-// One record per loaded game, filled from the cartridge header at 0x100-0x1F2 (file
-// order). Texts are the image's bytes copied as they stand, each ending with a NUL.
-struct RomHeader {
-    char Console_Name[17];
-    char Release_Info[17];
-    char Domestic_Name[49];
-    char Overseas_Name[49];
-    char Product_Type[3];
-    char Serial_Version[13];
-    int32_t Checksum;
-    char Io_Support[17];
-    uint32_t Rom_Start;
-    uint32_t Rom_End;
-    uint32_t Rom_Length;
-    // Bytes 8 and 9 are the "RA" marker, byte 10 the SRAM kind (bit 6: battery RAM).
-    char Ram_Info[13];
-    uint32_t Sram_Start;
-    uint32_t Sram_End;
-    char Modem_Info[13];
-    char Notes[41];
-    char Countries[4];
-};
-// The loaded game's record, null when no game is loaded.
-extern RomHeader* Current_Rom;
-
-// Swaps the two bytes of every 16-bit word. An odd count also swaps its last byte with the
-// byte after it, so that an odd-sized image keeps its last byte visible to the 68000: the
-// buffer must hold byte_count rounded up to even (Rom_Buffer always does).
-void Swap_Rom_Bytes(uint8_t* buffer, size_t byte_count);
 
 // ---- Detection and loading ----
 enum : int {
@@ -74,17 +39,13 @@ void Deinterleave_Smd();
 void Unload_Rom(RomHeader* header);
 extern int Open_Rom_Filter_Index;
 
-// ---- Header, checksum, CRC ----
+// ---- Header, CRC ----
 void Fill_Rom_Header(RomHeader* header);
-uint16_t Calc_Rom_Checksum();
-void Fix_Rom_Checksum();
 uint32_t Calc_Rom_Crc32();
 
 // ---- Names, directories and the recent list ----
 constexpr size_t MEDIA_PATH_SIZE = 1024;
-constexpr size_t ROM_NAME_SIZE = 512;
 constexpr int RECENT_ROM_COUNT = 9;
-extern char Rom_Name[ROM_NAME_SIZE];
 extern char Rom_Path[MEDIA_PATH_SIZE];
 extern char Recent_Roms[RECENT_ROM_COUNT][MEDIA_PATH_SIZE];
 // Directory settings of the per-game files; each ends with a separator or is empty.
@@ -162,7 +123,6 @@ int Save_State_Slot();
 int Load_State_Slot();
 
 // ---- SRAM and backup RAM ----
-extern uint8_t Sram[0x10000];
 extern uint8_t Backup_Ram[0x2000];
 extern uint8_t Ram_Cart[0x10000];
 // -1 no cartridge, 0..3 for 8 KB << code; other values are clamped to that range.
@@ -180,3 +140,8 @@ int Read_Bram_File();
 int Write_Bram_File();
 void Clear_Bram();
 void Format_Bram(uint8_t* block_64_bytes);
+
+// ---- The console's calls into media ----
+// At program start: the console starts read the game's SRAM and patch-code files, and every
+// frame applies the patch codes, through these (Console_Hooks).
+void Install_Media_Hooks();

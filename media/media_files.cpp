@@ -1,7 +1,7 @@
 #include "media/media_files.h"
 
-#include "app/app.h"
-#include "host/host.h"
+#include "core/console_hooks.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -35,7 +35,7 @@ void Show_Path_Message(const char* prefix, const std::string& path, int duration
 {
     std::string text = prefix;
     text.append(path, 0, MEDIA_TEXT_LIMIT > text.size() ? MEDIA_TEXT_LIMIT - text.size() : 0);
-    Show_Screen_Message(text.c_str(), duration_ms);
+    Console_Hooks.Show_Screen_Message(text.c_str(), duration_ms);
 }
 
 static int Fold(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }

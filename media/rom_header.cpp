@@ -1,4 +1,4 @@
-// The header record of a loaded game, the cartridge checksum and the image's CRC-32.
+// The header record of a loaded game and the image's CRC-32.
 #include "media/media.h"
 
 #include <zlib.h>
@@ -21,15 +21,6 @@ uint32_t Big_Endian_Long(uint32_t offset)
 
 }  // namespace
 
-void Swap_Rom_Bytes(uint8_t* buffer, size_t byte_count)
-{
-    for (size_t i = 0; i < byte_count; i += 2) {
-        uint8_t low = buffer[i];
-        buffer[i] = buffer[i + 1];
-        buffer[i + 1] = low;
-    }
-}
-
 void Fill_Rom_Header(RomHeader* header)
 {
     Apply_Ips_Patch();
@@ -51,24 +42,6 @@ void Fill_Rom_Header(RomHeader* header)
     Copy_Text(header->Modem_Info, 0x1BC, 12);
     Copy_Text(header->Notes, 0x1C8, 40);
     Copy_Text(header->Countries, 0x1F0, 3);
-}
-
-// Runs on the image in host word order: the cartridge word at i is (byte i + 1 << 8) | byte i.
-uint16_t Calc_Rom_Checksum()
-{
-    if (!Current_Rom) return 0;
-    uint32_t sum = 0;
-    for (uint32_t i = 0x200; i < Rom_Size; i += 2) sum += uint32_t{Rom_Buffer[i + 1]} << 8 | Rom_Buffer[i];
-    return static_cast<uint16_t>(sum);
-}
-
-// The 32X's copy of the image is its subsystem's; it takes the fixed word from Rom_Buffer.
-void Fix_Rom_Checksum()
-{
-    if (!Current_Rom || Rom_Size == 0) return;
-    uint16_t checksum = Calc_Rom_Checksum();
-    Rom_Buffer[0x18E] = static_cast<uint8_t>(checksum);
-    Rom_Buffer[0x18F] = static_cast<uint8_t>(checksum >> 8);
 }
 
 uint32_t Calc_Rom_Crc32()

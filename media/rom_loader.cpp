@@ -6,9 +6,9 @@
 #include "media/media.h"
 #include "media/media_files.h"
 
-#include "app/app.h"
+#include "core/console_hooks.h"
 #include "core/core.h"
-#include "online/online.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
@@ -20,9 +20,6 @@
 #include <cstring>
 #include <vector>
 
-uint8_t Rom_Buffer[ROM_BUFFER_SIZE];
-uint32_t Rom_Size;
-RomHeader* Current_Rom;
 int Open_Rom_Filter_Index = 1;
 
 namespace {
@@ -217,13 +214,13 @@ int Start_Detected(const char* path, int type)
     if (type >= ROM_TYPE_SEGA_CD_2048) {
         Unload_Rom(Current_Rom);
         Console_Sega_Cd_On = Start_Sega_Cd(path);
-        Build_Menus();
+        Console_Hooks.Build_Menus();
         return Console_Sega_Cd_On;
     }
     int interleaved = type & 1;
     StagedImage staged;
     if (!Stage_Rom(path, interleaved, Is_Zip_Path(path), staged)) {
-        Build_Menus();
+        Console_Hooks.Build_Menus();
         return 0;
     }
     Unload_Rom(Current_Rom);
@@ -233,7 +230,7 @@ int Start_Detected(const char* path, int type)
         started = Console_32X_On = Start_32X(Current_Rom);
     else
         started = Console_Genesis_On = Start_Genesis(Current_Rom);
-    Build_Menus();
+    Console_Hooks.Build_Menus();
     return started;
 }
 

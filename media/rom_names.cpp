@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-char Rom_Name[ROM_NAME_SIZE];
 char Rom_Path[MEDIA_PATH_SIZE] = "./";
 char Recent_Roms[RECENT_ROM_COUNT][MEDIA_PATH_SIZE];
 char State_Path[MEDIA_PATH_SIZE];

@@ -5,8 +5,8 @@
 #include "media/media_files.h"
 #include "media/state_table.h"
 
+#include "core/console_hooks.h"
 #include "core/core.h"
-#include "host/host.h"
 #include "platform/platform.h"
 #include "vdp/vdp.h"
 #include "z80/z80.h"
@@ -36,7 +36,7 @@ void Show_Slot_Message(const char* format)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, State_Slot);
-    Show_Screen_Message(text, STATE_MESSAGE_MS);
+    Console_Hooks.Show_Screen_Message(text, STATE_MESSAGE_MS);
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ int Read_State_File(const char* path)
     }
     Z80_Reset_Registers(Z80_Context);
     Import_Genesis_State(State_Buffer);
-    Cleared_Width_Mode = 1;
+    Console_Hooks.Clear_Screen_Borders();
     Vdp_State.Cram_Dirty = 1;
     Vdp_State.Vram_Dirty = 1;
     Show_Slot_Message("STATE %d LOADED");

@@ -1,7 +1,5 @@
-// Online play: Kaillera netplay and the online-service client.
+// Online play: Kaillera netplay and the online-service client. Its run flags
+// (Netplay_Dialog_Open, Netplay_Game_Running) are the console's run state (core/settings.h).
 #pragma once
 
-// 1 while the netplay server dialog runs.
-extern int Netplay_Dialog_Open;
-// 1 while a netplay game runs.
-extern int Netplay_Game_Running;
+#include "core/settings.h"

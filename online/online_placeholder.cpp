@@ -1,5 +1,3 @@
-// Stands in for online play until it is built: no netplay dialog ever opens.
+// Stands in for online play until it is built: no netplay dialog ever opens, so its run flags
+// keep their defaults.
 #include "online/online.h"
-
-int Netplay_Dialog_Open = 0;
-int Netplay_Game_Running = 0;

@@ -13,6 +13,14 @@ AudioRing Audio_Ring;
 
 namespace {
 
+bool no_device(int, int, std::string& why)
+{
+    why = "this program plays no sound device";
+    return false;
+}
+void no_device_close() {}
+void no_device_pause(bool) {}
+
 constexpr uint32_t STALL_MS = 250;
 constexpr size_t HEADLESS_PLAYED_LIMIT = 64u << 20;
 
@@ -61,6 +69,8 @@ void headless_play_frames(uint64_t frames)
 
 }  // namespace
 
+AudioDeviceBackend Audio_Device = {no_device, no_device_close, no_device_pause};
+
 void Audio_Ring_Take(uint8_t* out, uint32_t count)
 {
     std::lock_guard<std::mutex> hold(Audio_Ring.lock);
@@ -102,7 +112,7 @@ bool Platform_Audio_Open(int rate, int channels, uint32_t ring_bytes)
         return true;
     }
     std::string why;
-    if (!Audio_Device_Open(rate, channels, why)) {
+    if (!Audio_Device.Open(rate, channels, why)) {
         last_error = why;
         return false;
     }
@@ -112,7 +122,7 @@ bool Platform_Audio_Open(int rate, int channels, uint32_t ring_bytes)
 
 void Platform_Audio_Close()
 {
-    if (device_open) Audio_Device_Close();
+    if (device_open) Audio_Device.Close();
     device_open = false;
     headless_open = false;
     Audio_Ring.playing.store(false);
@@ -131,7 +141,7 @@ bool Platform_Audio_Start()
         headless_start_tick = Platform_Get_Tick_Ms() - static_cast<uint32_t>(headless_frames_played * 1000 /
                                                                              static_cast<uint64_t>(Audio_Ring.rate));
     } else {
-        Audio_Device_Pause(false);
+        Audio_Device.Pause(false);
     }
     Audio_Ring.playing.store(true);
     Audio_Ring.last_move_tick.store(Platform_Get_Tick_Ms());
@@ -140,7 +150,7 @@ bool Platform_Audio_Start()
 
 void Platform_Audio_Stop()
 {
-    if (device_open) Audio_Device_Pause(true);
+    if (device_open) Audio_Device.Pause(true);
     Audio_Ring.playing.store(false);
 }
 

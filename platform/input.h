@@ -24,7 +24,8 @@ inline constexpr uint32_t JOYSTICK_HAT_CENTRED = 0xFFFFFFFFu;
 inline constexpr int KEYBOARD_CODES = 256;
 
 // ---- The input object ----
-// The event and joystick subsystems; false with the SDL reason on standard error.
+// The event and joystick subsystems; false with the device's reason on standard error.
+// Without the SDL backends it opens with no events and no joysticks.
 bool Platform_Input_Open();
 void Platform_Input_Close();
 bool Platform_Input_Is_Open();
@@ -47,11 +48,6 @@ void Platform_Set_Headless_Focus(bool focused);
 // between two reads still reads down once, so a short tap is never lost. All keys read up
 // while the window has no keyboard focus. False when the input object is closed.
 bool Platform_Read_Keyboard(uint8_t states[KEYBOARD_CODES]);
-// The scan code of an SDL scancode and back (0 when there is none).
-int Platform_Scan_Code_From_Sdl(int sdl_scancode);
-int Platform_Sdl_From_Scan_Code(int scan_code);
-// A key event put through the real event queue, as the window would receive it.
-bool Platform_Push_Key_Event(int scan_code, bool down);
 
 // ---- Joysticks ----
 struct PlatformJoystick;
@@ -68,7 +64,13 @@ bool Platform_Read_Joystick(PlatformJoystick* joystick, JoystickState& state);
 // A joystick was attached or removed since the last call.
 bool Platform_Take_Joystick_Changes();
 
-// ---- Virtual joysticks (tests: devices attached and driven by hand through SDL) ----
+// ---- The SDL device's own (vesk_platform_sdl) ----
+// The scan code of an SDL scancode and back (0 when there is none).
+int Platform_Scan_Code_From_Sdl(int sdl_scancode);
+int Platform_Sdl_From_Scan_Code(int scan_code);
+// Tests: a key event put through SDL's event queue, as the window would receive it.
+bool Platform_Push_Key_Event(int scan_code, bool down);
+// Tests: virtual joysticks, attached and driven by hand through SDL.
 // The new device's index, or -1.
 int Platform_Attach_Virtual_Joystick(int axes, int buttons, int hats);
 // Values as SDL keeps them: axes -32768..32767, hats as SDL_HAT_* bits (1 up, 2 right, 4 down, 8 left).

@@ -1,13 +1,20 @@
 #include "platform/platform.h"
 
-#include <SDL.h>
+#include "platform/window_internal.h"
+
 #include <cstdio>
 
 namespace {
+void keep_title_only(const std::string&) {}
+int no_message_box_shown(std::string_view, std::string_view, unsigned) { return -1; }
+void nothing_to_release() {}
+
 bool Recording = false;
 int Scripted_Answer = MESSAGE_BOX_RESULT_OK;
 std::vector<RecordedMessageBox> Recorded;
 }  // namespace
+
+constinit PlatformBackends Platform_Backends = {keep_title_only, no_message_box_shown, nothing_to_release};
 
 int Platform_Message_Box(std::string_view text, std::string_view caption, unsigned flags)
 {
@@ -15,29 +22,13 @@ int Platform_Message_Box(std::string_view text, std::string_view caption, unsign
         Recorded.push_back({std::string(text), std::string(caption), flags});
         return Scripted_Answer;
     }
-    std::string text_z(text), caption_z(caption);
-    SDL_MessageBoxButtonData buttons[2];
-    int count = 0;
-    unsigned kind = flags & 0x0F;
-    if (kind == MESSAGE_BOX_YES_NO) {
-        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, MESSAGE_BOX_RESULT_YES, "Yes"};
-        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, MESSAGE_BOX_RESULT_NO, "No"};
-    } else {
-        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, MESSAGE_BOX_RESULT_OK, "OK"};
-        if (kind == MESSAGE_BOX_OK_CANCEL)
-            buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, MESSAGE_BOX_RESULT_CANCEL, "Cancel"};
-    }
-    Uint32 sdl_flags = (flags & 0xF0) == MESSAGE_BOX_ICON_ERROR     ? SDL_MESSAGEBOX_ERROR
-                       : (flags & 0xF0) == MESSAGE_BOX_ICON_WARNING ? SDL_MESSAGEBOX_WARNING
-                                                                    : SDL_MESSAGEBOX_INFORMATION;
-    SDL_MessageBoxData box{sdl_flags, nullptr, caption_z.c_str(), text_z.c_str(), count, buttons, nullptr};
-    int answer = 0;
-    if (SDL_ShowMessageBox(&box, &answer) != 0) {
-        // No display (headless): the text still reaches the user on the terminal.
-        std::fprintf(stderr, "%s: %s\n", caption_z.c_str(), text_z.c_str());
-        return buttons[0].buttonid;
-    }
-    return answer;
+    const int answer = Platform_Backends.Show_Message_Box(text, caption, flags);
+    if (answer >= 0) return answer;
+    // No display (headless): the text still reaches the user on the terminal, and the box
+    // takes its default button.
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                 static_cast<int>(text.size()), text.data());
+    return (flags & 0x0F) == MESSAGE_BOX_YES_NO ? MESSAGE_BOX_RESULT_YES : MESSAGE_BOX_RESULT_OK;
 }
 
 void Platform_Set_Message_Box_Recording(bool recording, int scripted_answer)

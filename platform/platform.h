@@ -69,6 +69,11 @@ void Platform_Set_Message_Box_Recording(bool recording, int scripted_answer = ME
 const std::vector<RecordedMessageBox>& Platform_Recorded_Message_Boxes();
 void Platform_Clear_Recorded_Message_Boxes();
 
+// ---- Backends ----
+// The SDL window, display, input devices, message boxes and sound device, for the program;
+// tools and tests stay headless (the vesk_platform_sdl library, the only one that links SDL).
+void Platform_Use_Sdl_Backends();
+
 // ---- Files ----
 // Opens an existing regular file for reading ("rb"). A folder, a named pipe or a device is
 // refused without blocking and without reading. Null on failure, with the reason in *reason:

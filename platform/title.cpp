@@ -60,7 +60,7 @@ std::string Platform_Title_To_Utf8(std::string_view raw)
 void Platform_Set_Window_Title(std::string_view raw)
 {
     Current_Title = Platform_Title_To_Utf8(raw);
-    Platform_Window_Apply_Title(Current_Title);
+    Platform_Backends.Apply_Window_Title(Current_Title);
 }
 
 const std::string& Platform_Window_Title() { return Current_Title; }

@@ -1,13 +1,31 @@
+// The picture service: the compositor of 16-bit surfaces, the display's state and its flip
+// chain, and the headless presenter; the display device (vesk_platform_sdl) only shows the
+// front surface.
 #include "platform/video.h"
 
+#include "platform/video_internal.h"
 #include "platform/window_internal.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+bool no_display(std::string& why)
+{
+    why = "this program has no display";
+    return false;
+}
+void no_call() {}
+bool no_full_screen(bool, std::string& why) { return no_display(why); }
+bool no_logical_size(int, int, std::string& why) { return no_display(why); }
+bool no_texture(int, int, int, std::string& why) { return no_display(why); }
+void no_show(const PlatformSurface&, int) {}
+void no_vsync(bool) {}
+uint32_t five_six_five_green() { return 0x07E0; }
+
+constexpr const char* NOT_OPEN = "the display is not open";
 
 struct Display {
     bool open = false;
@@ -17,10 +35,6 @@ struct Display {
     int pixel_format = 0;
     bool vsync = false;
     bool lost = false;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texture_width = 0;
-    int texture_height = 0;
     // The primary and its back buffers, [0] the front; a plain array, so that what it holds is
     // reachable to the very end of the program.
     PlatformSurface* chain[3] = {};
@@ -37,11 +51,11 @@ std::vector<uint16_t> Last_Shown;
 int Last_Shown_Width = 0;
 int Last_Shown_Height = 0;
 
-bool step_fails(int step)
+bool step_fails(int step, std::string& why)
 {
     if (Failing_Step != step) return false;
     Failing_Step = VIDEO_STEP_NONE;
-    SDL_SetError("failure injected by a test");
+    why = "failure injected by a test";
     return true;
 }
 
@@ -98,29 +112,15 @@ void release_chain()
     Video.chain_length = 0;
 }
 
-void destroy_texture()
+bool make_texture(int width, int height, std::string& why)
 {
-    if (Video.texture) SDL_DestroyTexture(Video.texture);
-    Video.texture = nullptr;
-    Video.texture_width = Video.texture_height = 0;
-}
-
-bool make_texture(int width, int height)
-{
-    if (Headless) return true;
-    if (Video.texture && Video.texture_width == width && Video.texture_height == height) return true;
-    destroy_texture();
-    // Nearest-pixel scaling keeps the picture's pixels sharp and every drawn rectangle exact.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    const Uint32 format = (Video.pixel_format & 1) ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-    Video.texture = SDL_CreateTexture(Video.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!Video.texture) return false;
-    Video.texture_width = width;
-    Video.texture_height = height;
-    return true;
+    return Headless || Video_Device.Make_Texture(width, height, Video.pixel_format, why);
 }
 
 }  // namespace
+
+VideoDeviceBackend Video_Device = {no_display, no_call, no_full_screen, no_logical_size,    no_texture,
+                                   no_call,    no_show, no_vsync,       five_six_five_green};
 
 void Platform_Video_Set_Error(const std::string& step, const char* reason)
 {
@@ -221,34 +221,16 @@ uint16_t* Platform_Lock_Surface(PlatformSurface* surface, int& pitch_bytes)
 
 uint32_t Platform_Video_Desktop_Green_Mask()
 {
-    if (Headless) return Headless_Green_Mask;
-    SDL_DisplayMode mode{};
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0x07E0;
-    int bpp = 0;
-    Uint32 r, g, b, a;
-    if (!SDL_PixelFormatEnumToMasks(mode.format, &bpp, &r, &g, &b, &a)) return 0x07E0;
-    return g;
+    return Headless ? Headless_Green_Mask : Video_Device.Desktop_Green_Mask();
 }
 
 bool Platform_Video_Open()
 {
     Platform_Video_Close();
-    if (step_fails(VIDEO_STEP_OPEN)) {
-        Platform_Video_Set_Error("the display", SDL_GetError());
+    std::string why;
+    if (step_fails(VIDEO_STEP_OPEN, why) || (!Headless && !Video_Device.Open(why))) {
+        Platform_Video_Set_Error("the display", why.c_str());
         return false;
-    }
-    if (!Headless) {
-        SDL_Window* window = Platform_Sdl_Window();
-        if (!window) {
-            Platform_Video_Set_Error("the display", "there is no window");
-            return false;
-        }
-        Video.renderer = SDL_GetRenderer(window);
-        if (!Video.renderer) Video.renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!Video.renderer) {
-            Platform_Video_Set_Error("the display", SDL_GetError());
-            return false;
-        }
     }
     Video.open = true;
     Video.lost = false;
@@ -258,26 +240,26 @@ bool Platform_Video_Open()
 
 bool Platform_Video_Set_Cooperative_Level(bool full_screen)
 {
-    if (!Video.open || step_fails(VIDEO_STEP_COOPERATIVE_LEVEL)) {
-        Platform_Video_Set_Error(full_screen ? "full screen" : "the window mode", SDL_GetError());
+    std::string why = NOT_OPEN;
+    if (!Video.open || step_fails(VIDEO_STEP_COOPERATIVE_LEVEL, why)) {
+        Platform_Video_Set_Error(full_screen ? "full screen" : "the window mode", why.c_str());
         return false;
     }
     Video.full_screen = full_screen;
     if (Headless) return true;
-    SDL_Window* window = Platform_Sdl_Window();
-    if (SDL_SetWindowFullscreen(window, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Platform_Video_Set_Error(full_screen ? "full screen" : "the window mode", SDL_GetError());
+    if (!Video_Device.Set_Full_Screen(full_screen, why)) {
+        Platform_Video_Set_Error(full_screen ? "full screen" : "the window mode", why.c_str());
         return false;
     }
-    if (!full_screen) SDL_RenderSetLogicalSize(Video.renderer, 0, 0);
     return true;
 }
 
 bool Platform_Video_Set_Display_Mode(int width, int height)
 {
-    if (!Video.open || step_fails(VIDEO_STEP_DISPLAY_MODE) ||
-        (!Headless && SDL_RenderSetLogicalSize(Video.renderer, width, height) != 0)) {
-        Platform_Video_Set_Error("the display mode", SDL_GetError());
+    std::string why = NOT_OPEN;
+    if (!Video.open || step_fails(VIDEO_STEP_DISPLAY_MODE, why) ||
+        (!Headless && !Video_Device.Set_Logical_Size(width, height, why))) {
+        Platform_Video_Set_Error("the display mode", why.c_str());
         return false;
     }
     Video.logical_width = width;
@@ -287,8 +269,9 @@ bool Platform_Video_Set_Display_Mode(int width, int height)
 
 bool Platform_Video_Create_Primary(int back_buffers, int pixel_format)
 {
-    if (!Video.open || step_fails(VIDEO_STEP_PRIMARY)) {
-        Platform_Video_Set_Error("the primary surface", SDL_GetError());
+    std::string why = NOT_OPEN;
+    if (!Video.open || step_fails(VIDEO_STEP_PRIMARY, why)) {
+        Platform_Video_Set_Error("the primary surface", why.c_str());
         return false;
     }
     release_chain();
@@ -297,9 +280,9 @@ bool Platform_Video_Create_Primary(int back_buffers, int pixel_format)
     primary_size(width, height);
     const int count = 1 + (Video.full_screen ? std::clamp(back_buffers, 0, 2) : 0);
     for (int i = 0; i < count; ++i) Video.chain[Video.chain_length++] = Platform_Create_Surface(width, height);
-    destroy_texture();
-    if (!make_texture(width, height)) {
-        Platform_Video_Set_Error("the primary surface", SDL_GetError());
+    Video_Device.Destroy_Texture();
+    if (!make_texture(width, height, why)) {
+        Platform_Video_Set_Error("the primary surface", why.c_str());
         return false;
     }
     return true;
@@ -307,11 +290,10 @@ bool Platform_Video_Create_Primary(int back_buffers, int pixel_format)
 
 void Platform_Video_Close()
 {
-    destroy_texture();
+    Video_Device.Destroy_Texture();
     release_chain();
-    SDL_Renderer* renderer = Video.renderer;
     Video = Display{};
-    if (renderer) SDL_DestroyRenderer(renderer);
+    Video_Device.Close();
 }
 
 bool Platform_Video_Is_Open() { return Video.open; }
@@ -344,12 +326,7 @@ void Platform_Video_Show()
         Last_Shown.assign(front->Pixels, front->Pixels + size_t(front->Width) * size_t(front->Height));
         return;
     }
-    if (!make_texture(front->Width, front->Height)) return;
-    SDL_UpdateTexture(Video.texture, nullptr, front->Pixels, front->Pitch_Bytes);
-    SDL_SetRenderDrawColor(Video.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Video.renderer);
-    SDL_RenderCopy(Video.renderer, Video.texture, nullptr, nullptr);
-    SDL_RenderPresent(Video.renderer);
+    Video_Device.Show(*front, Video.pixel_format);
 }
 
 void Platform_Video_Flip()
@@ -369,7 +346,7 @@ bool Platform_Video_Flip_Done() { return true; }
 void Platform_Video_Set_VSync(bool vsync)
 {
     Video.vsync = vsync;
-    if (Video.renderer) SDL_RenderSetVSync(Video.renderer, vsync ? 1 : 0);
+    if (!Headless) Video_Device.Set_VSync(vsync);
 }
 
 void Platform_Video_Flip_To_Desktop() {}
@@ -377,10 +354,11 @@ void Platform_Video_Flip_To_Desktop() {}
 bool Platform_Video_Restore()
 {
     if (!Video.open || !Video.lost) return true;
-    destroy_texture();
-    if (step_fails(VIDEO_STEP_PRIMARY) ||
-        (Video.chain_length > 0 && !make_texture(Video.chain[0]->Width, Video.chain[0]->Height))) {
-        Platform_Video_Set_Error("the primary surface again", SDL_GetError());
+    Video_Device.Destroy_Texture();
+    std::string why;
+    if (step_fails(VIDEO_STEP_PRIMARY, why) ||
+        (Video.chain_length > 0 && !make_texture(Video.chain[0]->Width, Video.chain[0]->Height, why))) {
+        Platform_Video_Set_Error("the primary surface again", why.c_str());
         return false;
     }
     Video.lost = false;

@@ -1,5 +1,6 @@
 // The picture side of the platform layer: the main window, a small software compositor of
-// 16-bit surfaces (fill, scaled blit, lock, flip) and its presentation through SDL2. The
+// 16-bit surfaces (fill, scaled blit, lock, flip) and its presentation through SDL2 (the SDL
+// backends, which Platform_Use_Sdl_Backends installs; without them no window opens). The
 // presentation code above it works in the terms of the display services it was designed
 // against: a primary surface (the window's client area, or the whole display in full
 // screen), an optional flip chain, off-screen surfaces and rectangles in surface pixels.

@@ -4,6 +4,19 @@
 
 #include <cstdint>
 
+struct Main68kHandlerSet;
+
+// ---- Memories ----
+// Two 128 KB buffers; the first 256 words of each are its line table (word offsets).
+extern uint16_t Frame_Buffers_32X[2][0x10000];
+extern uint16_t Palette_32X[256];  // as written; bit 15 the priority bit
+
+// ---- The connection to the console ----
+// Once at application start: installs the 32X's map of the main 68000 (Handler_Set_32X) and
+// shows the VDP its frame buffers and palette.
+void Connect_32X();
+extern const Main68kHandlerSet Handler_Set_32X;
+
 // ---- The main 68000's 32X handlers (slots of Handler_Set_32X) ----
 uint8_t Sega32x_Read_Vector_Rom(uint32_t address);  // read slots 8 and 9
 uint16_t Sega32x_Read_Vector_Rom_Word(uint32_t address);
@@ -24,9 +37,6 @@ extern uint8_t Sdram_32X[0x40000];
 
 // The 32X ROM bank of the 0x900000-0x9FFFFF window.
 extern uint32_t Rom_Bank_32X;
-
-// An empty routine: the main 68000's reset callback, so that RESET resets nothing else.
-void Do_Nothing();
 
 struct RomHeader;
 // Starts the 32X game in Rom_Buffer; 1 started, 0 not.

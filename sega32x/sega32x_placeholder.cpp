@@ -17,8 +17,4 @@ uint16_t Sega32x_Peek_Io_Word(uint32_t) { return 0; }
 
 uint8_t Sdram_32X[0x40000];
 
-uint32_t Rom_Bank_32X;
-
-void Do_Nothing() {}
-
 int Start_32X(RomHeader*) { return 0; }

@@ -4,6 +4,29 @@
 
 #include <cstdint>
 
+struct Main68kHandlerSet;
+
+// ---- Memories ----
+extern uint8_t Prg_Ram[0x80000];         // 512 KB, host word order
+extern uint32_t Prg_Ram_Bank_Offset;     // the 128 KB bank the main CPU sees, a byte offset
+extern uint8_t Word_Ram[0x40000];        // 2M layout, host word order
+extern uint8_t Word_Ram_1M[2][0x20000];  // 1M layout: bank 0, bank 1
+// 0 2M to the main CPU, 1 2M to the sub CPU, 2 1M bank 0 to main, 3 1M bank 1 to main.
+extern uint32_t Word_Ram_Mode;
+// The 1M cell-image view: entry e is the word of the bank that 0x220000 + 2e reaches.
+extern uint16_t Cell_Arrange_Table[0x10000];
+void Build_Cell_Arrange_Table();
+
+// ---- The connection to the console ----
+// Once at application start: builds the cell-image table and installs the Sega CD's map of
+// the main 68000 (Handler_Set_Sega_Cd and the PRG-RAM and word-RAM fetch windows).
+void Connect_Sega_Cd();
+extern const Main68kHandlerSet Handler_Set_Sega_Cd;
+// What a VDP DMA from the main 68000's memory reads on the Sega CD: below the BIOS's end and
+// from 0x240000 as on the Genesis, PRG RAM through the main CPU's bank below 0x40000, word RAM
+// (in its mode's layout, the 1M cell image through Cell_Arrange_Table) up to 0x23FFFF.
+bool Sega_Cd_Read_Dma_Source(uint32_t address, uint16_t* words, uint32_t count);
+
 // ---- The main 68000's Sega CD handlers (slots of Handler_Set_Sega_Cd) ----
 uint8_t Sega_Cd_Read_Bios_Prg_Ram(uint32_t address);  // read slot 0
 uint16_t Sega_Cd_Read_Bios_Prg_Ram_Word(uint32_t address);

@@ -1,11 +1,10 @@
 // Stands in for the Sega CD until it is built: its main-side handlers read 0 and ignore
-// writes, the sub bus is empty, and the main 68000's windows hold PRG RAM bank 0 and no
-// word RAM. Nothing starts a Sega CD game yet.
+// writes, it installs no sub bus (the sub 68000's own reads 0), and the main 68000's windows
+// hold PRG RAM bank 0 and no word RAM. Nothing starts a Sega CD game yet.
 #include "segacd/segacd.h"
 
 #include "core/main_bus.h"
 #include "m68k/m68k.h"
-#include "vdp/addon_memories.h"
 
 uint8_t Sega_Cd_Read_Bios_Prg_Ram(uint32_t) { return 0; }
 uint16_t Sega_Cd_Read_Bios_Prg_Ram_Word(uint32_t) { return 0; }
@@ -41,11 +40,7 @@ void Update_Prg_Ram_Window()
     Main68k_Fetch_Region_List[3].Offset = reinterpret_cast<uintptr_t>(Prg_Ram + bank_offset) - 0x020000;
 }
 
-uint8_t Sub_Bus_Read_Byte(uint32_t) { return 0; }
-uint16_t Sub_Bus_Read_Word(uint32_t) { return 0; }
 uint16_t Sub_Bus_Peek_Word(uint32_t) { return 0; }
-void Sub_Bus_Write_Byte(uint32_t, uint32_t) {}
-void Sub_Bus_Write_Word(uint32_t, uint32_t) {}
 
 // Without the Sega CD nothing starts; the open dialog's result says so.
 int Start_Sega_Cd(const char*) { return 0; }

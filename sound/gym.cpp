@@ -2,10 +2,6 @@
 // such a log through the emulated YM2612 and PSG into the sound output.
 #include "sound/sound.h"
 
-#include "app/app.h"
-#include "core/core.h"
-#include "host/host.h"
-#include "media/media.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -26,7 +22,7 @@ enum : int { GYM_END_OF_FRAME = 0, GYM_YM_BANK_0 = 1, GYM_YM_BANK_1 = 2, GYM_PSG
 
 std::FILE* Gym_Dump_File = nullptr;
 
-void gym_message(const char* text) { Show_Screen_Message(text, GYM_MESSAGE_MS); }
+void gym_message(const char* text) { Sound_Hooks.Show_Screen_Message(text, GYM_MESSAGE_MS); }
 
 // A failed write ends the dump: a log with a hole in it would play wrong from there on.
 int fail_gym_dump()
@@ -64,8 +60,9 @@ int Write_Gym_Command(int command, int byte_1, int byte_2)
 
 int Begin_Gym_Dump()
 {
-    if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
-    if (!Current_Rom) return 0;
+    Sound_Hooks.Enter_Program_Dir();
+    const char* game_name = Sound_Hooks.Game_Name();
+    if (!game_name) return 0;
     if (Gym_Dumping) {
         gym_message("GYM sound is already dumping");
         return 0;
@@ -73,7 +70,7 @@ int Begin_Gym_Dump()
     for (int i = 0; i <= GYM_LAST_NUMBER && !Gym_Dump_File; ++i) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, "_%03d.gym", i);
-        const std::string name = std::string(Gym_Path) + Rom_Name + suffix;
+        const std::string name = std::string(Gym_Path) + game_name + suffix;
         if (name.size() >= GYM_NAME_LIMIT) return 0;
         if (Platform_File_Exists(name)) continue;
         Gym_Dump_File = std::fopen(name.c_str(), "wbx");  // created new, never over another file
@@ -123,13 +120,13 @@ int End_Gym_Dump()
 
 int Start_Gym_Play_File(const std::string& path)
 {
-    if (Current_Rom || !Sound_Enabled) return 0;
+    if (Sound_Hooks.Game_Name() || !Sound_Enabled) return 0;
     if (Gym_Playing) {
         gym_message("Already playing GYM");
         return 0;
     }
     Close_Sound_Output();
-    Region_Pal = 0;
+    Sound_Hooks.Set_Region_Ntsc();
     // A device that cannot start would leave the player waiting on a cursor that never moves.
     if (!Open_Sound_Output() || !Start_Sound_Output()) {
         Close_Sound_Output();

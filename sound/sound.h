@@ -6,6 +6,27 @@
 #include <cstdint>
 #include <string>
 
+// ---- What sound asks of the console and the front end ----
+// The console installs these at application start (Connect_Sound, core/core.h); until then the
+// region reads NTSC, no game is loaded, the current directory stays and messages go nowhere.
+struct SoundHooks {
+    // The running console's region (1 PAL), and GYM playback's return of it to NTSC.
+    int (*Region_Pal)();
+    void (*Set_Region_Ntsc)();
+    // The loaded game's name, which the dump files are named after; null with no game loaded.
+    const char* (*Game_Name)();
+    // Relative dump paths resolve in the program directory.
+    void (*Enter_Program_Dir)();
+    void (*Show_Screen_Message)(const char* text, int duration_ms);
+};
+extern SoundHooks Sound_Hooks;
+
+// The YM2612 and PSG clocks of each region, in Hz.
+inline constexpr int YM2612_CLOCK_NTSC = 7670453;
+inline constexpr int YM2612_CLOCK_PAL = 7600489;
+inline constexpr int PSG_CLOCK_NTSC = 3579545;
+inline constexpr int PSG_CLOCK_PAL = 3546894;
+
 // ---- Settings and state ----
 extern int Sound_Rate;  // 11025, 22050 or 44100 Hz
 extern int Sound_Stereo;
@@ -47,7 +68,7 @@ extern int32_t* Ym_Buffer_Ptrs[2];
 extern int32_t* Psg_Buffer_Ptrs[2];
 extern int Ym_Pending_Samples;
 extern int Psg_Pending_Samples;
-// Samples_Per_Frame, Line_Sample_Table and Sample_Line_Map for Sound_Rate and Region_Pal.
+// Samples_Per_Frame, Line_Sample_Table and Sample_Line_Map for Sound_Rate and the region.
 void Build_Sound_Schedule();
 // Frame start: both chips' positions at the start of the mix buffers, nothing owed. With no
 // output open nothing has consumed the last frame, so the mix buffers are cleared here.

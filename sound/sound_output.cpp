@@ -3,10 +3,20 @@
 // output.
 #include "sound/sound.h"
 
-#include "core/core.h"
 #include "platform/audio.h"
 
 #include <cstring>
+
+namespace {
+
+int region_ntsc() { return 0; }
+void nothing() {}
+const char* no_game() { return nullptr; }
+void no_message(const char*, int) {}
+
+}  // namespace
+
+constinit SoundHooks Sound_Hooks = {region_ntsc, nothing, no_game, nothing, no_message};
 
 int Sound_Rate = 22050;
 int Sound_Stereo = 1;
@@ -59,7 +69,7 @@ int16_t Segment_Buffer[2 * MIX_BUFFER_SAMPLES];
 void Build_Sound_Schedule()
 {
     static const int PER_FRAME[3][2] = {{184, 220}, {368, 441}, {735, 882}};
-    const int pal = Region_Pal ? 1 : 0;
+    const int pal = Sound_Hooks.Region_Pal() ? 1 : 0;
     switch (Sound_Rate) {
         case 11025: Samples_Per_Frame = PER_FRAME[0][pal]; break;
         case 22050: Samples_Per_Frame = PER_FRAME[1][pal]; break;
@@ -231,8 +241,9 @@ int Restart_Sound_Output()
     Ym_Save_Regs(registers);
     Close_Sound_Output();
     Sound_Enabled = 0;
-    Ym_Init(Region_Pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);
-    Psg_Setup(Region_Pal ? PSG_CLOCK_PAL : PSG_CLOCK_NTSC, Sound_Rate);
+    const bool pal = Sound_Hooks.Region_Pal() != 0;
+    Ym_Init(pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);
+    Psg_Setup(pal ? PSG_CLOCK_PAL : PSG_CLOCK_NTSC, Sound_Rate);
     Ym_Restore_Regs(registers);
     Psg_Restore_State();
     if (!Open_Sound_Output()) return 0;

@@ -2,10 +2,6 @@
 // the output's format, the chunk sizes fixed up when the dump ends.
 #include "sound/sound.h"
 
-#include "app/app.h"
-#include "core/core.h"
-#include "host/host.h"
-#include "media/media.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -73,7 +69,7 @@ bool write_header(std::FILE* file, uint32_t data_bytes, uint32_t fact)
     return std::fseek(file, 0, SEEK_SET) == 0 && write_all(file, h, sizeof h);
 }
 
-void wav_message(const char* text) { Show_Screen_Message(text, WAV_MESSAGE_MS); }
+void wav_message(const char* text) { Sound_Hooks.Show_Screen_Message(text, WAV_MESSAGE_MS); }
 
 // The first free numbered name of the base: 0 with it in out, or an error code.
 int free_wav_name(const std::string& base, std::string& out)
@@ -93,7 +89,7 @@ int open_wav_file(const std::string& path, bool created_new)
     Wav = WavDump{};
     Wav.rate = Sound_Rate;
     Wav.stereo = Sound_Stereo;
-    Wav.pal = Region_Pal;
+    Wav.pal = static_cast<uint32_t>(Sound_Hooks.Region_Pal());
     Wav.path = path;
     // Created new ("x") for the numbered names: a file that appeared meanwhile is never
     // overwritten, and a failed start removes only what it created.
@@ -119,7 +115,8 @@ int begin_dump(const std::string& path)
     }
     std::string name = path;
     const bool numbered = path.empty();
-    if ((numbered && free_wav_name(std::string(Wav_Path) + Rom_Name, name) != 0) ||
+    const char* game_name = Sound_Hooks.Game_Name();
+    if ((numbered && free_wav_name(std::string(Wav_Path) + (game_name ? game_name : ""), name) != 0) ||
         open_wav_file(name, numbered) != 0) {
         wav_message("Error in WAV dumping");
         return 0;
@@ -135,8 +132,8 @@ int Begin_Wav_Dump_To(const std::string& path) { return path.empty() ? 0 : begin
 
 int Begin_Wav_Dump()
 {
-    if (!Sound_Playing || !Current_Rom) return 0;
-    if (Program_Dir[0] && !Wav_Dumping) Platform_Set_Current_Directory(Program_Dir);
+    if (!Sound_Playing || !Sound_Hooks.Game_Name()) return 0;
+    if (!Wav_Dumping) Sound_Hooks.Enter_Program_Dir();
     return begin_dump({});
 }
 
@@ -144,7 +141,8 @@ int Append_Wav_Dump()
 {
     if (!Wav_Dumping || !Wav.file) return 0;
     // The header describes one format: a change of rate, channels or region ends the dump.
-    if (Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo || Wav.pal != Region_Pal) {
+    if (Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo ||
+        Wav.pal != static_cast<uint32_t>(Sound_Hooks.Region_Pal())) {
         End_Wav_Dump();
         return 0;
     }
@@ -163,7 +161,9 @@ int Append_Wav_Dump()
 
 void End_Wav_Dump_On_Format_Change()
 {
-    if (Wav_Dumping && (Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo || Wav.pal != Region_Pal)) End_Wav_Dump();
+    if (Wav_Dumping && (Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo ||
+                        Wav.pal != static_cast<uint32_t>(Sound_Hooks.Region_Pal())))
+        End_Wav_Dump();
 }
 
 int End_Wav_Dump()

@@ -1,7 +1,17 @@
 // The 32X line: the console layers are drawn as usual, then composed pixel by pixel with the
 // line of the displayed 32X frame buffer by its bitmap mode and priority bit.
-#include "vdp/addon_memories.h"
 #include "vdp/vdp_internal.h"
+
+namespace {
+
+// What the view shows before a 32X connects.
+uint16_t no_frame_buffers[2][0x10000];
+uint16_t no_palette[256];
+
+}  // namespace
+
+VdpRegs32X Vdp_Regs_32X;
+Vdp32XMemories Vdp_32X_Memories = {no_frame_buffers, no_palette};
 
 namespace {
 
@@ -28,7 +38,7 @@ template <bool Priority> void Compose_Direct(uint16_t* cells, uint32_t count, co
 
 template <bool Priority> inline uint16_t Packed_Pixel(uint16_t cell, uint32_t index)
 {
-    const bool front = ((Palette_32X[index] >> 15) != 0) != Priority;
+    const bool front = ((Vdp_32X_Memories.Palette[index] >> 15) != 0) != Priority;
     return (front || Console_Transparent(cell)) ? Palette_Colors_32X[index] : Vdp_Palette[cell & 0xFF];
 }
 
@@ -74,7 +84,7 @@ void Compose_32X_Line(uint16_t* line_start)
     const uint32_t mode = Vdp_Regs_32X.Bitmap_Mode & 3;
     const uint32_t priority = (Vdp_Regs_32X.Bitmap_Mode >> 7) & 1;
     const uint32_t shift = (Vdp_Regs_32X.Bitmap_Mode >> 16) & 1;
-    const uint16_t* buffer = Frame_Buffers_32X[Vdp_Regs_32X.Fb_Control & 1];
+    const uint16_t* buffer = Vdp_32X_Memories.Frame_Buffers[Vdp_Regs_32X.Fb_Control & 1];
     const uint32_t offset = buffer[Vdp_State.Scan_Line & 0xFF];
     const uint32_t count = (160 - Vdp_State.Line_Offset) * 2;
     COMPOSE_ROUTINES[mode + 4 * priority + 8 * shift](line_start + SCREEN_PICTURE_START, count, buffer, offset);

@@ -1,7 +1,6 @@
 // DMA: every transfer runs to completion when it starts; its duration is modelled afterwards
-// by counting its length down line by line (Vdp_Charge_Dma_Line).
-#include "vdp/addon_memories.h"
-#include "vdp/neighbours.h"
+// by counting its length down line by line (Vdp_Charge_Dma_Line). What a transfer from 68000
+// memory reads is the console map's business (Vdp_Hooks.Read_Dma_Source).
 #include "vdp/vdp_internal.h"
 
 namespace {
@@ -16,70 +15,8 @@ constexpr uint32_t Dma_Units_Per_Line[16] = {
 
 enum DmaTarget : uint32_t { TARGET_NONE = 0, TARGET_VRAM = 1, TARGET_CRAM = 2, TARGET_VSRAM = 3 };
 
-inline uint16_t Host_Word(const uint8_t* memory, uint32_t offset)
-{
-    return static_cast<uint16_t>(memory[offset] | (memory[offset + 1] << 8));
-}
-
-// The next word of a transfer from 68000 memory. Each source keeps its own offset inside its
-// memory: the game chooses source and length, so every kind wraps within what it reads.
-struct DmaSource {
-    enum Kind { ROM, WORK_RAM, PRG_RAM, WORD_RAM_2M, NONE, WORD_RAM_1M, CELL_IMAGE } kind;
-    uint32_t offset;
-    uint32_t bank;
-
-    static DmaSource Choose(uint32_t src)
-    {
-        if (src < Rom_Size) return {ROM, src & 0x3FFFFE, 0};
-        if (!Console_Sega_Cd_On || src >= 0x240000) return {WORK_RAM, src & 0xFFFE, 0};
-        if (src < 0x40000) return {PRG_RAM, ((src & 0x1FFFE) + Prg_Ram_Bank_Offset) & 0x7FFFE, 0};
-        // Word RAM is read one word behind the source address.
-        switch (Word_Ram_Mode & 3) {
-            case 0: return {WORD_RAM_2M, (src - 2) & 0x3FFFE, 0};
-            case 1: return {NONE, 0, 0};
-            default: {
-                const uint32_t bank = (Word_Ram_Mode & 3) - 2;
-                return {src < 0x220000 ? WORD_RAM_1M : CELL_IMAGE, (src - 2) & 0x1FFFE, bank};
-            }
-        }
-    }
-
-    uint16_t Next()
-    {
-        uint16_t w = 0;
-        switch (kind) {
-            case ROM:
-                // The ROM kind does not wrap: the start is at most 0x3FFFFE and a transfer at most
-                // 0xFFFF words, so it stays inside Rom_Buffer.
-                w = Host_Word(Rom_Buffer, offset);
-                offset += 2;
-                break;
-            case WORK_RAM:
-                w = Host_Word(Main_Ram, offset);
-                offset = (offset + 2) & 0xFFFE;
-                break;
-            case PRG_RAM:
-                w = Host_Word(Prg_Ram, offset);
-                offset = (offset + 2) & 0x7FFFE;
-                break;
-            case WORD_RAM_2M:
-                w = Host_Word(Word_Ram, offset);
-                offset = (offset + 2) & 0x3FFFE;
-                break;
-            case WORD_RAM_1M:
-                w = Host_Word(Word_Ram_1M[bank], offset);
-                offset = (offset + 2) & 0x1FFFE;
-                break;
-            case CELL_IMAGE:
-                w = Host_Word(Word_Ram_1M[bank], static_cast<uint32_t>(Cell_Arrange_Table[offset >> 1]) * 2);
-                offset = (offset + 2) & 0x1FFFE;
-                break;
-            case NONE: break;
-        }
-        return w;
-    }
-};
-static_assert(0x3FFFFE + 2 * 0xFFFF < ROM_BUFFER_SIZE, "a ROM transfer must stay inside Rom_Buffer");
+// The words of the running transfer from 68000 memory: at most 0xFFFF of them.
+uint16_t Dma_Source_Words[0x10000];
 
 void Vdp_Copy_Vram(uint32_t length, uint32_t destination)
 {
@@ -128,17 +65,14 @@ void Vdp_Start_Dma(uint32_t dma_kind)
         s.DMA = 0;
         return;
     }
-    DmaSource source = DmaSource::Choose((s.Dma_Source * 2) & 0xFFFFFE);
     const uint32_t target = dma_kind & 3;
     if (target == TARGET_CRAM || target == TARGET_VSRAM) destination &= 0x7F;
-    // A command without a target, or word RAM given to the sub CPU, moves nothing but still
-    // leaves the busy bit set until a later transfer's charge ends.
+    // A command without a target, or a source the map cannot read (word RAM given to the sub
+    // CPU), moves nothing but still leaves the busy bit set until a later transfer's charge ends.
     s.Status |= VDP_STATUS_DMA_BUSY;
-    if (target == TARGET_NONE || source.kind == DmaSource::NONE) {
-        s.DMA = 0;
-        return;
-    }
     s.DMA = 0;
+    if (target == TARGET_NONE || !Vdp_Hooks.Read_Dma_Source((s.Dma_Source * 2) & 0xFFFFFE, Dma_Source_Words, length))
+        return;
     if (target == TARGET_VRAM) {
         s.Vram_Dirty = 1;
         s.Dma_Type = 0;
@@ -148,7 +82,7 @@ void Vdp_Start_Dma(uint32_t dma_kind)
     }
     const uint32_t increment = s.Registers[15];
     for (uint32_t i = 0; i < length; ++i) {
-        uint16_t w = source.Next();
+        uint16_t w = Dma_Source_Words[i];
         switch (target) {
             case TARGET_VRAM:
                 if (destination & 1) w = static_cast<uint16_t>((w >> 8) | (w << 8));
@@ -163,7 +97,7 @@ void Vdp_Start_Dma(uint32_t dma_kind)
     s.Dma_Length = 0;
     s.Dma_Source = (s.Dma_Source + length) & 0x7FFFFF;
     s.DMA_Lenght = length;
-    Main68k_Consume_Cycles(Vdp_Charge_Dma_Line());
+    Vdp_Hooks.Consume_Main68k_Cycles(Vdp_Charge_Dma_Line());
 }
 
 void Vdp_Fill_Vram(uint16_t w)
@@ -195,12 +129,13 @@ uint32_t Vdp_Charge_Dma_Line()
     const uint32_t type = s.Dma_Type & 3;
     const uint32_t units = Dma_Units_Per_Line[type + 4 * (s.Registers[12] & 1) + (active ? 8 : 0)];
     const bool from_68000 = type <= 1;
+    const uint32_t cycles_per_line = Vdp_Hooks.Main68k_Cycles_Per_Line();
     if (s.DMA_Lenght > units) {
         s.DMA_Lenght -= units;
-        return from_68000 ? Main68k_Cycles_Per_Line : 0;
+        return from_68000 ? cycles_per_line : 0;
     }
     const uint32_t rest = s.DMA_Lenght;
     s.DMA_Lenght = 0;
     s.Status &= ~VDP_STATUS_DMA_BUSY;
-    return from_68000 ? (rest * ((Main68k_Cycles_Per_Line << 16) / units)) >> 16 : 0;
+    return from_68000 ? (rest * ((cycles_per_line << 16) / units)) >> 16 : 0;
 }

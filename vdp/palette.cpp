@@ -2,7 +2,6 @@
 // arithmetic happens here, once), and the per-line palette and conversion.
 #include <cstddef>
 
-#include "vdp/addon_memories.h"
 #include "vdp/line_cells.h"
 #include "vdp/vdp_internal.h"
 
@@ -84,7 +83,7 @@ void Rebuild_Color_Tables()
     }
     Apply_Grey_And_Invert(Cram_Color_Table);
     Apply_Grey_And_Invert(Color_Table_32X);
-    for (int i = 0; i < 256; ++i) Palette_Colors_32X[i] = Color_Table_32X[Palette_32X[i]];
+    for (int i = 0; i < 256; ++i) Palette_Colors_32X[i] = Color_Table_32X[Vdp_32X_Memories.Palette[i]];
 }
 
 void Refresh_Vdp_Palette()

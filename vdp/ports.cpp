@@ -1,7 +1,6 @@
 // The processor side of the VDP: data and control ports, status and H/V counters.
 #include <array>
 
-#include "vdp/neighbours.h"
 #include "vdp/vdp_internal.h"
 
 namespace {
@@ -40,10 +39,7 @@ static_assert(Vdp_Access_Codes[0x11].access == VDP_ACCESS_VRAM_WRITE);
 static_assert(Vdp_Access_Codes[0x21].dma_kind == 5 && Vdp_Access_Codes[0x30].dma_kind == 8);
 static_assert(Vdp_Access_Codes[0x02].access == VDP_ACCESS_NONE);
 
-uint32_t Line_Cycles_Elapsed()
-{
-    return (Main68k_Read_Cycle_Count() - (Main68k_Line_Target - Main68k_Cycles_Per_Line)) & 0x1FF;
-}
+uint32_t Line_Cycles_Elapsed() { return Vdp_Hooks.Main68k_Line_Cycles() & 0x1FF; }
 
 void Advance_Address() { Vdp_State.Address = (Vdp_State.Address + Vdp_State.Registers[15]) & 0xFFFF; }
 

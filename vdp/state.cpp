@@ -7,6 +7,19 @@
 
 VdpMemories Vdp_Memories;
 VdpState Vdp_State;
+
+namespace {
+
+void no_interrupt_line(int) {}
+void no_interrupt_clear() {}
+uint32_t no_cycles() { return 0; }
+void no_cycles_taken(uint32_t) {}
+bool no_dma_source(uint32_t, uint16_t*, uint32_t) { return false; }
+
+}  // namespace
+
+constinit VdpHooks Vdp_Hooks = {no_interrupt_line, no_interrupt_clear, no_cycles,
+                                no_cycles,         no_cycles_taken,    no_dma_source};
 alignas(8) uint16_t Screen_Buffer[SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES];
 
 namespace {

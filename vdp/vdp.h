@@ -161,6 +161,27 @@ inline constexpr std::array<std::array<uint8_t, 2>, 512> H_Counter_Table = Make_
 static_assert(H_Counter_Table[0][0] == 0xE8 && H_Counter_Table[0][1] == 0xE4);
 static_assert(H_Counter_Table[487][0] == 0x91 && H_Counter_Table[511][1] == 0xBA);
 
+// ---- What the VDP asks of the console ----
+// The VDP reaches the main 68000 and the console's memory map only through these calls. The
+// console installs the 68000's at application start and the DMA source with each console's
+// map; until then the 68000 calls do nothing (0 cycles) and a DMA from 68000 memory finds
+// nothing to read. All of them run inside the main 68000's bus callbacks or between its runs.
+struct VdpHooks {
+    // The main 68000's interrupt line: level 6 or 4 raised, or the VDP's level cleared.
+    void (*Raise_Main68k_Interrupt)(int level);
+    void (*Clear_Main68k_Interrupt)();
+    // Main 68000 cycles since the current line began, where the H counter stands.
+    uint32_t (*Main68k_Line_Cycles)();
+    uint32_t (*Main68k_Cycles_Per_Line)();
+    // Takes cycles from the running 68000 instruction (the first line of a DMA from its memory).
+    void (*Consume_Main68k_Cycles)(uint32_t cycles);
+    // A DMA's words from 68000 memory: count words from the even 24-bit byte address, in
+    // transfer order, each memory wrapping within itself. False when nothing there can be
+    // read (word RAM held by the sub CPU): the transfer then moves nothing.
+    bool (*Read_Dma_Source)(uint32_t address, uint16_t* words, uint32_t count);
+};
+extern VdpHooks Vdp_Hooks;
+
 // ---- Reset and registers ----
 void Vdp_Power_Reset();
 // Register number & 0x1F (24-31 ignored), value & 0xFF; recomputes the derived fields.
@@ -189,6 +210,59 @@ uint8_t Vdp_Acknowledge_Interrupt();
 uint32_t Vdp_Charge_Dma_Line();
 void Vdp_Fill_Vram(uint16_t word);
 
+// ---- Driven by the frame functions ----
+// Every console's frame takes these steps around its processors' runs, in this order: the
+// visible lines at frame start, Vdp_Begin_Frame, then per line the H-blank window and, on the
+// visible lines and the V-blank line, the H-interrupt count; on the V-blank line V-blank and
+// then the V-interrupt. The frame owns Scan_Line and the H-interrupt counter (one frame long).
+
+// 240 when PAL and register 1 bit 3 are set, else 224; stored in Visible_Lines and returned.
+inline uint32_t Vdp_Choose_Visible_Lines(bool pal)
+{
+    Vdp_State.Visible_Lines = (pal && (Vdp_State.Registers[1] & 0x08)) ? 240 : 224;
+    return Vdp_State.Visible_Lines;
+}
+// V-blank off, the sprite cache marked for rebuilding, the odd-frame bit toggled in interlace,
+// line 0; returns the H-interrupt counter loaded from register 10.
+inline int32_t Vdp_Begin_Frame()
+{
+    VdpState& s = Vdp_State;
+    s.Status &= ~VDP_STATUS_V_BLANK;
+    s.Vram_Dirty = 1;
+    if (s.Registers[12] & 0x02) s.Status ^= VDP_STATUS_ODD_FRAME;
+    s.Scan_Line = 0;
+    return static_cast<int32_t>(s.Registers[10] & 0xFF);
+}
+inline void Vdp_Begin_H_Blank() { Vdp_State.Status |= VDP_STATUS_H_BLANK; }
+inline void Vdp_End_H_Blank() { Vdp_State.Status &= ~VDP_STATUS_H_BLANK; }
+// A visible line's count: below 0 the counter reloads from register 10 and an H-interrupt is
+// made pending and passed to the 68000.
+inline void Vdp_Count_H_Interrupt(int32_t& counter)
+{
+    if (--counter >= 0) return;
+    Vdp_State.Pending_Interrupts |= VDP_PENDING_H_INTERRUPT;
+    counter = static_cast<int32_t>(Vdp_State.Registers[10] & 0xFF);
+    Vdp_Update_Main68k_Irq();
+}
+// The V-blank line's count, before the 68000 runs any of it: the same without the reload.
+inline void Vdp_Count_Last_H_Interrupt(int32_t& counter)
+{
+    if (--counter >= 0) return;
+    Vdp_State.Pending_Interrupts |= VDP_PENDING_H_INTERRUPT;
+    Vdp_Update_Main68k_Irq();
+}
+// The V-blank line starts in V-blank and H-blank.
+inline void Vdp_Enter_V_Blank() { Vdp_State.Status |= VDP_STATUS_V_BLANK | VDP_STATUS_H_BLANK; }
+// A little way into the V-blank line: H-blank off, status bit 7, the V-interrupt made pending
+// and passed to the 68000.
+inline void Vdp_Raise_V_Interrupt()
+{
+    Vdp_State.Status &= ~VDP_STATUS_H_BLANK;
+    Vdp_State.Status |= VDP_STATUS_V_INTERRUPT;
+    Vdp_State.Pending_Interrupts |= VDP_PENDING_V_INTERRUPT;
+    Vdp_Update_Main68k_Irq();
+}
+
 // ---- The picture ----
 constexpr int SCREEN_BUFFER_WIDTH = 336;  // 8 margin pixels, up to 320 picture, margin
 constexpr int SCREEN_BUFFER_LINES = 240;
@@ -200,6 +274,26 @@ extern uint16_t Screen_Buffer[SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES];
 void Draw_Genesis_Line();
 // The same layers composed with the displayed 32X frame buffer.
 void Draw_32X_Line();
+
+// ---- The 32X picture ----
+// The 32X's video registers, as the line composition reads them; the 32X writes them and the
+// region choice writes the NTSC bit.
+struct VdpRegs32X {
+    uint32_t Bitmap_Mode;  // bits 0-1 mode, bit 7 PRI, bit 15 NTSC, bits 16-23 screen shift
+    uint32_t Fb_Control;   // bit 0 FS (displayed buffer), bits 13-15 PEN/HBLK/VBLK
+    uint32_t Fill_Data;
+    uint32_t Fill_Address;
+    uint32_t Fill_Length;
+};
+extern VdpRegs32X Vdp_Regs_32X;
+// The 32X's frame buffers and palette are its own memories (Frame_Buffers_32X, Palette_32X);
+// the composition and the colour tables read them through this view, which the 32X installs
+// when it connects. Until then both read as zero.
+struct Vdp32XMemories {
+    const uint16_t (*Frame_Buffers)[0x10000];  // two 128 KB buffers, each starting with its line table
+    const uint16_t* Palette;                   // 256 colours as written; bit 15 the priority bit
+};
+extern Vdp32XMemories Vdp_32X_Memories;
 
 // ---- Colours ----
 // Bit 0 set: RGB 5:5:5; clear: RGB 5:6:5.
@@ -215,7 +309,7 @@ extern int Invert_Colors;
 
 extern uint16_t Cram_Color_Table[4096];   // 12-bit CRAM colour -> host pixel
 extern uint16_t Color_Table_32X[65536];   // 16-bit 32X colour (bit 15 ignored) -> host pixel
-extern uint16_t Palette_Colors_32X[256];  // Palette_32X through Color_Table_32X
+extern uint16_t Palette_Colors_32X[256];  // the 32X palette through Color_Table_32X
 extern uint16_t Vdp_Palette[256];         // line-cell index -> host pixel
 
 // Rebuilds the three colour tables from the settings and Pixel_Format; callers set

@@ -6,6 +6,7 @@
 #include "z80/z80_internal.h"
 
 Z80Context Z80_Context;
+uint8_t Z80_Ram[0x2000];
 uint8_t Z80_Scratch_Page[0x10001];
 
 uint8_t Z80_Default_Read_Byte(uint32_t address) { return Z80_Scratch_Page[address & 0xFFFF]; }

@@ -27,9 +27,9 @@
 
 #include <cstdint>
 
-// 8 KB of Z80 RAM in plain byte order. It belongs to the console's Z80 address map (core/,
-// which defines it); the interpreter reaches Z80 addresses 0x0000-0x3FFF straight in it at
-// address & 0x1FFF, bypassing the page handlers.
+// 8 KB of Z80 RAM in plain byte order. The interpreter reaches Z80 addresses 0x0000-0x3FFF
+// straight in it at address & 0x1FFF, bypassing the page handlers; the console's Z80 map
+// shows it to the 68000 and to the page handlers.
 extern uint8_t Z80_Ram[0x2000];
 
 // Page handlers. Addresses are the 16-bit Z80 address; a word's low byte belongs to the

@@ -1,12 +1,10 @@
 #include "core_fixture.h"
 
-#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
-#include "host/host.h"
-#include "online/online.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 
@@ -51,5 +49,4 @@ void CoreTest::SetUp()
     Build_Lookup_Tables();
     Init_Main68k();
     Init_Z80_System();
-    Message_Text[0] = 0;
 }

@@ -2,7 +2,7 @@
 // brought to a known state against the real bus.
 #pragma once
 
-#include "media/media.h"
+#include "core/cartridge.h"
 
 #include <cstdint>
 #include <cstring>

@@ -6,8 +6,6 @@
 #include "core/main_bus.h"
 #include "m68k/m68k.h"
 #include "media/media.h"
-#include "sega32x/sega32x.h"
-#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 namespace {
@@ -138,19 +136,21 @@ TEST_F(MainBusTest, VdpPortsDecodeOnlyTheirAddresses)
     EXPECT_EQ(Main_Bus_Read_Word(0xC80004), 0);
 }
 
-TEST_F(MainBusTest, ConsoleSetsCoverTheirSlots)
+TEST_F(MainBusTest, GenesisSetCoversItsSlots)
 {
-    Select_Main68k_Map(CONSOLE_32X);
-    EXPECT_EQ(Active_Handler_Set.Read_Byte[15], Handler_Set_32X.Read_Byte[12]);
-    EXPECT_EQ(Active_Handler_Set.Write_Word[9], Handler_Set_32X.Write_Word[6]);
-    EXPECT_EQ(Active_Handler_Set.Read_Word[17], Handler_Set_Genesis.Read_Word[0]);
-    EXPECT_EQ(Active_Handler_Set.Write_Byte[2], Handler_Set_Genesis.Write_Byte[0]);
-    EXPECT_EQ(Active_Handler_Set.Write_Byte[0], Handler_Set_Genesis.Write_Byte[11]);
-    Select_Main68k_Map(3);
-    EXPECT_EQ(Active_Handler_Set.Read_Byte[24], Handler_Set_Genesis.Read_Byte[24]);
-    EXPECT_EQ(Active_Handler_Set.Read_Byte[5], Handler_Set_Genesis.Read_Byte[12]);
     Select_Main68k_Map(CONSOLE_GENESIS);
     EXPECT_EQ(Main_Bus_Read_Word(0x000102), 0x0203);
+}
+
+TEST_F(MainBusTest, AddOnCodesRunTheGenesisMapUntilTheAddOnConnects)
+{
+    for (int console : {int{CONSOLE_32X}, int{CONSOLE_SEGA_CD}, 3}) {
+        SCOPED_TRACE(console);
+        Select_Main68k_Map(console);
+        for (int slot = 0; slot < 32; ++slot)
+            EXPECT_EQ(Active_Handler_Set.Read_Byte[slot], Handler_Set_Genesis.Read_Byte[slot]) << slot;
+    }
+    Select_Main68k_Map(CONSOLE_GENESIS);
 }
 
 }  // namespace
@@ -177,29 +177,6 @@ TEST_F(FetchRegionTest, RomRegionNeverCoversMemoryOutsideTheImage)
         EXPECT_NE(Main68k_Fetch_Word(0xEF0000), 0xFFFFFFFFu);
         EXPECT_EQ(Main68k_Fetch_Word(0xE00000), 0xFFFFFFFFu);  // only three RAM mirrors are fetchable
     }
-    Rom_Size = 0x100000;
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(FetchRegionTest, SegaCdResetMapsPrgRamBankZeroAndTheRamMirrors)
-{
-    Rom_Size = 0x20000;
-    Prg_Ram_Bank_Offset = 0x40000;
-    Prg_Ram[0x10] = 0x34;  // host word order: 68000 word 0x020010 of bank 0 is 0x1234
-    Prg_Ram[0x11] = 0x12;
-    Reset_Main68k_Console(CONSOLE_SEGA_CD);
-    EXPECT_EQ(Prg_Ram_Bank_Offset, 0u);
-    EXPECT_EQ(Main68k_Fetch_Word(0x020010), 0x1234u);
-    EXPECT_NE(Main68k_Fetch_Word(0xF00000), 0xFFFFFFFFu);
-    EXPECT_NE(Main68k_Fetch_Word(0xEFFFFE), 0xFFFFFFFFu);
-    EXPECT_EQ(Active_Handler_Set.Read_Byte[0], Handler_Set_Sega_Cd.Read_Byte[0]);
-    Rom_Bank_32X = 3;
-    Reset_Main68k_Console(CONSOLE_32X);
-    EXPECT_EQ(Rom_Bank_32X, 0u);
-    EXPECT_EQ(Main68k_Fetch_Word(0x020010), 0xFFFFFFFFu);  // past the 128 KB image
     Rom_Size = 0x100000;
 }
 

@@ -2,15 +2,14 @@
 // header, the SRAM window a start sets, and the timing each region gets.
 #include "core_fixture.h"
 
-#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "host/host.h"
 #include "media/media.h"
 #include "online/online.h"
 #include "platform/platform.h"
-#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 #include <climits>
@@ -45,26 +44,13 @@ TEST(RoundToNearest, ClampsToTheIntRange)
     for (const Case& k : cases) EXPECT_EQ(Round_To_Nearest(k.x), k.expected) << k.x;
 }
 
-TEST(LookupTables, CycleConversionAndCellArrangement)
+TEST(LookupTables, CycleConversion)
 {
     Build_Lookup_Tables();
     EXPECT_EQ(Main_To_Z80_Cycles[15], 7);
     EXPECT_EQ(Main_To_Z80_Cycles[30], 14);
     EXPECT_EQ(Main_To_Z80_Cycles[511], 238);
     for (int i = 0; i < 512; ++i) ASSERT_EQ(Main_To_Z80_Cycles[i], 7 * i / 15) << i;
-
-    EXPECT_EQ(Cell_Arrange_Table[0], 0);
-    EXPECT_EQ(Cell_Arrange_Table[1], 1);
-    EXPECT_EQ(Cell_Arrange_Table[2], 0x80);
-    EXPECT_EQ(Cell_Arrange_Table[3], 0x81);
-    EXPECT_EQ(Cell_Arrange_Table[512], 2);
-    EXPECT_EQ(Cell_Arrange_Table[513], 3);
-    // A permutation of the bank: every word reached exactly once.
-    std::vector<bool> seen(0x10000);
-    for (uint32_t e = 0; e < 0x10000; ++e) {
-        ASSERT_FALSE(seen[Cell_Arrange_Table[e]]) << e;
-        seen[Cell_Arrange_Table[e]] = true;
-    }
 }
 
 TEST(CountryOrder, OnlyThreeDistinctValuesSurvive)
@@ -86,7 +72,16 @@ TEST(CountryOrder, OnlyThreeDistinctValuesSurvive)
     Country_Order[0] = 0, Country_Order[1] = 1, Country_Order[2] = 2;
 }
 
-class RegionTest : public CoreTest {};
+// The region messages reach the host's message line.
+class RegionTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        Install_Host_Hooks();
+        Message_Text[0] = 0;
+    }
+};
 
 TEST_F(RegionTest, CountryFieldChoosesTheRegion)
 {

@@ -2,9 +2,9 @@
 // the I/O area's lines act on the Z80 itself.
 #include "core_fixture.h"
 
-#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "platform/platform.h"
 #include "z80/z80.h"

@@ -9,7 +9,8 @@
 #include "../vdp/png_image.h"
 #include "app/app.h"
 #include "debugger/debugger.h"
-#include "vdp/addon_memories.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "vdp/vdp.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include "core/z80_map.h"
 #include "debugger/debugger.h"
 #include "m68k/m68k.h"
-#include "vdp/addon_memories.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "vdp/vdp.h"
 #include "z80/z80.h"
 

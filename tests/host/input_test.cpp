@@ -15,6 +15,8 @@ constexpr int KEY_RETURN = 28, KEY_A = 30, KEY_S = 31, KEY_Z = 44, KEY_UP = 200,
 struct InputFixture : testing::Test {
     void SetUp() override
     {
+        // The keys and joysticks are SDL's; the picture stays with the headless presenter.
+        Platform_Use_Sdl_Backends();
         Reset_Host_Fixture();
         Platform_Set_Headless_Focus(true);
         ASSERT_EQ(Open_Input_Devices(), 1);

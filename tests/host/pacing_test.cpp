@@ -1,5 +1,6 @@
-// Pacing against test doubles of its neighbours: a sound ring whose play cursor the test moves,
-// frame functions and presentation that count, and the platform's manual clock.
+// Pacing against test doubles of its neighbours, installed as its hooks: a sound ring whose play
+// cursor the test moves, frame functions, polls and presentation that count, and the
+// platform's manual clock.
 #include "core/core.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -9,12 +10,6 @@
 #include <vector>
 
 // ---- The doubles ----
-int Sound_Enabled;
-int Sound_Segments = 8;
-int Write_Segment;
-int Play_Segment;
-uint32_t Region_Pal;
-
 namespace {
 struct FakeRing {
     int play = 0;
@@ -26,9 +21,10 @@ struct Counts {
 } Count;
 int count_skip() { return ++Count.skipped; }
 int count_render() { return ++Count.rendered; }
-}  // namespace
+void count_poll() { ++Count.polls; }
+int count_present() { return ++Count.presented; }
 
-int Get_Play_Segment()
+int fake_play_segment()
 {
     // Reading the cursor takes a little time, so a wait on it sees the clock move.
     Platform_Advance_Manual_Clock_Us(100);
@@ -38,21 +34,23 @@ int Get_Play_Segment()
     }
     return Ring.play;
 }
-int Write_Sound_Segment(int16_t*)
+int fake_write_segment(int16_t*)
 {
     Ring.written.push_back(Write_Segment);
     return 1;
 }
-FrameFunction Frame_Fn_Render = count_render;
-FrameFunction Frame_Fn_Skip = count_skip;
-void Poll_Controllers() { ++Count.polls; }
-int Present_Frame() { return ++Count.presented; }
+}  // namespace
 
 namespace {
 
 struct PacingFixture : testing::Test {
     void SetUp() override
     {
+        saved_hooks = Pacing_Hooks;
+        Pacing_Hooks = {fake_play_segment, fake_write_segment, count_poll, count_present};
+        Frame_Fn_Render = count_render;
+        Frame_Fn_Skip = count_skip;
+        Sound_Segments = 8;
         Platform_Set_Manual_Clock(true, 5000);
         Ring = FakeRing{};
         Count = Counts{};
@@ -64,7 +62,12 @@ struct PacingFixture : testing::Test {
         Write_Segment = Play_Segment = 0;
         Pace_Timer = {Platform_Get_Tick_Ms(), 0, 0};  // as a console start leaves it
     }
-    void TearDown() override { Platform_Set_Manual_Clock(false); }
+    void TearDown() override
+    {
+        Platform_Set_Manual_Clock(false);
+        Pacing_Hooks = saved_hooks;
+    }
+    PacingHooks saved_hooks;
     static void pass_after_ms(uint32_t ms)
     {
         Platform_Advance_Manual_Clock_Us(uint64_t(ms) * 1000);

@@ -1,6 +1,6 @@
 #include "tests/host/host_fixture.h"
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "host/host.h"
 #include "media/media.h"
 #include "platform/platform.h"

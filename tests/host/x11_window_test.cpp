@@ -10,6 +10,9 @@
 #include "m68k/m68k.h"
 #include "media/media.h"
 #include "platform/platform.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
+#include "sound/sound.h"
 #include "vdp/vdp.h"
 
 #include <chrono>
@@ -84,12 +87,19 @@ Picture565 doubled(const Picture565& p)
 struct WindowFixture : testing::Test {
     static void SetUpTestSuite()
     {
+        // As the program sets itself up.
+        Platform_Use_Sdl_Backends();
+        Install_Media_Hooks();
+        Install_Host_Hooks();
         Platform_Video_Set_Headless(false);
         Platform_Set_Message_Box_Recording(true);
         ASSERT_TRUE(Platform_Create_Main_Window(TITLE, 640, 480));
         Init_Main68k();
         Init_Z80_System();
         Build_Lookup_Tables();
+        Connect_Sound();
+        Connect_Sega_Cd();
+        Connect_32X();
         Has_Mmx = 1;
     }
     static void TearDownTestSuite()

@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <span>
 
-#include "core/main_bus.h"
 #include "m68k/m68k.h"
 #include "tests/m68k/test_bus.h"
 

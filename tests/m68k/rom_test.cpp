@@ -2,10 +2,10 @@
 // against the real bus, VDP, Z80 and pads, and the values it leaves in work RAM are checked.
 #include "tests/core/core_fixture.h"
 
-#include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "m68k/m68k.h"
 #include "platform/platform.h"
 #include "vdp/vdp.h"

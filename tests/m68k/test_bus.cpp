@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-#include "core/main_bus.h"
-
-uint8_t Main_Ram[0x10000];
-
 namespace test_bus {
 
 uint8_t Memory[0x1000000];
@@ -41,6 +37,15 @@ void write_bus(uint32_t a, uint32_t v, bool word)
     }
     Log.push_back({'w', word, a, v});
     if (On_Access) On_Access(Log.back());
+}
+uint8_t read_byte(uint32_t a) { return static_cast<uint8_t>(read_bus(a, false)); }
+uint16_t read_word(uint32_t a) { return static_cast<uint16_t>(read_bus(a, true)); }
+void write_byte(uint32_t a, uint32_t d) { write_bus(a, d, false); }
+void write_word(uint32_t a, uint32_t d) { write_bus(a, d, true); }
+uint8_t acknowledge_like_the_vdp()
+{
+    ++Vdp_Acknowledges;
+    return Vdp_Answer;
 }
 }  // namespace
 
@@ -81,6 +86,8 @@ void Set_Up(bool main_instance, uint32_t ssp, uint32_t pc)
     M68k_Staging_Context.Supervisor_Fetch_Regions = regions;
     M68k_Staging_Context.User_Fetch_Regions = regions;
     if (main_instance) {
+        Main68k_Use_Flat_Bus(read_byte, read_word, write_byte, write_word);
+        Main68k_Interrupt_Acknowledge = acknowledge_like_the_vdp;
         Main68k_Set_Context(&M68k_Staging_Context);
         Main68k_Context.Cycle_Count = 0;
         if (!tables_built[0]) Main68k_Build_Jump_Table();
@@ -92,6 +99,7 @@ void Set_Up(bool main_instance, uint32_t ssp, uint32_t pc)
         std::memset(Main68k_Context.Interrupts, 0, 8);
         Main68k_Reset();
     } else {
+        Sub68k_Bus = {read_byte, read_word, write_byte, write_word};
         Sub68k_Set_Context(&M68k_Staging_Context);
         if (!tables_built[1]) Sub68k_Build_Jump_Table();
         tables_built[1] = true;
@@ -105,17 +113,3 @@ void Set_Up(bool main_instance, uint32_t ssp, uint32_t pc)
 }
 
 }  // namespace test_bus
-
-uint8_t Main_Bus_Read_Byte(uint32_t a) { return static_cast<uint8_t>(test_bus::read_bus(a, false)); }
-uint16_t Main_Bus_Read_Word(uint32_t a) { return static_cast<uint16_t>(test_bus::read_bus(a, true)); }
-void Main_Bus_Write_Byte(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, false); }
-void Main_Bus_Write_Word(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, true); }
-uint8_t Sub_Bus_Read_Byte(uint32_t a) { return static_cast<uint8_t>(test_bus::read_bus(a, false)); }
-uint16_t Sub_Bus_Read_Word(uint32_t a) { return static_cast<uint16_t>(test_bus::read_bus(a, true)); }
-void Sub_Bus_Write_Byte(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, false); }
-void Sub_Bus_Write_Word(uint32_t a, uint32_t d) { test_bus::write_bus(a, d, true); }
-uint8_t Vdp_Acknowledge_Interrupt()
-{
-    ++test_bus::Vdp_Acknowledges;
-    return test_bus::Vdp_Answer;
-}

@@ -21,6 +21,8 @@ void MediaTest::SetUp()
     std::snprintf(Program_Dir, sizeof Program_Dir, "%s", dir.c_str());
     Platform_Set_Current_Directory(dir);
     // As the application start does, once: the processors' host-side set-up.
+    Install_Media_Hooks();
+    Install_Host_Hooks();
     static const bool processors_set_up = Init_Main68k() && Init_Z80_System();
     ASSERT_TRUE(processors_set_up);
     Console_Genesis_On = Console_Sega_Cd_On = Console_32X_On = 0;

@@ -1,8 +1,8 @@
 // A scratch program directory per test, and builders of the files media reads.
 #pragma once
 
-#include "app/app.h"
 #include "core/core.h"
+#include "core/settings.h"
 #include "host/host.h"
 #include "media/media.h"
 #include "online/online.h"

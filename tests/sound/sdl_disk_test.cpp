@@ -6,12 +6,16 @@
 #include "core/z80_map.h"
 #include "media/media.h"
 #include "platform/audio.h"
+#include "platform/platform.h"
 
 #include <cstring>
 #include <map>
 
 TEST(SdlDiskAudio, PlaysWhatTheRingHeld)
 {
+    Platform_Use_Sdl_Backends();
+    Connect_Sound();
+    Install_Media_Hooks();
     Platform_Audio_Use_Headless(false);
     Init_Main68k();
     Init_Z80_System();

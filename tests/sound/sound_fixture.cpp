@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "host/host.h"
+#include "media/media.h"
 #include "platform/audio.h"
 #include "sound/romeo.h"
 
@@ -13,6 +14,9 @@
 
 void SoundTest::SetUp()
 {
+    Connect_Sound();
+    Install_Host_Hooks();
+    Install_Media_Hooks();
     Platform_Audio_Use_Headless(true);
     Platform_Audio_Headless_Clock(HEADLESS_MANUAL);
     Platform_Audio_Headless_Refuse(false, false);

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "sega32x/sega32x.h"
 #include "tests/vdp/scene.h"
-#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 namespace {

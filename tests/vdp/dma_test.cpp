@@ -3,8 +3,8 @@
 
 #include "core/main_bus.h"
 #include "media/media.h"
+#include "segacd/segacd.h"
 #include "tests/vdp/fakes.h"
-#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 extern int Console_Sega_Cd_On;

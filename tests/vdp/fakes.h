@@ -1,4 +1,5 @@
-// Small stand-ins for the console core and the main 68000, as the VDP sees them.
+// Small stand-ins for the main 68000 as the VDP sees it, installed in the VDP's calls into the
+// console; the console's real DMA sources and the 32X's memories stand as they are.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 struct FakeMain68k {
     std::vector<int> raised_levels;
     int consumed_cycles = 0;
-    uint32_t cycle_count = 0;  // what Main68k_Read_Cycle_Count answers
+    uint32_t cycle_count = 0;  // the 68000's cycle count the line position is taken from
 };
 extern FakeMain68k Fake_Main68k;
 

@@ -5,8 +5,9 @@
 #include <random>
 
 #include "media/media.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "tests/vdp/fakes.h"
-#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 extern int Console_Sega_Cd_On;

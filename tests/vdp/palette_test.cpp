@@ -1,8 +1,8 @@
 // Colour tables: levels, both pixel formats, the colour settings, and the palette banks.
 #include <gtest/gtest.h>
 
+#include "sega32x/sega32x.h"
 #include "tests/vdp/fakes.h"
-#include "vdp/addon_memories.h"
 #include "vdp/vdp.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "z80/z80.h"
 
-uint8_t Z80_Ram[0x2000];  // the console map defines it in the program
 uint8_t Fake_High_Memory[0x10000];
 int Fake_Handler_Calls;
 std::function<void(uint32_t, uint32_t)> Fake_Write_Hook;

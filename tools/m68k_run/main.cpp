@@ -18,10 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/main_bus.h"
 #include "m68k/m68k.h"
-
-uint8_t Main_Ram[0x10000];
 
 namespace {
 
@@ -232,28 +229,22 @@ void print_registers()
     std::printf("PC=%06" PRIX32 " SR=%04X other SP=%08" PRIX32 "\n", c.Pc & 0xFFFFFFu, c.Sr, c.Inactive_Sp);
 }
 
-}  // namespace
-
 // The flat bus: every address the main instance does not keep in its work RAM.
-uint8_t Main_Bus_Read_Byte(uint32_t a) { return Flat_Memory[(a & 0xFFFFFFu) ^ 1]; }
-uint16_t Main_Bus_Read_Word(uint32_t a)
+uint8_t flat_read_byte(uint32_t a) { return Flat_Memory[(a & 0xFFFFFFu) ^ 1]; }
+uint16_t flat_read_word(uint32_t a)
 {
     const uint32_t even = a & 0xFFFFFEu;
     return static_cast<uint16_t>(Flat_Memory[even ^ 1] << 8 | Flat_Memory[even]);
 }
-void Main_Bus_Write_Byte(uint32_t a, uint32_t d) { Flat_Memory[(a & 0xFFFFFFu) ^ 1] = static_cast<uint8_t>(d); }
-void Main_Bus_Write_Word(uint32_t a, uint32_t d)
+void flat_write_byte(uint32_t a, uint32_t d) { Flat_Memory[(a & 0xFFFFFFu) ^ 1] = static_cast<uint8_t>(d); }
+void flat_write_word(uint32_t a, uint32_t d)
 {
     const uint32_t even = a & 0xFFFFFEu;
     Flat_Memory[even ^ 1] = static_cast<uint8_t>(d >> 8);
     Flat_Memory[even] = static_cast<uint8_t>(d);
 }
-// Nothing else raises interrupts here; the sub instance's bus is never used.
-uint8_t Vdp_Acknowledge_Interrupt() { return 0; }
-uint8_t Sub_Bus_Read_Byte(uint32_t) { return 0; }
-uint16_t Sub_Bus_Read_Word(uint32_t) { return 0; }
-void Sub_Bus_Write_Byte(uint32_t, uint32_t) {}
-void Sub_Bus_Write_Word(uint32_t, uint32_t) {}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -262,6 +253,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!read_program()) return 1;
+    Main68k_Use_Flat_Bus(flat_read_byte, flat_read_word, flat_write_byte, flat_write_word);
     Main68k_Build_Jump_Table();
     std::memcpy(Real_Table, Main68k_Jump_Table, sizeof Real_Table);
 

@@ -16,12 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/main_bus.h"
 #include "m68k/decimal.h"
 #include "m68k/m68k.h"
 #include "vector_tally.h"
-
-uint8_t Main_Ram[0x10000];
 
 namespace {
 
@@ -41,21 +38,16 @@ void set_bus_word(uint32_t a, uint32_t v)
     std::memcpy(&Memory[a & 0xFFFFFE], &w, 2);
 }
 
-}  // namespace
-
-uint8_t Main_Bus_Read_Byte(uint32_t a) { return Memory[(a & 0xFFFFFF) ^ 1]; }
-uint16_t Main_Bus_Read_Word(uint32_t a) { return static_cast<uint16_t>(bus_word(a)); }
-void Main_Bus_Write_Byte(uint32_t a, uint32_t d)
+uint8_t flat_read_byte(uint32_t a) { return Memory[(a & 0xFFFFFF) ^ 1]; }
+uint16_t flat_read_word(uint32_t a) { return static_cast<uint16_t>(bus_word(a)); }
+void flat_write_byte(uint32_t a, uint32_t d)
 {
     Written.push_back(a);
     Memory[(a & 0xFFFFFF) ^ 1] = static_cast<uint8_t>(d);
 }
-void Main_Bus_Write_Word(uint32_t a, uint32_t d) { set_bus_word(a, d); }
-uint8_t Sub_Bus_Read_Byte(uint32_t a) { return Main_Bus_Read_Byte(a); }
-uint16_t Sub_Bus_Read_Word(uint32_t a) { return Main_Bus_Read_Word(a); }
-void Sub_Bus_Write_Byte(uint32_t a, uint32_t d) { Main_Bus_Write_Byte(a, d); }
-void Sub_Bus_Write_Word(uint32_t a, uint32_t d) { Main_Bus_Write_Word(a, d); }
-uint8_t Vdp_Acknowledge_Interrupt() { return 0; }
+void flat_write_word(uint32_t a, uint32_t d) { set_bus_word(a, d); }
+
+}  // namespace
 
 namespace {
 
@@ -583,6 +575,9 @@ int main(int argc, char** argv)
     build_fetch_regions();
     Main68k_Build_Jump_Table();
     Sub68k_Build_Jump_Table();
+    // Both instances over the one flat bus.
+    Main68k_Use_Flat_Bus(flat_read_byte, flat_read_word, flat_write_byte, flat_write_word);
+    Sub68k_Bus = {flat_read_byte, flat_read_word, flat_write_byte, flat_write_word};
     VectorTally totals;
     for (const std::string& f : files) run_file(f, verbose, totals, tally);
     std::vector<std::string> reasons;

@@ -13,6 +13,8 @@
 #include "media/media.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
 #include "sound/sound.h"
 #include "tools/vesk_headless/bmp_writer.h"
 #include "tools/vesk_headless/options.h"
@@ -118,9 +120,13 @@ int main(int argc, char** argv)
         Sound_Stereo = 1;
         Sound_Enabled = 1;
     }
+    Install_Media_Hooks();
     Init_Main68k();
     Init_Z80_System();
     Build_Lookup_Tables();
+    Connect_Sound();
+    Connect_Sega_Cd();
+    Connect_32X();
     Pixel_Format = 0;
     Rebuild_Color_Tables();
     set_pad_types(options);

@@ -10,8 +10,6 @@
 #include "z80/z80.h"
 #include "z80/z80_flat.h"
 
-uint8_t Z80_Ram[0x2000];  // the console's RAM, unused over the flat memory
-
 namespace {
 
 constexpr uint32_t Bdos_Trap = 0xFE00;  // BDOS entry; also the top of the program's memory

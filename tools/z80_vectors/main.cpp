@@ -415,8 +415,6 @@ void run_file(const std::filesystem::path& path, VectorTally& totals, RuleTally&
 
 }  // namespace
 
-uint8_t Z80_Ram[0x2000];  // the console's RAM, unused over the flat memory
-
 int main(int argc, char** argv)
 {
     if (argc < 2) {

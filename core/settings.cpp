@@ -1,5 +1,5 @@
 // The settings the emulation reads, at their defaults until the settings file is read.
-#include "app/app.h"
+#include "core/settings.h"
 
 int Country = -1;
 int Country_Order[3] = {0, 1, 2};
@@ -12,6 +12,5 @@ char Program_Dir[SETTINGS_PATH_SIZE];
 
 int Emulation_Paused = 0;
 int Debug_Mode = 0;
-
-// The menus are not built yet; the console starts call this all the same.
-void Build_Menus() {}
+int Netplay_Dialog_Open = 0;
+int Netplay_Game_Running = 0;

@@ -1,0 +1,31 @@
+// What the console asks of the layers above it: the game's files (media), the messages, the
+// picture's borders and the pacing (host) and the menus (the front end). Each layer installs its
+// calls at program start (Install_Media_Hooks, Install_Host_Hooks, Install_Front_End_Hooks);
+// until then each call does nothing, so that the console runs alone in tests and tools (and a
+// start finds no battery file: the SRAM starts cleared).
+#pragma once
+
+struct ConsoleHooks {
+    // ---- The game's files ----
+    // Clears Sram and reads the game's battery file into it; 1 when a file was read.
+    int (*Read_Sram_File)();
+    // A game started from the netplay dialog: Sram cleared, and what it writes there belongs to
+    // the session, never to the player's battery file.
+    void (*Clear_Sram_For_Netplay)();
+    // Reads the game's patch-code list (every start); the active codes are written again once
+    // a frame.
+    int (*Load_Patch_File)();
+    void (*Apply_Patch_Codes)();
+
+    // ---- The player's screen ----
+    // The text (already translated) on screen for that long.
+    void (*Show_Screen_Message)(const char* text, int duration_ms);
+    // The next presented picture clears its borders: its width may have changed.
+    void (*Clear_Screen_Borders)();
+    // A game starts: the pacing counts from now, with no frame owed.
+    void (*Restart_Pacing)();
+
+    // ---- The front end ----
+    void (*Build_Menus)();
+};
+extern ConsoleHooks Console_Hooks;

@@ -1,0 +1,29 @@
+// The Sega CD's memories as the main 68000 and the VDP's DMA see them, and the cell-image
+// address table of its 1M word-RAM window.
+#include "segacd/segacd.h"
+
+uint8_t Prg_Ram[0x80000];
+uint32_t Prg_Ram_Bank_Offset;
+uint8_t Word_Ram[0x40000];
+uint8_t Word_Ram_1M[2][0x20000];
+uint32_t Word_Ram_Mode;
+uint16_t Cell_Arrange_Table[0x10000];
+
+void Build_Cell_Arrange_Table()
+{
+    struct CellRegion {
+        uint32_t first_entry, entries, row_length, rows, base;
+    };
+    static constexpr CellRegion REGIONS[] = {
+        {0x0000, 0x8000, 512, 64, 0x0000}, {0x8000, 0x4000, 256, 64, 0x8000}, {0xC000, 0x2000, 128, 64, 0xC000},
+        {0xE000, 0x1000, 128, 32, 0xE000}, {0xF000, 0x1000, 128, 32, 0xF000},
+    };
+    for (const CellRegion& region : REGIONS) {
+        for (uint32_t e = 0; e < region.entries; ++e) {
+            const uint32_t column = e % region.row_length;
+            const uint32_t row = e / region.row_length;
+            Cell_Arrange_Table[region.first_entry + e] =
+                static_cast<uint16_t>(region.base + (column & ~1u) * region.rows + 2 * row + (column & 1));
+        }
+    }
+}
