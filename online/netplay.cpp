@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "host/host.h"
 #include "media/media.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 
@@ -21,13 +22,21 @@ int Netplay_Input_Length = 0;
 
 namespace {
 
-int take_no_message(int*) { return 0; }
-int window_always_active() { return 1; }
+// Until the front end installs its own: the window's events are taken, and its close button
+// ends the game as a quit message would.
+int take_window_events(int* exit_code)
+{
+    Platform_Pump_Events();
+    if (!Platform_Quit_Requested()) return 0;
+    *exit_code = 0;
+    return 2;
+}
+int window_has_focus() { return Platform_Has_Keyboard_Focus() ? 1 : 0; }
 void no_focus() {}
 
 }  // namespace
 
-NetplayFrontEnd Netplay_Front_End = {take_no_message, window_always_active, no_focus};
+NetplayFrontEnd Netplay_Front_End = {take_window_events, window_has_focus, no_focus};
 
 namespace {
 

@@ -169,7 +169,8 @@ void Unpack_Netplay_Input(int players);
 int Refuse_During_Netplay();
 
 // What the netplay game loop needs of the front end's window, set by the front end. The
-// defaults take no message, see the window active and do nothing for the focus.
+// defaults take the window's events (its close button is a quit message), see the window
+// active while it has the keyboard focus, and do nothing for the focus.
 struct NetplayFrontEnd {
     // 0 no message waiting; 1 one was taken and handled (accelerators, then dispatch);
     // 2 a quit message was taken, its exit code in *exit_code.
