@@ -219,7 +219,7 @@ int Netplay_Game_Callback(char* game, int player, int players)
         if (Netplay_Front_End.Window_Is_Active() && !Emulation_Paused) {
             Pace_Netplay_Emulation(player, players);
         } else {
-            Present_Frame();
+            Pacing_Hooks.Present_Frame();
             Platform_Sleep_Ms(PAUSED_SLEEP_MS);
         }
     }
@@ -231,10 +231,12 @@ int Pace_Netplay_Emulation(int local_player, int players)
 {
     if (Count_Timer_Frames(Netplay_Ntsc_Toggle, NETPLAY_FRAME_CAP) == 0) return 1;
     while (Frames_To_Run > 0) {
+        // The sound output and the presentation through the pacing's own calls, as every pass.
         if (Sound_Enabled) {
             const int mask = Sound_Segments - 1;
-            if (Write_Segment == Get_Play_Segment()) Write_Segment = (Write_Segment + mask) & mask;
-            Write_Sound_Segment(nullptr);
+            if (Write_Segment == (Pacing_Hooks.Get_Play_Segment() & mask))
+                Write_Segment = (Write_Segment + mask) & mask;
+            Pacing_Hooks.Write_Sound_Segment(nullptr);
             Write_Segment = (Write_Segment + 1) & mask;
         }
         Pack_Netplay_Input(local_player);
@@ -245,7 +247,7 @@ int Pace_Netplay_Emulation(int local_player, int players)
             Frame_Fn_Skip();
         } else {
             Frame_Fn_Render();
-            Present_Frame();
+            Pacing_Hooks.Present_Frame();
         }
     }
     return 1;

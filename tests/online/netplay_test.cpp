@@ -8,6 +8,7 @@
 #include "online/online.h"
 #include "platform/dynlib.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 #include "tests/online/game_fixture.h"
 #include "tests/online/test_kaillera.h"
 
@@ -318,6 +319,58 @@ TEST_F(NetplayTest, AStallRunsAtMostSixFrames)
         EXPECT_EQ(passes[i].skipped, 5);
         EXPECT_EQ(passes[i].rendered, 1);
     }
+}
+
+namespace {
+
+// The sound output's ring as the pacing sees it: the play cursor where the test puts it, and
+// every segment written.
+struct FakeRing {
+    int play = 0;
+    std::vector<int> written;
+    int presented = 0;
+} Ring;
+int fake_play_segment() { return Ring.play; }
+int fake_write_segment(int16_t*)
+{
+    Ring.written.push_back(Write_Segment);
+    return 1;
+}
+int fake_present()
+{
+    ++Ring.presented;
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(NetplayTest, EachFrameFeedsOneSoundSegment)
+{
+    TestKailleraScript script;
+    script.game = "alpha";
+    TestKailleraRecord* record = Configure(script);
+    const PacingHooks saved = Pacing_Hooks;
+    const int saved_sound = Sound_Enabled;
+    Pacing_Hooks = {fake_play_segment, fake_write_segment, saved.Poll_Controllers, fake_present};
+    Ring = FakeRing{};
+    Ring.play = 6;
+    Loop.exchanges_wanted = 8;
+    Loop.each_pass = [&] {
+        if (record->exchanges > 0) return;
+        Sound_Enabled = 1;
+        Sound_Segments = 8;
+        Write_Segment = 3;
+    };
+    EXPECT_EQ(Start_Netplay(), 1);
+    Pacing_Hooks = saved;
+    Sound_Enabled = saved_sound;
+    // Up to the segment being played, then the one just behind it again and again.
+    const std::vector<int> expected = {3, 4, 5, 5, 5, 5, 5, 5};
+    ASSERT_GE(Ring.written.size(), expected.size());
+    EXPECT_EQ(std::vector<int>(Ring.written.begin(), Ring.written.begin() + 8), expected);
+    EXPECT_EQ(Ring.written.size(), size_t(record->exchanges)) << "one segment per frame";
+    EXPECT_GT(Ring.presented, 0);
+    EXPECT_LE(Ring.presented, record->exchanges);
 }
 
 TEST_F(NetplayTest, QuitMessageLeavesTheGameAtOnce)
