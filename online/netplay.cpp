@@ -34,12 +34,6 @@ int take_window_events(int* exit_code)
 int window_has_focus() { return Platform_Has_Keyboard_Focus() ? 1 : 0; }
 void no_focus() {}
 
-}  // namespace
-
-NetplayFrontEnd Netplay_Front_End = {take_window_events, window_has_focus, no_focus};
-
-namespace {
-
 // The extensions of the games offered, in the order they are collected and tried.
 constexpr const char* GAME_EXTENSIONS[] = {".bin", ".smd", ".32x", ".zip"};
 constexpr size_t GAME_EXTENSION_LENGTH = 4;
@@ -49,7 +43,8 @@ constexpr uint32_t PAUSED_SLEEP_MS = 100;
 constexpr size_t TITLE_KEPT = 2046;
 // The longest game name taken from the library: no offered name is longer than a file name.
 constexpr size_t PEER_NAME_LIMIT = 1024;
-char App_Name[] = "Vesk 2.10";
+// The library takes the name as writable text.
+std::string App_Name = NETPLAY_APP_NAME;
 
 // The names offered in the open server dialog, lower case; empty outside it.
 std::vector<std::string> Offered_Games;
@@ -154,6 +149,8 @@ uint8_t released(uint32_t code, int index) { return uint8_t((Is_Input_Active(cod
 
 }  // namespace
 
+NetplayFrontEnd Netplay_Front_End = {take_window_events, window_has_focus, no_focus};
+
 std::string Build_Netplay_Game_List(const std::string& folder)
 {
     std::vector<std::string> names = collect_game_names(folder);
@@ -174,7 +171,7 @@ int Start_Netplay()
     const uint32_t port_1_type = Pad_Port_1.Type;
     const uint32_t port_2_type = Pad_Port_2.Type;
 
-    KailleraInfo info{App_Name, game_list.data(), Netplay_Game_Callback, nullptr, nullptr, nullptr};
+    KailleraInfo info{App_Name.data(), game_list.data(), Netplay_Game_Callback, nullptr, nullptr, nullptr};
     Kaillera.kailleraSetInfos(&info);
     Netplay_Dialog_Open = 1;
     Kaillera.kailleraSelectServerDialog(nullptr);
