@@ -113,7 +113,7 @@ void take_key(const SDL_KeyboardEvent& key, bool down)
 void take_window_event(const SDL_WindowEvent& window)
 {
     switch (window.event) {
-        case SDL_WINDOWEVENT_CLOSE: Platform_Request_Quit(true); break;
+        case SDL_WINDOWEVENT_CLOSE: Ui_Window_Close_Pressed(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Input_Take_Focus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: Input_Take_Focus(false); break;
         default: break;
@@ -165,7 +165,10 @@ void pump_events()
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        Sdl_Ui_Take_Event(event);
         switch (event.type) {
+            // Only a signal (the window's close button is its own event): the program ends as
+            // after a quit message.
             case SDL_QUIT: Platform_Request_Quit(true); break;
             case SDL_WINDOWEVENT: take_window_event(event.window); break;
             case SDL_KEYDOWN: take_key(event.key, true); break;

@@ -13,6 +13,9 @@ namespace {
 
 int sdl_message_box(std::string_view text, std::string_view caption, unsigned flags)
 {
+    // Over the picture when the window shows one; the desktop's own box before that.
+    const int drawn = Sdl_Ui_Message_Box(text, caption, flags);
+    if (drawn >= 0) return drawn;
     std::string text_z(text), caption_z(caption);
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
@@ -42,4 +45,5 @@ void Platform_Use_Sdl_Backends()
     Video_Device = Sdl_Video_Device;
     Input_Device = Sdl_Input_Device;
     Audio_Device = {Audio_Device_Open, Audio_Device_Close, Audio_Device_Pause};
+    Ui_Backend = Sdl_Ui_Backend;
 }

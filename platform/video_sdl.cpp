@@ -1,8 +1,11 @@
 // The display of the main window through an SDL renderer: the front surface goes into a
-// streaming texture of its pixel format, scaled to the window or the logical display size.
+// streaming texture of its pixel format, scaled into the window below its menu bar, or into the
+// logical display size fitted to the screen; the user interface is drawn over it.
 #include "platform/sdl_internal.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -10,6 +13,9 @@ SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
 int Texture_Width = 0;
 int Texture_Height = 0;
+bool Full_Screen_Display = false;
+int Logical_Width = 0;
+int Logical_Height = 0;
 
 bool open_renderer(std::string& why)
 {
@@ -24,6 +30,7 @@ bool open_renderer(std::string& why)
         why = SDL_GetError();
         return false;
     }
+    Sdl_Ui_Renderer_Opened(Renderer);
     return true;
 }
 
@@ -36,6 +43,7 @@ void destroy_texture()
 
 void close_renderer()
 {
+    Sdl_Ui_Renderer_Closed();
     destroy_texture();
     if (Renderer) SDL_DestroyRenderer(Renderer);
     Renderer = nullptr;
@@ -47,15 +55,18 @@ bool set_full_screen(bool full_screen, std::string& why)
         why = SDL_GetError();
         return false;
     }
-    if (!full_screen) SDL_RenderSetLogicalSize(Renderer, 0, 0);
+    Full_Screen_Display = full_screen;
+    if (!full_screen) Logical_Width = Logical_Height = 0;
     return true;
 }
 
-bool set_logical_size(int width, int height, std::string& why)
+// The picture is scaled here, not by the renderer, so that the interface drawn over it keeps the
+// window's own pixels.
+bool set_logical_size(int width, int height, std::string&)
 {
-    if (SDL_RenderSetLogicalSize(Renderer, width, height) == 0) return true;
-    why = SDL_GetError();
-    return false;
+    Logical_Width = width;
+    Logical_Height = height;
+    return true;
 }
 
 bool make_texture(int width, int height, int pixel_format, std::string& why)
@@ -75,15 +86,26 @@ bool make_texture(int width, int height, int pixel_format, std::string& why)
     return true;
 }
 
+void redraw()
+{
+    if (!Renderer) return;
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    if (Texture) {
+        const SDL_Rect picture = Sdl_Picture_Rect();
+        SDL_RenderCopy(Renderer, Texture, nullptr, &picture);
+    }
+    Sdl_Ui_Draw();
+    SDL_RenderPresent(Renderer);
+}
+
 void show(const PlatformSurface& front, int pixel_format)
 {
     std::string why;
     if (!make_texture(front.Width, front.Height, pixel_format, why)) return;
     SDL_UpdateTexture(Texture, nullptr, front.Pixels, front.Pitch_Bytes);
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-    SDL_RenderPresent(Renderer);
+    // A frame shown from inside a dialog's frame (its Apply) is shown by the dialog's next one.
+    if (!Sdl_Ui_In_Frame()) redraw();
 }
 
 void set_vsync(bool vsync)
@@ -102,6 +124,33 @@ uint32_t desktop_green_mask()
 }
 
 }  // namespace
+
+SDL_Rect Sdl_Picture_Rect()
+{
+    int width = 0, height = 0;
+    SDL_Window* window = Platform_Sdl_Window();
+    if (window) SDL_GetWindowSize(window, &width, &height);
+    if (!Full_Screen_Display || Logical_Width <= 0 || Logical_Height <= 0) {
+        const int bar = Sdl_Ui_Menu_Bar_Height();
+        return {0, bar, width, std::max(height - bar, 0)};
+    }
+    // The largest picture of the display's proportions that fits, centred.
+    const double scale = std::min(double(width) / Logical_Width, double(height) / Logical_Height);
+    const int w = int(Logical_Width * scale), h = int(Logical_Height * scale);
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+void Sdl_Picture_Logical_Size(int& width, int& height)
+{
+    width = Logical_Width;
+    height = Logical_Height;
+    if (Full_Screen_Display && width > 0 && height > 0) return;
+    const SDL_Rect picture = Sdl_Picture_Rect();
+    width = picture.w;
+    height = picture.h;
+}
+
+void Sdl_Video_Redraw() { redraw(); }
 
 const VideoDeviceBackend Sdl_Video_Device = {
     open_renderer,   close_renderer, set_full_screen, set_logical_size,  make_texture,

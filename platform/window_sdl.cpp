@@ -5,12 +5,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace {
 
 SDL_Window* Main_Sdl_Window = nullptr;
 
 bool create_window(const char* title, int client_width, int client_height)
 {
+    // The close button is the window's own event, which the program may refuse; a quit event
+    // then comes only from a signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Platform_Video_Set_Error("the video subsystem", SDL_GetError());
         return false;
@@ -22,6 +27,7 @@ bool create_window(const char* title, int client_width, int client_height)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    Sdl_Ui_Window_Created(Main_Sdl_Window);
     return true;
 }
 
@@ -34,12 +40,17 @@ void show_window()
 void destroy_window()
 {
     if (!Main_Sdl_Window) return;
+    Sdl_Ui_Window_Destroyed();
     SDL_DestroyWindow(Main_Sdl_Window);
     Main_Sdl_Window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void set_client_size(int width, int height) { SDL_SetWindowSize(Main_Sdl_Window, width, height); }
+// The client area is the picture's: the menu bar comes on top of it.
+void set_client_size(int width, int height)
+{
+    SDL_SetWindowSize(Main_Sdl_Window, width, height + Sdl_Ui_Menu_Bar_Height());
+}
 void set_position(int x, int y) { SDL_SetWindowPosition(Main_Sdl_Window, x, y); }
 void get_position(int& x, int& y) { SDL_GetWindowPosition(Main_Sdl_Window, &x, &y); }
 
@@ -48,6 +59,7 @@ void get_client_size(int& width, int& height)
     width = height = 0;
     if (SDL_GetWindowFlags(Main_Sdl_Window) & SDL_WINDOW_MINIMIZED) return;
     SDL_GetWindowSize(Main_Sdl_Window, &width, &height);
+    height = std::max(height - Sdl_Ui_Menu_Bar_Height(), 0);
 }
 
 void show_cursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }

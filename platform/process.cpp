@@ -1,0 +1,46 @@
+#include "platform/process.h"
+
+#include <cerrno>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+int Priority_Asked = THREAD_PRIORITY_LEVEL_NORMAL;
+}  // namespace
+
+bool Platform_Is_Executable_File(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+int Platform_Spawn_And_Wait(const std::string& path, const std::string& argument)
+{
+    std::string program = path, page = argument;
+    char* argv[] = {program.data(), page.data(), nullptr};
+    pid_t child = -1;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Platform_Set_Thread_Priority(int level)
+{
+    Priority_Asked = level;
+    // The niceness of this thread alone (Linux schedules threads by their own id).
+    static constexpr int NICENESS[] = {5, 0, -5, -10, -15};
+    if (level < THREAD_PRIORITY_LEVEL_BELOW_NORMAL || level > THREAD_PRIORITY_LEVEL_TIME_CRITICAL) return;
+    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, thread, NICENESS[level + 1]);
+}
+
+int Platform_Thread_Priority_Asked() { return Priority_Asked; }
