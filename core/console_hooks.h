@@ -5,6 +5,8 @@
 // start finds no battery file: the SRAM starts cleared).
 #pragma once
 
+#include <cstddef>
+
 struct ConsoleHooks {
     // ---- The game's files ----
     // Clears Sram and reads the game's battery file into it; 1 when a file was read.
@@ -27,5 +29,13 @@ struct ConsoleHooks {
 
     // ---- The front end ----
     void (*Build_Menus)();
+    // The user's language for an English text (its key and default); the text itself until the
+    // front end installs its translation. The result stays valid until the next call.
+    const char* (*Translate_Text)(const char* english);
 };
 extern ConsoleHooks Console_Hooks;
+
+// A message with a number, from its translation: the first "%d" of the translated text becomes
+// the number and every other "%" stays as it is (a translation is never used as a format); a
+// translation without "%d" gives the English text's. At most size - 1 characters.
+void Fill_In_Number(const char* translated, const char* english, int number, char* out, size_t size);

@@ -191,7 +191,10 @@ void enter_program_dir()
 {
     if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
 }
-void show_screen_message(const char* text, int duration_ms) { Console_Hooks.Show_Screen_Message(text, duration_ms); }
+void show_screen_message(const char* text, int duration_ms)
+{
+    Console_Hooks.Show_Screen_Message(Console_Hooks.Translate_Text(text), duration_ms);
+}
 
 }  // namespace
 
@@ -325,7 +328,7 @@ void Detect_Country_From_Header()
 
     const char* message = Region_Overseas ? (Region_Pal ? "Europe system (50 FPS)" : "USA system (60 FPS)")
                                           : (Region_Pal ? "Japan system (50 FPS)" : "Japan system (60 FPS)");
-    Console_Hooks.Show_Screen_Message(message, 1500);
+    Console_Hooks.Show_Screen_Message(Console_Hooks.Translate_Text(message), 1500);
 
     set_vdp_pal_bit(Region_Pal != 0);
     if (Region_Pal)

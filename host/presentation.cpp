@@ -2,6 +2,7 @@
 // a window or full screen, with borders or stretched, through the render mode's routine.
 #include "host/host.h"
 
+#include "core/console_hooks.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "vdp/vdp.h"
@@ -250,7 +251,8 @@ int Toggle_Software_Blit()
     if (!Full_Screen || (Render_Mode_Full_Screen != 0 && Render_Mode_Full_Screen != 1)) return 0;
     Software_Blit = 1 - Software_Blit;
     Cleared_Width_Mode = 1;
-    Show_Screen_Message(Software_Blit ? "Force software blit for Full-Screen" : "Enable hardware blit for Full-Screen",
+    Show_Screen_Message(Console_Hooks.Translate_Text(Software_Blit ? "Force software blit for Full-Screen"
+                                                                   : "Enable hardware blit for Full-Screen"),
                         1000);
     return 1;
 }

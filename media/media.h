@@ -31,6 +31,9 @@ int Open_Game_File(const char* path);
 // As Open_Game_File, with the console forced by the open dialog's filter index (2 Genesis,
 // 3 32X, 4 Sega CD; others keep the detected console).
 int Open_Game_File_With_Filter(const char* path, int filter_index);
+// The open dialog of the "open ROM" command, in the ROM directory with the filter last chosen:
+// 0 when it is cancelled, else as Open_Game_File_With_Filter with the filter chosen.
+int Open_Rom_Dialog();
 RomHeader* Load_Plain_Rom(const char* path, int interleaved);
 RomHeader* Load_Zipped_Rom(const char* path, int interleaved);
 RomHeader* Load_Rom_File(const char* path);

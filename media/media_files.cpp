@@ -33,7 +33,7 @@ bool Is_Readable_File(const std::string& path, std::string& reason)
 
 void Show_Path_Message(const char* prefix, const std::string& path, int duration_ms)
 {
-    std::string text = prefix;
+    std::string text = Console_Hooks.Translate_Text(prefix);
     text.append(path, 0, MEDIA_TEXT_LIMIT > text.size() ? MEDIA_TEXT_LIMIT - text.size() : 0);
     Console_Hooks.Show_Screen_Message(text.c_str(), duration_ms);
 }

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/settings.h"
 #include "platform/platform.h"
+#include "platform/ui.h"
 #include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
 #include "sound/sound.h"
@@ -79,10 +80,7 @@ void Show_Load_Error(const std::string& text)
 // Every refusal that names its file reads "name: reason", so that the player learns why.
 void Show_File_Refusal(const std::string& name, const std::string& reason) { Show_Load_Error(name + ": " + reason); }
 
-std::string Too_Large_Reason(uint64_t size)
-{
-    return "too large: " + std::to_string(size) + " bytes, at most 6 MB";
-}
+std::string Too_Large_Reason(uint64_t size) { return "too large: " + std::to_string(size) + " bytes, at most 6 MB"; }
 
 // Opens and closes the file; a path that cannot be read is refused with its reason.
 bool Can_Open(const char* path)
@@ -280,6 +278,28 @@ int Detect_Rom_Type(const char* path)
 }
 
 int Open_Game_File(const char* path) { return Open_Game_File_With_Filter(path, 0); }
+
+int Open_Rom_Dialog()
+{
+    Enter_Program_Dir();
+    FileDialogRequest request;
+    request.Filters = {
+        {"Sega CD / 32X / Genesis files", "*.bin;*.smd;*.gen;*.32x;*.iso;*.raw;*.zip;*.zsg"},
+        {"Genesis roms (*.smd *.bin *.gen *.zip *.zsg)", "*.smd;*.bin;*.gen;*.zip;*.zsg"},
+        {"32X roms (*.32x *.zip)", "*.32x;*.zip"},
+        {"Sega CD images (*.iso *.bin *.raw)", "*.iso;*.bin;*.raw"},
+        {"All Files", "*.*"},
+    };
+    request.Filter_Index = Open_Rom_Filter_Index >= 1 && Open_Rom_Filter_Index <= 5 ? Open_Rom_Filter_Index : 1;
+    request.Initial_Folder = Rom_Path;
+    request.Default_Extension = "smd";
+    request.Must_Exist = true;
+    std::string path;
+    if (!Platform_File_Dialog(request, path)) return 0;
+    if (path.size() >= MEDIA_PATH_SIZE) path.resize(MEDIA_PATH_SIZE - 1);
+    Open_Rom_Filter_Index = request.Filter_Index;
+    return Open_Game_File_With_Filter(path.c_str(), Open_Rom_Filter_Index);
+}
 
 int Open_Game_File_With_Filter(const char* path, int filter_index)
 {

@@ -34,8 +34,8 @@ uint32_t State_Size(bool reading)
 
 void Show_Slot_Message(const char* format)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, format, State_Slot);
+    char text[256];
+    Fill_In_Number(Console_Hooks.Translate_Text(format), format, State_Slot, text, sizeof text);
     Console_Hooks.Show_Screen_Message(text, STATE_MESSAGE_MS);
 }
 

@@ -30,6 +30,8 @@ SDL_Rect Sdl_Picture_Rect();
 void Sdl_Picture_Logical_Size(int& width, int& height);
 // Shows the last picture again with the user interface over it.
 void Sdl_Video_Redraw();
+// The display is in full screen.
+bool Sdl_Full_Screen();
 
 // ---- The user interface (Dear ImGui) ----
 void Sdl_Ui_Window_Created(SDL_Window* window);

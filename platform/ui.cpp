@@ -17,6 +17,7 @@ bool no_popup(const std::vector<MenuItem>&, int, int) { return false; }
 bool no_menu_opened() { return false; }
 void no_menu_loop() {}
 bool no_modal(ModalDialog&) { return false; }
+bool no_redraw() { return false; }
 bool no_browser(FileDialogRequest&, std::string&, bool& shown)
 {
     shown = false;
@@ -188,9 +189,20 @@ const UiWidgets Headless_Widgets = {headless_text,       headless_button,  headl
                                     headless_nothing,    headless_nothing, headless_group,    headless_nothing,
                                     headless_image};
 
-UiBackend Ui_Backend = {no_bar_change, no_bar_height,     no_popup,   no_menu_opened,        no_menu_loop,
-                        no_modal,      &Headless_Widgets, no_browser, headless_screen_saver, set_headless_screen_saver,
-                        no_warp};
+UiBackend Ui_Backend = {
+    .Menu_Bar_Changed = no_bar_change,
+    .Menu_Bar_Height = no_bar_height,
+    .Track_Popup_Menu = no_popup,
+    .Menu_Opened = no_menu_opened,
+    .Run_Menu_Loop = no_menu_loop,
+    .Run_Modal = no_modal,
+    .Redraw = no_redraw,
+    .Widgets = &Headless_Widgets,
+    .File_Dialog = no_browser,
+    .Screen_Saver_Enabled = headless_screen_saver,
+    .Set_Screen_Saver = set_headless_screen_saver,
+    .Warp_Mouse = no_warp,
+};
 
 std::vector<ModalDialog*> Ui_Modal_Stack;
 const UiWidgets* Ui_Active_Widgets = &Headless_Widgets;
@@ -345,6 +357,14 @@ void Ui_Window_Close_Pressed()
     }
     if (!Ui_Modal_Stack.empty()) Modal_Close_Pressed = true;
     Platform_Post_Message({WINDOW_MESSAGE_CLOSE, 0, 0});
+}
+
+bool Platform_Ui_Close_Pending() { return Modal_Close_Pressed; }
+
+void Platform_Ui_Redraw()
+{
+    if (Ui_Backend.Redraw()) return;
+    if (Frame_Hook) Frame_Hook(Frame_Hook_Context);
 }
 
 bool Ui_Take_Modal_Close()

@@ -115,6 +115,11 @@ bool Platform_Modal_Running();
 // another dialog or presents a picture (a chooser, a message box, a frame of the game) goes
 // through here.
 void Platform_Ui_After_Frame(void (*call)(void* context), void* context);
+// From a call made after a frame that waits for something outside the frames (a key): the
+// running dialogs are drawn once more, as they stand.
+void Platform_Ui_Redraw();
+// The main window's close button was pressed while the dialog runs (it closes at its next frame).
+bool Platform_Ui_Close_Pending();
 
 // ==== Widgets (only inside a dialog's Draw) ====
 void Ui_Text(std::string_view text);

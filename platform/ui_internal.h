@@ -36,6 +36,8 @@ struct UiBackend {
     void (*Run_Menu_Loop)();
     // Runs the dialog on the display; false when there is none (the headless path runs it).
     bool (*Run_Modal)(ModalDialog& dialog);
+    // Draws the running dialogs once more; false when they are not on the display.
+    bool (*Redraw)();
     // The widgets of dialogs run on the display.
     const UiWidgets* Widgets;
     // True with an answer, false when cancelled; `shown` false when no browser can be shown.

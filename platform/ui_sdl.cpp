@@ -39,6 +39,7 @@ bool Renderer_Ready = false;
 bool In_Frame = false;
 bool In_Menu_Loop = false;
 bool Menu_Opened_Flag = false;
+bool Close_Menus = false;  // Escape in the menu loop
 int Bar_Height = 0;
 
 // The popup menu of full screen while it is tracked.
@@ -50,12 +51,14 @@ ImVec2 Popup_Position;
 // The dialogs' top result in the last frame.
 bool Top_Open = true;
 
+extern const UiWidgets Imgui_Widgets;
+
 std::map<const uint16_t*, SDL_Texture*> Image_Textures;
 
 std::string shown_part(std::string_view label) { return std::string(label.substr(0, label.find("##"))); }
 std::string label_text(std::string_view label) { return std::string(label); }
 
-bool full_screen() { return Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool full_screen() { return Window && Sdl_Full_Screen(); }
 
 // ---- Context ----
 
@@ -190,12 +193,20 @@ bool run_modal(ModalDialog& dialog)
     return true;
 }
 
+bool redraw_dialogs()
+{
+    if (!Renderer_Ready || In_Frame || Ui_Active_Widgets != &Imgui_Widgets) return false;
+    Sdl_Video_Redraw();
+    return true;
+}
+
 bool any_popup_open() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup); }
 
 void run_menu_loop()
 {
     if (!Renderer_Ready || In_Frame) return;
     In_Menu_Loop = true;
+    Close_Menus = false;
     for (int frame = 0;; ++frame) {
         serve_frame();
         if (Platform_Quit_Requested() || (frame > 0 && !any_popup_open() && !Popup_Tracking)) break;
@@ -558,6 +569,9 @@ bool file_dialog(FileDialogRequest& request, std::string& path, bool& shown)
     std::error_code error;
     std::filesystem::path start = request.Initial_Folder.empty() ? std::filesystem::current_path(error)
                                                                  : std::filesystem::path(request.Initial_Folder);
+    // A file's path as the initial directory starts in its folder.
+    if (!std::filesystem::is_directory(start, error) && std::filesystem::is_directory(start.parent_path(), error))
+        start = start.parent_path();
     if (!std::filesystem::is_directory(start, error)) start = std::filesystem::current_path(error);
     // A proposed name with a folder in it starts there.
     std::filesystem::path proposed(request.File_Name);
@@ -582,9 +596,20 @@ bool file_dialog(FileDialogRequest& request, std::string& path, bool& shown)
 
 }  // namespace
 
-const UiBackend Sdl_Ui_Backend = {menu_bar_changed,     menu_bar_height,  track_popup_menu, menu_opened,
-                                  run_menu_loop,        run_modal,        &Imgui_Widgets,   file_dialog,
-                                  screen_saver_enabled, set_screen_saver, warp_mouse};
+const UiBackend Sdl_Ui_Backend = {
+    .Menu_Bar_Changed = menu_bar_changed,
+    .Menu_Bar_Height = menu_bar_height,
+    .Track_Popup_Menu = track_popup_menu,
+    .Menu_Opened = menu_opened,
+    .Run_Menu_Loop = run_menu_loop,
+    .Run_Modal = run_modal,
+    .Redraw = redraw_dialogs,
+    .Widgets = &Imgui_Widgets,
+    .File_Dialog = file_dialog,
+    .Screen_Saver_Enabled = screen_saver_enabled,
+    .Set_Screen_Saver = set_screen_saver,
+    .Warp_Mouse = warp_mouse,
+};
 
 void Sdl_Ui_Window_Created(SDL_Window* window)
 {
@@ -642,6 +667,8 @@ void Sdl_Ui_Take_Event(const SDL_Event& event)
     if (!Context_Ready) return;
     ImGui_ImplSDL2_ProcessEvent(&event);
     if (!Platform_Window_Messages_On()) return;
+    if (In_Menu_Loop && event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE)
+        Close_Menus = true;
     const bool modal = !Ui_Modal_Stack.empty() || In_Menu_Loop;
     switch (event.type) {
         case SDL_KEYDOWN: {
@@ -692,6 +719,11 @@ void Sdl_Ui_Draw()
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (Close_Menus) {
+        Close_Menus = false;
+        if (!GImGui->OpenPopupStack.empty()) ImGui::ClosePopupToLevel(0, true);
+        Popup_Tracking = false;
+    }
     draw_menu_bar();
     draw_popup_menu();
     if (!Ui_Modal_Stack.empty() && Ui_Active_Widgets == &Imgui_Widgets) draw_dialogs();

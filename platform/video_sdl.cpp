@@ -49,11 +49,30 @@ void close_renderer()
     Renderer = nullptr;
 }
 
+// Full screen is a window without a frame over the whole display it is on, which the desktop
+// shows above everything (and which needs no window manager to take its size). Leaving it gives
+// the frame back; the window's size and place are then its owner's to set.
 bool set_full_screen(bool full_screen, std::string& why)
 {
-    if (SDL_SetWindowFullscreen(Platform_Sdl_Window(), full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        why = SDL_GetError();
+    SDL_Window* window = Platform_Sdl_Window();
+    if (!window) {
+        why = "there is no window";
         return false;
+    }
+    if (full_screen) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) != 0) {
+            why = SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowResizable(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        SDL_RaiseWindow(window);
+    } else if (Full_Screen_Display) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowResizable(window, SDL_TRUE);
     }
     Full_Screen_Display = full_screen;
     if (!full_screen) Logical_Width = Logical_Height = 0;
@@ -151,6 +170,8 @@ void Sdl_Picture_Logical_Size(int& width, int& height)
 }
 
 void Sdl_Video_Redraw() { redraw(); }
+
+bool Sdl_Full_Screen() { return Full_Screen_Display; }
 
 const VideoDeviceBackend Sdl_Video_Device = {
     open_renderer,   close_renderer, set_full_screen, set_logical_size,  make_texture,

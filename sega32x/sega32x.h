@@ -41,3 +41,7 @@ extern uint32_t Rom_Bank_32X;
 struct RomHeader;
 // Starts the 32X game in Rom_Buffer; 1 started, 0 not.
 int Start_32X(RomHeader* header);
+// The hard reset of a running 32X game.
+void Reset_32X_System();
+// The "PWM State" setting: the PWM is mixed.
+extern int Pwm_Enabled;

@@ -18,3 +18,5 @@ uint16_t Sega32x_Peek_Io_Word(uint32_t) { return 0; }
 uint8_t Sdram_32X[0x40000];
 
 int Start_32X(RomHeader*) { return 0; }
+void Reset_32X_System() {}
+int Pwm_Enabled = 1;

@@ -2,9 +2,20 @@
 // array, the sub 68000's bus, the CD drive and controller, the graphics and PCM chips.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct Main68kHandlerSet;
+
+// ---- Settings ----
+inline constexpr size_t SEGA_CD_PATH_SIZE = 1024;
+extern char Usa_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+extern char Europe_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+extern char Japan_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+extern int Perfect_Synchro;   // 1: the two 68000s run in alternating slices
+extern int Show_Led;          // the drive's two LEDs drawn into the picture
+extern int Pcm_Enabled;       // the PCM chip is mixed
+extern int Cd_Audio_Enabled;  // CD audio is heard
 
 // ---- Memories ----
 extern uint8_t Prg_Ram[0x80000];         // 512 KB, host word order
@@ -89,3 +100,23 @@ void Update_Prg_Ram_Window();
 int Start_Sega_Cd(const char* image_path);
 // Stops the CD drive and closes the disc.
 void Close_Cd();
+// The BIOS path the disc header's region byte asks for (the region flags set by it).
+const char* Select_Sega_Cd_Bios();
+void Reset_Sega_Cd();
+// Flips Perfect_Synchro; a running Sega CD game's next frame uses the other schedule.
+void Toggle_SegaCD_Synchro();
+// Opens or closes the drive's tray.
+void Toggle_Cd_Tray();
+// The gate array's stopwatch step and drive tick for Region_Pal (the country command).
+void Apply_Sega_Cd_Region_Timing();
+void Set_Pcm_Rate(int rate);
+
+// ---- Drives ----
+// At application start and end: the real drives and the image driver.
+void Init_Cd_Drives();
+void End_Cd_Drives();
+inline constexpr int CD_DRIVE_LIMIT = 8;
+extern int Aspi_Drive_Count;  // real drives found, at most CD_DRIVE_LIMIT
+extern int Cd_Drive_Index;    // the drive a disc boots from
+// The drive's vendor, product and revision text; empty for no such drive.
+void Inquire_Aspi_Drive(int index, char* text, size_t size);

@@ -45,6 +45,30 @@ uint16_t Sub_Bus_Peek_Word(uint32_t) { return 0; }
 // Without the Sega CD nothing starts; the open dialog's result says so.
 int Start_Sega_Cd(const char*) { return 0; }
 void Close_Cd() {}
+const char* Select_Sega_Cd_Bios() { return Usa_CD_Bios_Path; }
+void Reset_Sega_Cd() {}
+void Toggle_SegaCD_Synchro() { Perfect_Synchro ^= 1; }
+void Toggle_Cd_Tray() {}
+void Apply_Sega_Cd_Region_Timing() {}
+void Set_Pcm_Rate(int) {}
+
+char Usa_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+char Europe_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+char Japan_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+int Perfect_Synchro = 0;
+int Show_Led = 1;
+int Pcm_Enabled = 1;
+int Cd_Audio_Enabled = 1;
+
+// No drive is reached yet.
+void Init_Cd_Drives() {}
+void End_Cd_Drives() {}
+int Aspi_Drive_Count = 0;
+int Cd_Drive_Index = 0;
+void Inquire_Aspi_Drive(int, char* text, size_t size)
+{
+    if (size) text[0] = 0;
+}
 
 CdcRegs Cdc;
 int32_t Cd_Lba = -150;

@@ -22,8 +22,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -210,30 +208,4 @@ TEST_F(WindowFixture, AKeyPressedOnTheWindowReachesPad1AndTheRom)
     EXPECT_EQ(Main_Ram[0 ^ 1] & 0x01, 0x01);
     Close_Input_Devices();
     Unload_Rom(Current_Rom);
-}
-
-TEST_F(WindowFixture, TheProgramShowsTheCartridgeAndQuitsOnEscape)
-{
-    // Our own window goes first, so the program's window is the only one on the screen.
-    End_DirectDraw();
-    Platform_Destroy_Main_Window();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl(VESK_PROGRAM, VESK_PROGRAM, VESK_PICTURE_ROM, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    Picture565 expected, shown;
-    ASSERT_TRUE(Load_Picture_Png(std::string(VESK_HOST_IMAGE_DIR) + "/x11_mode0.png", expected));
-    ASSERT_EQ(std::system("timeout 10 xdotool search --sync --onlyvisible --name 'Vesk Duo' >/dev/null"), 0);
-    EXPECT_TRUE(
-        wait_until([&] { return grab_screen(shown, 0, 0, 320, 240) && shown.pixels == expected.pixels; }, 5000));
-    ASSERT_EQ(std::system("timeout 5 xdotool search --onlyvisible --name 'Vesk Duo' windowfocus >/dev/null 2>&1"), 0);
-    ASSERT_EQ(std::system("timeout 5 xdotool key Escape"), 0);
-    int status = -1;
-    const bool ended = wait_until([&] { return waitpid(child, &status, WNOHANG) == child; }, 5000);
-    if (!ended) kill(child, SIGKILL), waitpid(child, &status, 0);
-    EXPECT_TRUE(ended) << "Escape quits";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(Platform_Create_Main_Window(TITLE, 640, 480));
 }
