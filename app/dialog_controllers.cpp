@@ -92,6 +92,7 @@ bool draw(void* context)
                 }
             }
             Ui_End_Group();
+            if (port == 0) Ui_Same_Line();
         }
     }
     Ui_Begin_Group(d.Group_Text);

@@ -99,6 +99,7 @@ bool draw_options(void* context)
     Ui_Checkbox(Translate_Label("Transparency") + "##fps transparent", o.Fps_Transparent);
     Ui_Slider("##fps colour", o.Fps_Colour, 0, 3);
     Ui_End_Group();
+    Ui_Same_Line();
     Ui_Begin_Group(Translate_Label("Message"));
     Ui_Checkbox(Translate_Label("Enable") + "##message", o.Message_On);
     Ui_Checkbox(Translate_Label("Double Sized") + "##message double", o.Message_Double);

@@ -113,7 +113,11 @@ void take_key(const SDL_KeyboardEvent& key, bool down)
 void take_window_event(const SDL_WindowEvent& window)
 {
     switch (window.event) {
-        case SDL_WINDOWEVENT_CLOSE: Ui_Window_Close_Pressed(); break;
+        // A dialog's close box is the dialog's own.
+        case SDL_WINDOWEVENT_CLOSE:
+            if (Platform_Sdl_Window() && window.windowID == SDL_GetWindowID(Platform_Sdl_Window()))
+                Ui_Window_Close_Pressed();
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Input_Take_Focus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: Input_Take_Focus(false); break;
         default: break;
@@ -158,7 +162,8 @@ void close_input()
     SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
 }
 
-bool window_has_focus() { return Platform_Sdl_Window() && SDL_GetKeyboardFocus() == Platform_Sdl_Window(); }
+// The keyboard is the program's while its window or one of its dialogs has the focus.
+bool window_has_focus() { return Platform_Sdl_Window() && Sdl_Ui_Owns_Window(SDL_GetKeyboardFocus()); }
 
 void pump_events()
 {

@@ -43,6 +43,8 @@ void Sdl_Ui_Take_Event(const SDL_Event& event);
 // One frame of the interface over what the renderer holds; nothing while a frame is drawn.
 void Sdl_Ui_Draw();
 bool Sdl_Ui_In_Frame();
+// The main window or a dialog's: the program's keyboard focus is in one of them.
+bool Sdl_Ui_Owns_Window(SDL_Window* window);
 int Sdl_Ui_Menu_Bar_Height();
 // A message box drawn over the picture; -1 when none can be drawn (no display yet).
 int Sdl_Ui_Message_Box(std::string_view text, std::string_view caption, unsigned flags);

@@ -48,12 +48,27 @@ bool Popup_Open_Request = false;
 bool Popup_Tracking = false;
 ImVec2 Popup_Position;
 
-// The dialogs' top result in the last frame.
-bool Top_Open = true;
+ImGuiContext* Main_Context = nullptr;
+
+// A dialog's own window, renderer and interface context: dialogs are windows of their own, so
+// that they may be larger than the picture's window, centred on it.
+struct DialogWindow {
+    ModalDialog* Dialog = nullptr;
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    ImGuiContext* Context = nullptr;
+    std::map<const uint16_t*, SDL_Texture*> Images;
+    int Frames = 0;
+    bool Close_Pressed = false;  // its own close box
+    // Keys let go in the frame they were pressed in: this interface reads keys once a frame, so
+    // their release waits until that frame has seen them down.
+    std::vector<int> Pressed_This_Frame;
+    std::vector<SDL_Event> Late_Releases;
+};
+std::vector<DialogWindow*> Dialog_Windows;
+DialogWindow* Drawing_Dialog = nullptr;  // the one whose frame is being drawn
 
 extern const UiWidgets Imgui_Widgets;
-
-std::map<const uint16_t*, SDL_Texture*> Image_Textures;
 
 std::string shown_part(std::string_view label) { return std::string(label.substr(0, label.find("##"))); }
 std::string label_text(std::string_view label) { return std::string(label); }
@@ -72,10 +87,48 @@ void load_fonts()
     io.Fonts->AddFontDefault(&config);
 }
 
-void release_images()
+// A context for a window, with the program's style and fonts, made current.
+ImGuiContext* make_context(SDL_Window* window)
 {
-    for (auto& [pixels, texture] : Image_Textures) SDL_DestroyTexture(texture);
-    Image_Textures.clear();
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    // The program decides when the pointer shows (hidden in full screen while playing).
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 0.0f;
+    style.FrameRounding = 3.0f;
+    load_fonts();
+    ImGui_ImplSDL2_InitForSDLRenderer(window);
+    return context;
+}
+
+// The window an event is for (0 for none).
+Uint32 event_window(const SDL_Event& event)
+{
+    switch (event.type) {
+        case SDL_WINDOWEVENT: return event.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return event.key.windowID;
+        case SDL_TEXTINPUT: return event.text.windowID;
+        case SDL_TEXTEDITING: return event.edit.windowID;
+        case SDL_MOUSEMOTION: return event.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return event.button.windowID;
+        case SDL_MOUSEWHEEL: return event.wheel.windowID;
+        default: return 0;
+    }
+}
+
+DialogWindow* dialog_window_of(Uint32 id)
+{
+    if (id == 0) return nullptr;
+    for (DialogWindow* dialog : Dialog_Windows)
+        if (SDL_GetWindowID(dialog->Window) == id) return dialog;
+    return nullptr;
 }
 
 // ---- Menus ----
@@ -130,37 +183,128 @@ void draw_popup_menu()
 
 // ---- Dialogs ----
 
-void draw_dialogs()
+DialogWindow* open_dialog_window(ModalDialog& dialog)
 {
-    Top_Open = true;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(Window, &width, &height);
-    const ImVec2 centre(width * 0.5f, height * 0.5f);
-    for (size_t depth = 0; depth < Ui_Modal_Stack.size(); ++depth) {
-        ModalDialog& dialog = *Ui_Modal_Stack[depth];
-        const bool top = depth + 1 == Ui_Modal_Stack.size();
-        ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-        if (dialog.Width > 0) ImGui::SetNextWindowContentSize(ImVec2(float(dialog.Width), 0.0f));
-        bool open = true;
-        const std::string title = dialog.Title + "##dialog " + std::to_string(depth);
-        ImGui::Begin(title.c_str(), top ? &open : nullptr,
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings);
-        if (top && ImGui::IsWindowAppearing()) ImGui::SetWindowFocus();
-        ImGui::BeginDisabled(!top);
-        const bool still_open = dialog.Draw(dialog.Context);
-        ImGui::EndDisabled();
-        const bool escape = top && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
-                            !ImGui::IsAnyItemActive() &&
-                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-        ImGui::End();
-        if (!top) continue;
-        Top_Open = still_open;
-        if (still_open && (!open || escape)) {
-            Ui_Call_Close(dialog);
-            Top_Open = false;
-        }
+    SDL_Window* window = SDL_CreateWindow(dialog.Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 320,
+                                          200, SDL_WINDOW_HIDDEN);
+    if (!window) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        SDL_DestroyWindow(window);
+        return nullptr;
     }
+    auto* dialog_window = new DialogWindow;
+    dialog_window->Dialog = &dialog;
+    dialog_window->Window = window;
+    dialog_window->Renderer = renderer;
+    dialog_window->Context = make_context(window);
+    ImGui_ImplSDLRenderer_Init(renderer);
+    ImGui::SetCurrentContext(Main_Context);
+    SDL_SetWindowModalFor(window, Window);
+    Dialog_Windows.push_back(dialog_window);
+    return dialog_window;
+}
+
+void close_dialog_window(DialogWindow* dialog)
+{
+    Dialog_Windows.erase(std::find(Dialog_Windows.begin(), Dialog_Windows.end(), dialog));
+    ImGui::SetCurrentContext(dialog->Context);
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(dialog->Context);
+    ImGui::SetCurrentContext(Main_Context);
+    for (auto& [pixels, texture] : dialog->Images) SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(dialog->Renderer);
+    SDL_DestroyWindow(dialog->Window);
+    delete dialog;
+}
+
+// Its top-left corner so that its centre is the main window's (never off the desktop's top left).
+void place_on_main_window(DialogWindow& dialog, int width, int height)
+{
+    int x = 0, y = 0, main_width = 0, main_height = 0;
+    SDL_GetWindowPosition(Window, &x, &y);
+    SDL_GetWindowSize(Window, &main_width, &main_height);
+    SDL_SetWindowPosition(dialog.Window, std::max(x + main_width / 2 - width / 2, 0),
+                          std::max(y + main_height / 2 - height / 2, 0));
+}
+
+// One frame of a dialog's window; false when the dialog ends (its Draw said so, or its close box
+// or Escape closed it).
+bool draw_dialog_window(DialogWindow& dialog, bool top)
+{
+    ImGui::SetCurrentContext(dialog.Context);
+    Drawing_Dialog = &dialog;
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ModalDialog& modal = *dialog.Dialog;
+    int shown_width = 0, shown_height = 0;
+    SDL_GetWindowSize(dialog.Window, &shown_width, &shown_height);
+    // The dialog fills its window, and the window takes the size its contents last asked for.
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(float(shown_width), float(shown_height)));
+    ImGui::Begin("##dialog", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+    const ImVec2 ideal = ImGui::GetCurrentWindow()->ContentSizeIdeal;
+    ImGui::BeginDisabled(!top);
+    const bool open = modal.Draw(modal.Context);
+    ImGui::EndDisabled();
+    const bool escape = top && !ImGui::IsAnyItemActive() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup) &&
+                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    ImGui::End();
+    ImGui::Render();
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    SDL_SetRenderDrawColor(dialog.Renderer, Uint8(background.x * 255), Uint8(background.y * 255),
+                           Uint8(background.z * 255), 255);
+    SDL_RenderClear(dialog.Renderer);
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    SDL_RenderPresent(dialog.Renderer);
+    for (const SDL_Event& release : dialog.Late_Releases) ImGui_ImplSDL2_ProcessEvent(&release);
+    dialog.Late_Releases.clear();
+    dialog.Pressed_This_Frame.clear();
+    ImGui::SetCurrentContext(Main_Context);
+    Drawing_Dialog = nullptr;
+    const int width = std::max(int(ideal.x + padding.x * 2.0f + 0.5f), std::max(modal.Width, 1));
+    const int height = std::max(int(ideal.y + padding.y * 2.0f + 0.5f), 1);
+    if (dialog.Frames > 0 && (width != shown_width || height != shown_height))
+        SDL_SetWindowSize(dialog.Window, width, height);
+    if (++dialog.Frames == 2) {
+        place_on_main_window(dialog, width, height);
+        SDL_ShowWindow(dialog.Window);
+        SDL_RaiseWindow(dialog.Window);
+        SDL_SetWindowInputFocus(dialog.Window);
+    } else if (top && dialog.Frames > 2 && dialog.Frames < 30 && SDL_GetKeyboardFocus() != dialog.Window) {
+        // A desktop without a window manager gives the focus only to a window already shown.
+        SDL_SetWindowInputFocus(dialog.Window);
+    }
+    if (!top) return true;
+    if (!open) return false;
+    if (escape || dialog.Close_Pressed) {
+        Ui_Call_Close(modal);
+        return false;
+    }
+    return true;
+}
+
+// The picture's window and every dialog's, the innermost the one that takes input; whether it
+// stays open.
+bool draw_modal_frame()
+{
+    In_Frame = true;
+    if (Renderer_Ready) {
+        In_Frame = false;
+        Sdl_Video_Redraw();
+        In_Frame = true;
+    }
+    bool top_open = true;
+    for (size_t i = 0; i < Dialog_Windows.size(); ++i)
+        top_open = draw_dialog_window(*Dialog_Windows[i], i + 1 == Dialog_Windows.size());
+    In_Frame = false;
+    return top_open;
 }
 
 void serve_frame()
@@ -172,31 +316,31 @@ void serve_frame()
 
 bool run_modal(ModalDialog& dialog)
 {
-    if (!Renderer_Ready || In_Frame) return false;
+    if (!Context_Ready || In_Frame) return false;
+    DialogWindow* window = open_dialog_window(dialog);
+    if (!window) return false;
     const UiWidgets* outer = Ui_Active_Widgets;
-    Ui_Active_Widgets = Ui_Backend.Widgets;
-    const int cursor = SDL_ShowCursor(SDL_QUERY);
-    SDL_ShowCursor(SDL_ENABLE);
+    Ui_Active_Widgets = &Imgui_Widgets;
     for (;;) {
         Platform_Pump_Events();
         if (Ui_Take_Modal_Close() || Platform_Quit_Requested()) {
             Ui_Call_Close(dialog);
             break;
         }
-        Sdl_Video_Redraw();
+        const bool open = draw_modal_frame();
         Ui_Run_After_Frame_Calls();
-        if (!Top_Open) break;
+        if (!open) break;
         SDL_Delay(MODAL_FRAME_MS);
     }
-    SDL_ShowCursor(cursor);
     Ui_Active_Widgets = outer;
+    close_dialog_window(window);
     return true;
 }
 
 bool redraw_dialogs()
 {
-    if (!Renderer_Ready || In_Frame || Ui_Active_Widgets != &Imgui_Widgets) return false;
-    Sdl_Video_Redraw();
+    if (!Context_Ready || In_Frame || Dialog_Windows.empty()) return false;
+    draw_modal_frame();
     return true;
 }
 
@@ -333,25 +477,32 @@ void widget_same_line() { ImGui::SameLine(); }
 void widget_separator() { ImGui::Separator(); }
 void widget_spacing() { ImGui::Spacing(); }
 
+// A group box: its title, then its widgets inside a frame; groups side by side with Ui_Same_Line.
 void widget_begin_group(std::string_view title)
 {
-    ImGui::Spacing();
+    ImGui::BeginGroup();
     ImGui::TextColored(ImVec4(0.55f, 0.75f, 1.0f, 1.0f), "%s", shown_part(title).c_str());
-    ImGui::Separator();
-    ImGui::Indent();
+    ImGui::Indent(8.0f);
 }
 
 void widget_end_group()
 {
-    ImGui::Unindent();
-    ImGui::Spacing();
+    ImGui::Unindent(8.0f);
+    ImGui::Dummy(ImVec2(0.0f, 2.0f));
+    ImGui::EndGroup();
+    const ImVec2 low = ImGui::GetItemRectMin(), high = ImGui::GetItemRectMax();
+    const float top = low.y + ImGui::GetTextLineHeight() + 1.0f;
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(low.x - 2.0f, top), ImVec2(high.x + 4.0f, high.y + 1.0f),
+                                        ImGui::GetColorU32(ImGuiCol_Border), 3.0f);
 }
 
 void widget_image(const uint16_t* pixels, int width, int height, int pixel_format)
 {
-    SDL_Texture*& texture = Image_Textures[pixels];
+    if (!Drawing_Dialog) return;
+    SDL_Texture*& texture = Drawing_Dialog->Images[pixels];
     if (!texture) {
-        texture = SDL_CreateTexture(Renderer, (pixel_format & 1) ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
+        texture = SDL_CreateTexture(Drawing_Dialog->Renderer,
+                                    (pixel_format & 1) ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
                                     SDL_TEXTUREACCESS_STATIC, width, height);
         if (texture) SDL_UpdateTexture(texture, nullptr, pixels, width * 2);
     }
@@ -563,7 +714,7 @@ void close_browser(void* context) { static_cast<Browser*>(context)->Chosen = fal
 
 bool file_dialog(FileDialogRequest& request, std::string& path, bool& shown)
 {
-    shown = Renderer_Ready && !In_Frame;
+    shown = Context_Ready && !In_Frame;
     if (!shown) return false;
     Browser browser{&request, {}, {}, {}, -1, {}, {}, false};
     std::error_code error;
@@ -615,19 +766,8 @@ void Sdl_Ui_Window_Created(SDL_Window* window)
 {
     Window = window;
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    // The program decides when the pointer shows (hidden in full screen while playing).
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    ImGui::StyleColorsDark();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 4.0f;
-    style.FrameRounding = 3.0f;
-    load_fonts();
-    Bar_Height = int(UI_FONT_SIZE + style.FramePadding.y * 2.0f);
-    ImGui_ImplSDL2_InitForSDLRenderer(window);
+    Main_Context = make_context(window);
+    Bar_Height = int(UI_FONT_SIZE + ImGui::GetStyle().FramePadding.y * 2.0f);
     Context_Ready = true;
 }
 
@@ -635,8 +775,11 @@ void Sdl_Ui_Window_Destroyed()
 {
     Sdl_Ui_Renderer_Closed();
     if (!Context_Ready) return;
+    while (!Dialog_Windows.empty()) close_dialog_window(Dialog_Windows.back());
+    ImGui::SetCurrentContext(Main_Context);
     ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
+    ImGui::DestroyContext(Main_Context);
+    Main_Context = nullptr;
     Context_Ready = false;
     Window = nullptr;
 }
@@ -645,6 +788,7 @@ void Sdl_Ui_Renderer_Opened(SDL_Renderer* renderer)
 {
     if (!Context_Ready || Renderer_Ready) return;
     Renderer = renderer;
+    ImGui::SetCurrentContext(Main_Context);
     ImGui_ImplSDLRenderer_Init(renderer);
     Renderer_Ready = true;
 }
@@ -652,10 +796,19 @@ void Sdl_Ui_Renderer_Opened(SDL_Renderer* renderer)
 void Sdl_Ui_Renderer_Closed()
 {
     if (!Renderer_Ready) return;
-    release_images();
+    ImGui::SetCurrentContext(Main_Context);
     ImGui_ImplSDLRenderer_Shutdown();
     Renderer_Ready = false;
     Renderer = nullptr;
+}
+
+bool Sdl_Ui_Owns_Window(SDL_Window* window)
+{
+    if (!window) return false;
+    if (window == Window) return true;
+    for (DialogWindow* dialog : Dialog_Windows)
+        if (dialog->Window == window) return true;
+    return false;
 }
 
 bool Sdl_Ui_In_Frame() { return In_Frame; }
@@ -665,6 +818,21 @@ int Sdl_Ui_Menu_Bar_Height() { return Platform_Menu_Bar_Height(); }
 void Sdl_Ui_Take_Event(const SDL_Event& event)
 {
     if (!Context_Ready) return;
+    if (DialogWindow* dialog = dialog_window_of(event_window(event))) {
+        if (event.type == SDL_KEYDOWN) dialog->Pressed_This_Frame.push_back(event.key.keysym.scancode);
+        if (event.type == SDL_KEYUP && std::count(dialog->Pressed_This_Frame.begin(), dialog->Pressed_This_Frame.end(),
+                                                  int(event.key.keysym.scancode))) {
+            dialog->Late_Releases.push_back(event);
+            return;
+        }
+        ImGui::SetCurrentContext(dialog->Context);
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        ImGui::SetCurrentContext(Main_Context);
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) dialog->Close_Pressed = true;
+        return;
+    }
+    const Uint32 window = event_window(event);
+    if (window != 0 && window != SDL_GetWindowID(Window)) return;
     ImGui_ImplSDL2_ProcessEvent(&event);
     if (!Platform_Window_Messages_On()) return;
     if (In_Menu_Loop && event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE)
@@ -726,7 +894,6 @@ void Sdl_Ui_Draw()
     }
     draw_menu_bar();
     draw_popup_menu();
-    if (!Ui_Modal_Stack.empty() && Ui_Active_Widgets == &Imgui_Widgets) draw_dialogs();
     if (!In_Menu_Loop && Ui_Modal_Stack.empty() && !Popup_Tracking && any_popup_open()) Menu_Opened_Flag = true;
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
@@ -735,7 +902,7 @@ void Sdl_Ui_Draw()
 
 int Sdl_Ui_Message_Box(std::string_view text, std::string_view caption, unsigned flags)
 {
-    if (!Renderer_Ready || In_Frame) return -1;
+    if (!Context_Ready || In_Frame) return -1;
     MessageBoxState box{std::string(text), flags, -1};
     ModalDialog dialog;
     dialog.Title = std::string(caption);
