@@ -15,6 +15,7 @@
 #include "m68k/m68k.h"
 #include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
+#include "sh2/sh2.h"
 #include "vdp/vdp.h"
 #include "z80/z80.h"
 
@@ -38,6 +39,60 @@ const PrintedText* printed_at(int x, int y)
     return nullptr;
 }
 
+// The SH2s with the part of the 32X's map the views reach: the SDRAM at 0x06000000 (fetchable)
+// and a register page whose reads have effects, as the FIFO (0x4012 pops a word) and the
+// frame-buffer control (0x410A toggles a bit) have, with its peek form.
+uint16_t Register_Queue[2] = {0x0F1F, 0x0F2F};
+int Register_Queue_Taken;
+uint16_t Toggled_Register;
+
+uint16_t read_registers(Sh2Context& c, uint32_t address, bool peek)
+{
+    c.Cycles_Left -= 16;
+    switch (address & 0xFFFF) {
+        case 0x4000: return &c == &Master_Sh2 ? 0x8000 : 0x8001;
+        case 0x4012: return Register_Queue[peek ? Register_Queue_Taken & 1 : Register_Queue_Taken++ & 1];
+        case 0x410A: {
+            const uint16_t value = Toggled_Register;
+            if (!peek) Toggled_Register ^= 2;
+            return value;
+        }
+        default: return static_cast<uint16_t>(0x4000 | (address & 0xFFF));
+    }
+}
+uint16_t read_registers_word(Sh2Context& c, uint32_t address) { return read_registers(c, address, false); }
+uint16_t peek_registers_word(Sh2Context& c, uint32_t address) { return read_registers(c, address, true); }
+uint16_t read_sdram_word(Sh2Context&, uint32_t address)
+{
+    const uint32_t offset = address & 0x3FFFE;
+    return static_cast<uint16_t>(Sdram_32X[offset] << 8 | Sdram_32X[offset + 1]);
+}
+
+uint32_t read_sdram_long(Sh2Context& c, uint32_t address)
+{
+    return uint32_t{read_sdram_word(c, address)} << 16 | read_sdram_word(c, address + 2);
+}
+
+void set_up_sh2(Sh2Context& c, bool slave)
+{
+    Init_Sh2_Context(c, slave);
+    Set_Sh2_Fetch_Region(c, 0, 0x06000000, 0x0603FFFF, reinterpret_cast<uintptr_t>(Sdram_32X));
+    Set_Sh2_Fetch_Region(c, 1, 0, 0, SH2_END_OF_FETCH_REGIONS);
+    Set_Sh2_Read_Word_Handler(c, 0x00, 0x00, &read_registers_word);
+    Set_Sh2_Read_Word_Handler(c, 0x06, 0x06, &read_sdram_word);
+    Set_Sh2_Read_Long_Handler(c, 0x06, 0x06, &read_sdram_long);
+    Add_Sh2_Peek_Form({&read_registers_word, &peek_registers_word});
+}
+
+void put_sh2_code(uint32_t address, std::initializer_list<uint16_t> words)
+{
+    for (uint16_t w : words) {
+        Sdram_32X[address & 0x3FFFF] = static_cast<uint8_t>(w >> 8);
+        Sdram_32X[(address + 1) & 0x3FFFF] = static_cast<uint8_t>(w);
+        address += 2;
+    }
+}
+
 class DebugViews : public CoreTest {
 protected:
     void SetUp() override
@@ -45,6 +100,9 @@ protected:
         CoreTest::SetUp();
         RomHeader header;
         Start_Test_Cartridge(TestCartridge{}, header);
+        std::memset(Sdram_32X, 0, sizeof Sdram_32X);
+        set_up_sh2(Master_Sh2, false);
+        set_up_sh2(Slave_Sh2, true);
         Debug_Text_Printer = record_text;
         Debug_Mem_Offset = Debug_Pattern_Address = Debug_Pattern_Palette = Debug_Fb_Index = 0;
         Printed.clear();
@@ -118,6 +176,10 @@ TEST_F(DebugViews, LookingChangesNothing)
     const uint8_t toggle = Bus_Read_Toggle;
     Z80_State = Z80_STATE_RUNNING;
     Z80_Bank_Base = 0xA10000;  // the Z80 memory view reaches the 68000's I/O through its window
+    Register_Queue_Taken = 0;
+    Toggled_Register = 0;
+    Sh2_Set_Pc(Slave_Sh2, 0x4012 + 4);  // the slave's disassembly starts on the popping register
+    Master_Sh2.Cycles_Left = Slave_Sh2.Cycles_Left = 100;
     for (int redraw = 0; redraw < 100; ++redraw) {
         for (int mode : {1, 2, 3, 4, 5, 6, 7, 8, 9}) {
             Debug_Mode = mode;
@@ -132,6 +194,10 @@ TEST_F(DebugViews, LookingChangesNothing)
               0x3680u | VDP_STATUS_V_BLANK | VDP_STATUS_SPRITE_COLLISION | VDP_STATUS_SPRITE_OVERFLOW);
     EXPECT_EQ(Bus_Read_Toggle, toggle);
     EXPECT_EQ(Vdp_State.Address, 0u);
+    EXPECT_EQ(Register_Queue_Taken, 0);
+    EXPECT_EQ(Toggled_Register, 0);
+    EXPECT_EQ(Master_Sh2.Cycles_Left, 100);
+    EXPECT_EQ(Slave_Sh2.Cycles_Left, 100);
 }
 
 TEST_F(DebugViews, PeeksGiveWhatTheReadWould)
@@ -250,6 +316,129 @@ TEST_F(DebugViews, StepKeysRunExactlyTheirInstructions)
     EXPECT_EQ(Main68k_Context.Pc & 0xFFFFFF, 0xFF0000u + 202);
     Handle_Debug_Key(DEBUG_KEY_H);
     EXPECT_EQ(Main68k_Context.Interrupts[0] & 0x0F, 4);
+}
+
+TEST_F(DebugViews, Sh2ViewsPrintTheirTitlesAndLinesWhereWritten)
+{
+    put_sh2_code(0x06000100, {0x8BFE, 0x0009, 0xA000});
+    Sh2_Set_Pc(Master_Sh2, 0x06000100 + 4);
+    for (uint32_t n = 0; n < 16; ++n) Master_Sh2.R[n] = 0x11111111u * (n & 7) + n;
+    Sh2_Set_Sr(Master_Sh2, 0x3F3);  // M, Q, IMASK 15, S, T
+    Sh2_Set_Gbr(Master_Sh2, 0x06001000);
+    Sh2_Set_Mach(Master_Sh2, 0xFFFFFFFF);
+    Sh2_Raise_Interrupt(Master_Sh2, 12);
+    draw(7);
+    struct Expected {
+        int x, y, style;
+        const char* text;
+    };
+    const Expected expected[] = {
+        {24, 1, 4, "** MASTER SH2 DEBUG **"},
+        {1, 13, 6, "06000100:8BFE   bf 06000100"},
+        {1, 21, 0, "06000102:0009   nop"},
+        {1, 29, 0, "06000104:A000   bra 06000108"},
+        {1, 37, 0, "06000106:0000   unrecognized"},
+        {24, 130, 4, "*** SH2 CPU MEM ***"},
+        {1, 146, 0, "00000:0000 0000 0000 0000 0000 0000"},
+        {196, 130, 4, "** MASTER SH2 STATUS **"},
+        {162, 146, 0, "R0=00000000 R1=11111112 R2=22222224 T=1"},
+        {162, 154, 0, "R3=33333336 R4=44444448 R5=5555555A S=1"},
+        {162, 162, 0, "R6=6666666C R7=7777777E R8=00000008 Q=1"},
+        {162, 170, 0, "R9=1111111A RA=2222222C RB=3333333E M=1"},
+        {162, 178, 0, "RC=44444450 RD=55555562 RE=66666674 I=F"},
+        {162, 186, 0, "RF=77777786 PC=06000104 SR=03F3 St=0000"},
+        {162, 194, 0, "GBR=06001000 VBR=00000000 PR=00000000"},
+        {162, 202, 0, "MACH=FFFFFFFF MACL=00000000 IL=0C IV=46"},
+        {200, 1, 4, "*** 32X STATUS ***"},
+        {162, 14, 0, "M000=8000 S000=8001 M004=4004 M006=4006"},
+        {162, 62, 0, "M100=4100 M102=4102 M104=4104 M106=4106"},
+        {162, 70, 0, "M108=4108 M10A=0000 M10C=410C M10E=410E"},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.text);
+        const PrintedText* p = printed_at(e.x, e.y);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->text, e.text);
+        EXPECT_EQ(p->style, e.style);
+    }
+
+    Sdram_32X[0x2468] = 0xAB;  // the SDRAM is big-endian: the word at 0x2468 as the SH2 reads it
+    Sdram_32X[0x2469] = 0xCD;
+    Debug_Mem_Offset = 0x2468;
+    Sh2_Set_Pc(Slave_Sh2, 0x06000104 + 4);
+    draw(8);
+    for (const Expected& e :
+         {Expected{24, 1, 4, "** SLAVE SH2 DEBUG **"}, Expected{196, 130, 4, "** SLAVE SH2 STATUS **"},
+          Expected{1, 13, 6, "06000104:A000   bra 06000108"},
+          Expected{1, 146, 0, "02468:ABCD 0000 0000 0000 0000 0000"}}) {
+        SCOPED_TRACE(e.text);
+        const PrintedText* p = printed_at(e.x, e.y);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->text, e.text);
+        EXPECT_EQ(p->style, e.style);
+    }
+}
+
+TEST_F(DebugViews, Sh2KeysStepInterruptAndSkipTheViewedSh2)
+{
+    std::vector<uint16_t> nops(0x180, 0x0009);
+    for (uint32_t i = 0; i < nops.size(); ++i) put_sh2_code(0x06000000 + 2 * i, {nops[i]});
+    for (Sh2Context* c : {&Master_Sh2, &Slave_Sh2}) {
+        Sh2_Set_Pc(*c, 0x06000000 + 4);
+        Sh2_Set_Cycle_Count(*c, 5000);
+    }
+    struct Case {
+        int mode, key;
+        uint32_t master_pc, slave_pc;  // the instruction addresses afterwards
+    };
+    const Case cases[] = {
+        {7, DEBUG_KEY_T, 0x06000002, 0x06000000}, {8, DEBUG_KEY_T, 0x06000002, 0x06000002},
+        {7, DEBUG_KEY_Y, 0x06000016, 0x06000002}, {8, DEBUG_KEY_U, 0x06000016, 0x060000CA},
+        {9, DEBUG_KEY_T, 0x06000018, 0x060000CA},  // view 9 steps the master
+        {7, DEBUG_KEY_N, 0x0600001A, 0x060000CA}, {8, DEBUG_KEY_N, 0x0600001A, 0x060000CC},
+        {9, DEBUG_KEY_N, 0x0600001A, 0x060000CC},  // skipping is for views 7 and 8 only
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "view " << k.mode << " key " << k.key);
+        Debug_Mode = k.mode;
+        Handle_Debug_Key(k.key);
+        EXPECT_EQ(Sh2_Get_Pc(Master_Sh2) - 4, k.master_pc);
+        EXPECT_EQ(Sh2_Get_Pc(Slave_Sh2) - 4, k.slave_pc);
+    }
+    // One step runs from a cycle count of 0: a NOP costs one.
+    Debug_Mode = 7;
+    Handle_Debug_Key(DEBUG_KEY_T);
+    EXPECT_EQ(Sh2_Read_Cycle_Count(Master_Sh2), 1u);
+
+    // H and J raise level 8 and 12 on the viewed SH2; view 9 raises nothing.
+    Sh2_Set_Sr(Master_Sh2, 0xF0);
+    Sh2_Set_Sr(Slave_Sh2, 0xF0);
+    Debug_Mode = 8;
+    Handle_Debug_Key(DEBUG_KEY_H);
+    EXPECT_EQ(Slave_Sh2.Pending_Level, 8);
+    EXPECT_EQ(Master_Sh2.Pending_Level, 0);
+    Debug_Mode = 9;
+    Handle_Debug_Key(DEBUG_KEY_J);
+    EXPECT_EQ(Master_Sh2.Pending_Level, 0);
+    Debug_Mode = 7;
+    Handle_Debug_Key(DEBUG_KEY_J);
+    EXPECT_EQ(Master_Sh2.Pending_Level, 12);
+    EXPECT_EQ(Master_Sh2.Pending_Vector, 0x46);
+
+    // A step with the interrupt admitted enters it and runs its first instruction.
+    Sh2_Set_Sr(Master_Sh2, 0);
+    Sh2_Set_Vbr(Master_Sh2, 0x06001000);
+    put_sh2_code(0x06001000 + 0x46 * 4, {0x0600, 0x0200});
+    Master_Sh2.R[15] = 0x06003000;
+    Handle_Debug_Key(DEBUG_KEY_T);
+    EXPECT_EQ(Sh2_Get_Pc(Master_Sh2) - 4, 0x06000202u);
+    EXPECT_EQ(Master_Sh2.Pending_Level, 0);
+
+    // Skipping wakes a sleeping or halted SH2.
+    Master_Sh2.Status |= SH2_SLEEPING | SH2_HALTED;
+    Handle_Debug_Key(DEBUG_KEY_N);
+    EXPECT_EQ(Master_Sh2.Status, 0u);
+    EXPECT_EQ(Sh2_Get_Pc(Master_Sh2) - 4, 0x06000204u);
 }
 
 TEST_F(DebugViews, PatternCellsTakeTheirBytesAndPalette)
