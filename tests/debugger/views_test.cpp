@@ -16,6 +16,7 @@
 #include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
 #include "sh2/sh2.h"
+#include "sh2_stand_in.h"
 #include "vdp/vdp.h"
 #include "z80/z80.h"
 
@@ -39,60 +40,6 @@ const PrintedText* printed_at(int x, int y)
     return nullptr;
 }
 
-// The SH2s with the part of the 32X's map the views reach: the SDRAM at 0x06000000 (fetchable)
-// and a register page whose reads have effects, as the FIFO (0x4012 pops a word) and the
-// frame-buffer control (0x410A toggles a bit) have, with its peek form.
-uint16_t Register_Queue[2] = {0x0F1F, 0x0F2F};
-int Register_Queue_Taken;
-uint16_t Toggled_Register;
-
-uint16_t read_registers(Sh2Context& c, uint32_t address, bool peek)
-{
-    c.Cycles_Left -= 16;
-    switch (address & 0xFFFF) {
-        case 0x4000: return &c == &Master_Sh2 ? 0x8000 : 0x8001;
-        case 0x4012: return Register_Queue[peek ? Register_Queue_Taken & 1 : Register_Queue_Taken++ & 1];
-        case 0x410A: {
-            const uint16_t value = Toggled_Register;
-            if (!peek) Toggled_Register ^= 2;
-            return value;
-        }
-        default: return static_cast<uint16_t>(0x4000 | (address & 0xFFF));
-    }
-}
-uint16_t read_registers_word(Sh2Context& c, uint32_t address) { return read_registers(c, address, false); }
-uint16_t peek_registers_word(Sh2Context& c, uint32_t address) { return read_registers(c, address, true); }
-uint16_t read_sdram_word(Sh2Context&, uint32_t address)
-{
-    const uint32_t offset = address & 0x3FFFE;
-    return static_cast<uint16_t>(Sdram_32X[offset] << 8 | Sdram_32X[offset + 1]);
-}
-
-uint32_t read_sdram_long(Sh2Context& c, uint32_t address)
-{
-    return uint32_t{read_sdram_word(c, address)} << 16 | read_sdram_word(c, address + 2);
-}
-
-void set_up_sh2(Sh2Context& c, bool slave)
-{
-    Init_Sh2_Context(c, slave);
-    Set_Sh2_Fetch_Region(c, 0, 0x06000000, 0x0603FFFF, reinterpret_cast<uintptr_t>(Sdram_32X));
-    Set_Sh2_Fetch_Region(c, 1, 0, 0, SH2_END_OF_FETCH_REGIONS);
-    Set_Sh2_Read_Word_Handler(c, 0x00, 0x00, &read_registers_word);
-    Set_Sh2_Read_Word_Handler(c, 0x06, 0x06, &read_sdram_word);
-    Set_Sh2_Read_Long_Handler(c, 0x06, 0x06, &read_sdram_long);
-    Add_Sh2_Peek_Form({&read_registers_word, &peek_registers_word});
-}
-
-void put_sh2_code(uint32_t address, std::initializer_list<uint16_t> words)
-{
-    for (uint16_t w : words) {
-        Sdram_32X[address & 0x3FFFF] = static_cast<uint8_t>(w >> 8);
-        Sdram_32X[(address + 1) & 0x3FFFF] = static_cast<uint8_t>(w);
-        address += 2;
-    }
-}
-
 class DebugViews : public CoreTest {
 protected:
     void SetUp() override
@@ -100,9 +47,7 @@ protected:
         CoreTest::SetUp();
         RomHeader header;
         Start_Test_Cartridge(TestCartridge{}, header);
-        std::memset(Sdram_32X, 0, sizeof Sdram_32X);
-        set_up_sh2(Master_Sh2, false);
-        set_up_sh2(Slave_Sh2, true);
+        sh2_stand_in::Set_Up_Sh2s();
         Debug_Text_Printer = record_text;
         Debug_Mem_Offset = Debug_Pattern_Address = Debug_Pattern_Palette = Debug_Fb_Index = 0;
         Printed.clear();
@@ -175,9 +120,7 @@ TEST_F(DebugViews, LookingChangesNothing)
     Main68k_Context.Pc = 0xC00000;  // the disassembly reads the VDP ports
     const uint8_t toggle = Bus_Read_Toggle;
     Z80_State = Z80_STATE_RUNNING;
-    Z80_Bank_Base = 0xA10000;  // the Z80 memory view reaches the 68000's I/O through its window
-    Register_Queue_Taken = 0;
-    Toggled_Register = 0;
+    Z80_Bank_Base = 0xA10000;           // the Z80 memory view reaches the 68000's I/O through its window
     Sh2_Set_Pc(Slave_Sh2, 0x4012 + 4);  // the slave's disassembly starts on the popping register
     Master_Sh2.Cycles_Left = Slave_Sh2.Cycles_Left = 100;
     for (int redraw = 0; redraw < 100; ++redraw) {
@@ -194,8 +137,8 @@ TEST_F(DebugViews, LookingChangesNothing)
               0x3680u | VDP_STATUS_V_BLANK | VDP_STATUS_SPRITE_COLLISION | VDP_STATUS_SPRITE_OVERFLOW);
     EXPECT_EQ(Bus_Read_Toggle, toggle);
     EXPECT_EQ(Vdp_State.Address, 0u);
-    EXPECT_EQ(Register_Queue_Taken, 0);
-    EXPECT_EQ(Toggled_Register, 0);
+    EXPECT_EQ(sh2_stand_in::Queue_Words_Taken, 0);
+    EXPECT_EQ(sh2_stand_in::Toggled_Register, 0);
     EXPECT_EQ(Master_Sh2.Cycles_Left, 100);
     EXPECT_EQ(Slave_Sh2.Cycles_Left, 100);
 }
@@ -320,7 +263,7 @@ TEST_F(DebugViews, StepKeysRunExactlyTheirInstructions)
 
 TEST_F(DebugViews, Sh2ViewsPrintTheirTitlesAndLinesWhereWritten)
 {
-    put_sh2_code(0x06000100, {0x8BFE, 0x0009, 0xA000});
+    sh2_stand_in::Put_Code(0x06000100, {0x8BFE, 0x0009, 0xA000});
     Sh2_Set_Pc(Master_Sh2, 0x06000100 + 4);
     for (uint32_t n = 0; n < 16; ++n) Master_Sh2.R[n] = 0x11111111u * (n & 7) + n;
     Sh2_Set_Sr(Master_Sh2, 0x3F3);  // M, Q, IMASK 15, S, T
@@ -381,8 +324,7 @@ TEST_F(DebugViews, Sh2ViewsPrintTheirTitlesAndLinesWhereWritten)
 
 TEST_F(DebugViews, Sh2KeysStepInterruptAndSkipTheViewedSh2)
 {
-    std::vector<uint16_t> nops(0x180, 0x0009);
-    for (uint32_t i = 0; i < nops.size(); ++i) put_sh2_code(0x06000000 + 2 * i, {nops[i]});
+    for (uint32_t a = 0x06000000; a < 0x06000300; a += 2) sh2_stand_in::Put_Code(a, {0x0009});  // NOPs
     for (Sh2Context* c : {&Master_Sh2, &Slave_Sh2}) {
         Sh2_Set_Pc(*c, 0x06000000 + 4);
         Sh2_Set_Cycle_Count(*c, 5000);
@@ -428,7 +370,7 @@ TEST_F(DebugViews, Sh2KeysStepInterruptAndSkipTheViewedSh2)
     // A step with the interrupt admitted enters it and runs its first instruction.
     Sh2_Set_Sr(Master_Sh2, 0);
     Sh2_Set_Vbr(Master_Sh2, 0x06001000);
-    put_sh2_code(0x06001000 + 0x46 * 4, {0x0600, 0x0200});
+    sh2_stand_in::Put_Code(0x06001000 + 0x46 * 4, {0x0600, 0x0200});
     Master_Sh2.R[15] = 0x06003000;
     Handle_Debug_Key(DEBUG_KEY_T);
     EXPECT_EQ(Sh2_Get_Pc(Master_Sh2) - 4, 0x06000202u);
