@@ -26,7 +26,8 @@ extern DebugTextPrinter Debug_Text_Printer;
 void Draw_Debug_Screen();
 // The same without the sleep.
 void Draw_Debug_Views();
-// Every key press while Debug_Mode is non-zero, by its 7-bit set-1 scan code.
+// Every key press while Debug_Mode is non-zero, by its 7-bit set-1 scan code: the platform's
+// key code & 0x7F, so that the physical key counts whatever the layout. Other codes do nothing.
 void Handle_Debug_Key(int scan_code);
 
 // The 68000 disassembler's fetches at Debug_Disasm_Cursor, through the main bus in view 1 and

@@ -54,12 +54,10 @@ void Draw_32X_Status()
     Print_Debug_Text(200, 1, STYLE_GREEN, -1, "%s", "*** 32X STATUS ***");
     // The labels name the registers each line shows (Mxxx: 0x4xxx through the master's map); the
     // second word of the first line is the slave's view of 0x4000.
-    struct Row {
-        const char* format;
-        uint16_t offsets[4];
-    };
-    static const Row rows[] = {
-        {"M000=%.4X S000=%.4X M004=%.4X M006=%.4X", {0x000, 0x000, 0x004, 0x006}},
+    auto master = [](uint32_t offset) { return Sh2_Peek_Word(Master_Sh2, 0x4000 + offset); };
+    Print_Debug_Text(162, 14, STYLE_WHITE, -1, "M000=%.4X S000=%.4X M004=%.4X M006=%.4X", master(0x000),
+                     Sh2_Peek_Word(Slave_Sh2, 0x4000), master(0x004), master(0x006));
+    static const RegisterRow rows[] = {
         {"M008=%.4X M00A=%.4X M00C=%.4X M00E=%.4X", {0x008, 0x00A, 0x00C, 0x00E}},
         {"M010=%.4X M012=%.4X M014=%.4X M016=%.4X", {0x010, 0x012, 0x014, 0x016}},
         {"M020=%.4X M022=%.4X M024=%.4X M026=%.4X", {0x020, 0x022, 0x024, 0x026}},
@@ -68,13 +66,7 @@ void Draw_32X_Status()
         {"M100=%.4X M102=%.4X M104=%.4X M106=%.4X", {0x100, 0x102, 0x104, 0x106}},
         {"M108=%.4X M10A=%.4X M10C=%.4X M10E=%.4X", {0x108, 0x10A, 0x10C, 0x10E}},
     };
-    auto master = [](uint32_t offset) { return Sh2_Peek_Word(Master_Sh2, 0x4000 + offset); };
-    for (int line = 0; line < 8; ++line) {
-        const Row& row = rows[line];
-        const uint32_t second = line == 0 ? Sh2_Peek_Word(Slave_Sh2, 0x4000) : master(row.offsets[1]);
-        Print_Debug_Text(162, 14 + 8 * line, STYLE_WHITE, -1, row.format, master(row.offsets[0]), second,
-                         master(row.offsets[2]), master(row.offsets[3]));
-    }
+    Print_Register_Rows(rows, 7, 1, master);
 }
 
 // One instruction from a cycle count of 0 (or the interrupt entry and one instruction).

@@ -40,6 +40,22 @@ const PrintedText* printed_at(int x, int y)
     return nullptr;
 }
 
+struct ExpectedText {
+    int x, y, style;
+    const char* text;
+};
+// Each text printed where and how it says.
+void expect_printed(std::initializer_list<ExpectedText> expected)
+{
+    for (const ExpectedText& e : expected) {
+        SCOPED_TRACE(e.text);
+        const PrintedText* p = printed_at(e.x, e.y);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->text, e.text);
+        EXPECT_EQ(p->style, e.style);
+    }
+}
+
 class DebugViews : public CoreTest {
 protected:
     void SetUp() override
@@ -67,11 +83,7 @@ TEST_F(DebugViews, ViewSetOnePrintsItsTitlesAndLinesWhereWritten)
     Main68k_Context.Dreg[0] = 0x12345678;
     Main68k_Context.Sr = 0x2715;
     draw(1);
-    struct Expected {
-        int x, y, style;
-        const char* text;
-    };
-    const Expected expected[] = {
+    expect_printed({
         {24, 1, 4, "** MAIN 68000 DEBUG **"},
         {1, 13, 6, "0200   ORI.B   #$03,D1                 "},
         {24, 130, 4, "** MAIN 68000 MEM **"},
@@ -81,14 +93,7 @@ TEST_F(DebugViews, ViewSetOnePrintsItsTitlesAndLinesWhereWritten)
         {162, 186, 0, "D7=00000000 PC=00000200 SR=2715"},
         {162, 202, 0, "Bank for Z80 = 00FF8000"},
         {200, 1, 4, "**** VDP STATUS ****"},
-    };
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(e.text);
-        const PrintedText* p = printed_at(e.x, e.y);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->text, e.text);
-        EXPECT_EQ(p->style, e.style);
-    }
+    });
     int disassembly_lines = 0;
     for (const PrintedText& p : Printed) disassembly_lines += p.x == 1 && p.y >= 13 && p.y <= 109;
     EXPECT_EQ(disassembly_lines, 13);
@@ -271,11 +276,7 @@ TEST_F(DebugViews, Sh2ViewsPrintTheirTitlesAndLinesWhereWritten)
     Sh2_Set_Mach(Master_Sh2, 0xFFFFFFFF);
     Sh2_Raise_Interrupt(Master_Sh2, 12);
     draw(7);
-    struct Expected {
-        int x, y, style;
-        const char* text;
-    };
-    const Expected expected[] = {
+    expect_printed({
         {24, 1, 4, "** MASTER SH2 DEBUG **"},
         {1, 13, 6, "06000100:8BFE   bf 06000100"},
         {1, 21, 0, "06000102:0009   nop"},
@@ -296,30 +297,17 @@ TEST_F(DebugViews, Sh2ViewsPrintTheirTitlesAndLinesWhereWritten)
         {162, 14, 0, "M000=8000 S000=8001 M004=4004 M006=4006"},
         {162, 62, 0, "M100=4100 M102=4102 M104=4104 M106=4106"},
         {162, 70, 0, "M108=4108 M10A=0000 M10C=410C M10E=410E"},
-    };
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(e.text);
-        const PrintedText* p = printed_at(e.x, e.y);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->text, e.text);
-        EXPECT_EQ(p->style, e.style);
-    }
+    });
 
     Sdram_32X[0x2468] = 0xAB;  // the SDRAM is big-endian: the word at 0x2468 as the SH2 reads it
     Sdram_32X[0x2469] = 0xCD;
     Debug_Mem_Offset = 0x2468;
     Sh2_Set_Pc(Slave_Sh2, 0x06000104 + 4);
     draw(8);
-    for (const Expected& e :
-         {Expected{24, 1, 4, "** SLAVE SH2 DEBUG **"}, Expected{196, 130, 4, "** SLAVE SH2 STATUS **"},
-          Expected{1, 13, 6, "06000104:A000   bra 06000108"},
-          Expected{1, 146, 0, "02468:ABCD 0000 0000 0000 0000 0000"}}) {
-        SCOPED_TRACE(e.text);
-        const PrintedText* p = printed_at(e.x, e.y);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->text, e.text);
-        EXPECT_EQ(p->style, e.style);
-    }
+    expect_printed({{24, 1, 4, "** SLAVE SH2 DEBUG **"},
+                    {196, 130, 4, "** SLAVE SH2 STATUS **"},
+                    {1, 13, 6, "06000104:A000   bra 06000108"},
+                    {1, 146, 0, "02468:ABCD 0000 0000 0000 0000 0000"}});
 }
 
 TEST_F(DebugViews, Sh2KeysStepInterruptAndSkipTheViewedSh2)
