@@ -1,0 +1,1 @@
+#include "tests/segacd/segacd_fixture.h"
