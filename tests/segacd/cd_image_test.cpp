@@ -40,7 +40,9 @@ TEST(CdTime, LbaAndMsfConvertWithTheLeadIn)
         EXPECT_EQ(m, c.minute);
         EXPECT_EQ(s, c.second);
         EXPECT_EQ(f, c.frame);
-        if (c.lba >= -150) EXPECT_EQ(Convert_Msf_To_Lba(m, s, f), c.lba);
+        if (c.lba >= -150) {
+            EXPECT_EQ(Convert_Msf_To_Lba(m, s, f), c.lba);
+        }
     }
 }
 
@@ -154,10 +156,10 @@ TEST_F(SegaCdImage, ShortAndLongPathsHaveNoTrackFilesOutsideThemselves)
     Close_Cd_Image_Tracks();
     std::filesystem::current_path(here);
 
+    // A path of 1022 characters, in folders of 200-character names.
     std::string deep = folder;
-    while (deep.size() < 1023 - 9) deep += "d/";
-    deep.resize(1023 - 9);
-    if (deep.back() != '/') deep.back() = '/';
+    while (deep.size() + 201 < 1023 - 9) deep += std::string(200, 'd') + "/";
+    deep += std::string(1023 - 9 - deep.size() - 1, 'e') + "/";
     std::filesystem::create_directories(deep);
     const std::string long_path = deep + "disc.iso";
     ASSERT_EQ(long_path.size(), 1022u);
