@@ -132,22 +132,29 @@ void write_register_word(uint32_t address, uint32_t value)
     }
 }
 
-}  // namespace
-
-uint8_t Sega_Cd_Read_Io(uint32_t address)
+// A read of the I/O slot, or its peek: the gate array's reads have no effects but the host
+// port's; the Genesis registers peek as they do on the Genesis.
+template <bool Peek> uint8_t read_io(uint32_t address)
 {
     if (is_port_3_data(address)) return 0;
     if (address == 0xA11100) return Bus_Request_Status(SEGA_CD_BUS_REQUEST_WINDOW_CYCLES);
-    if (in_genesis_io(address)) return Genesis_Read_Io(address);
+    if (in_genesis_io(address)) return Peek ? Genesis_Peek_Io(address) : Genesis_Read_Io(address);
     return in_gate_array(address) ? read_register(address) : 0;
 }
-uint16_t Sega_Cd_Read_Io_Word(uint32_t address)
+template <bool Peek> uint16_t read_io_word(uint32_t address)
 {
     if (is_port_3_data(address)) return 0;
-    if (address == 0xA11100) return Bus_Request_Word(SEGA_CD_BUS_REQUEST_WINDOW_CYCLES, false);
-    if (in_genesis_io(address)) return Genesis_Read_Io_Word(address);
-    return in_gate_array(address) ? read_register_word(address, false) : 0;
+    if (address == 0xA11100) return Bus_Request_Word(SEGA_CD_BUS_REQUEST_WINDOW_CYCLES, Peek);
+    if (in_genesis_io(address)) return Peek ? Genesis_Peek_Io_Word(address) : Genesis_Read_Io_Word(address);
+    return in_gate_array(address) ? read_register_word(address, Peek) : 0;
 }
+
+}  // namespace
+
+uint8_t Sega_Cd_Read_Io(uint32_t address) { return read_io<false>(address); }
+uint16_t Sega_Cd_Read_Io_Word(uint32_t address) { return read_io_word<false>(address); }
+uint8_t Sega_Cd_Peek_Io(uint32_t address) { return read_io<true>(address); }
+uint16_t Sega_Cd_Peek_Io_Word(uint32_t address) { return read_io_word<true>(address); }
 void Sega_Cd_Write_Io(uint32_t address, uint32_t data)
 {
     if (in_genesis_io(address))
@@ -161,20 +168,4 @@ void Sega_Cd_Write_Io_Word(uint32_t address, uint32_t data)
         Genesis_Write_Io_Word(address, data);
     else if (in_gate_array(address))
         write_register_word(address, data);
-}
-
-// The gate array's reads have no effects but the host port's; the Genesis registers peek as
-// they do on the Genesis.
-uint8_t Sega_Cd_Peek_Io(uint32_t address)
-{
-    if (is_port_3_data(address) || address == 0xA11100) return Sega_Cd_Read_Io(address);
-    if (in_genesis_io(address)) return Genesis_Peek_Io(address);
-    return in_gate_array(address) ? read_register(address) : 0;
-}
-uint16_t Sega_Cd_Peek_Io_Word(uint32_t address)
-{
-    if (is_port_3_data(address)) return 0;
-    if (address == 0xA11100) return Bus_Request_Word(SEGA_CD_BUS_REQUEST_WINDOW_CYCLES, true);
-    if (in_genesis_io(address)) return Genesis_Peek_Io_Word(address);
-    return in_gate_array(address) ? read_register_word(address, true) : 0;
 }

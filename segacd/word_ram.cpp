@@ -24,6 +24,18 @@ void set_1m_dmna(bool set)
     }
 }
 
+// The priority mode's rule: underwrite only over clear dots, overwrite (0x10, and 0x18 for
+// these writes) only with set ones.
+bool priority_lets_write(bool current_clear, bool new_set)
+{
+    switch (Gate_Array.Priority_Mode) {
+        case 0x08: return current_clear;
+        case 0x10:
+        case 0x18: return new_set;
+        default: return true;
+    }
+}
+
 M68kFetchRegion window(uint32_t low, uint32_t high, uint8_t* memory)
 {
     return {low, high, reinterpret_cast<uintptr_t>(memory) - low};
@@ -128,34 +140,16 @@ void Write_Dot_Image_Byte(uint32_t dot, uint32_t value)
     uint8_t& byte = Sub_Word_Ram_Bank()[((dot >> 1) & 0x1FFFF) ^ 1];
     const uint8_t shift = dot & 1 ? 0 : 4;
     const uint8_t pixel = value & 0xF;
-    const uint8_t current = (byte >> shift) & 0xF;
-    switch (Gate_Array.Priority_Mode) {
-        case 0x08:
-            if (current != 0) return;
-            break;
-        case 0x10:
-        case 0x18:
-            if (pixel == 0) return;
-            break;
-        default: break;
-    }
-    byte = static_cast<uint8_t>((byte & ~(0xF << shift)) | pixel << shift);
+    if (priority_lets_write(((byte >> shift) & 0xF) == 0, pixel != 0))
+        byte = static_cast<uint8_t>((byte & ~(0xF << shift)) | pixel << shift);
 }
 
+// A word is the byte of two dots: underwritten only where both are clear, overwritten only
+// with both set.
 void Write_Dot_Image_Word(uint32_t dot, uint32_t value)
 {
     uint8_t& byte = Sub_Word_Ram_Bank()[((dot >> 1) & 0x1FFFF) ^ 1];
     const uint8_t high = (value >> 8) & 0xF;
     const uint8_t low = value & 0xF;
-    switch (Gate_Array.Priority_Mode) {
-        case 0x08:
-            if (byte != 0) return;
-            break;
-        case 0x10:
-        case 0x18:
-            if (high == 0 || low == 0) return;
-            break;
-        default: break;
-    }
-    byte = static_cast<uint8_t>(high << 4 | low);
+    if (priority_lets_write(byte == 0, high != 0 && low != 0)) byte = static_cast<uint8_t>(high << 4 | low);
 }
