@@ -54,9 +54,10 @@ struct SegaCdHooks {
     int (*Write_Bram_File)();
     // Rom_Name from the disc header's 48-character name.
     void (*Set_Rom_Name_From_Header)(const uint8_t* header_48_bytes);
-    // The open-file dialog of a disc image: 1 with the chosen path (at most path_size - 1
-    // characters), 0 when it is cancelled.
-    int (*Choose_Disc_Image)(char* path, size_t path_size);
+    // The open-file dialog of a disc image, starting in the folder of the last image, with its
+    // title and its filter (pairs of a name and its patterns, each followed by a '|'): 1 with
+    // the chosen path (at most path_size - 1 characters), 0 when it is cancelled.
+    int (*Choose_Disc_Image)(const char* title, const char* filter, char* path, size_t path_size);
 };
 extern SegaCdHooks Sega_Cd_Hooks;
 

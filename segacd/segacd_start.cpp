@@ -23,7 +23,7 @@ RomHeader* no_bios(const char*) { return nullptr; }
 int no_bios_reload(const char*) { return 0; }
 int no_bram_file() { return 0; }
 void name_from_header(const uint8_t*) {}
-int no_disc_dialog(char*, size_t) { return 0; }
+int no_disc_dialog(const char*, const char*, char*, size_t) { return 0; }
 
 constexpr int MESSAGE_MS = 1500;
 // The byte offset of the BIOS's level-4 vector low word, replaced by the H-interrupt vector.

@@ -16,8 +16,11 @@ bool sub_pending(int level) { return Sub68k_Context.Interrupts[0] & (1u << level
 using Nibbles = std::array<uint8_t, 10>;
 
 std::string Chosen_Disc;
-int choose_disc(char* path, size_t size)
+std::string Dialog_Title, Dialog_Filter;
+int choose_disc(const char* title, const char* filter, char* path, size_t size)
 {
+    Dialog_Title = title;
+    Dialog_Filter = filter;
     if (Chosen_Disc.empty()) return 0;
     std::snprintf(path, size, "%s", Chosen_Disc.c_str());
     return 1;
@@ -176,6 +179,8 @@ TEST_F(SegaCdDrive, TheTrayAndTheDiscDialog)
     EXPECT_EQ(Cd_Drive_Status, 0x500u) << "the tray stays open";
     EXPECT_EQ(response()[0], 0x500u);
     EXPECT_EQ(Cdd_Response_Ready, 1);
+    EXPECT_EQ(Dialog_Title, "Load SegaCD image file");
+    EXPECT_EQ(Dialog_Filter, "SegaCD image file|*.bin;*.iso;*.raw|All files|*.*|");
     Chosen_Disc = Scratch("Game 02.mp3");  // a file that holds no disc counts as cancelled
     command({0xC, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(Cd_Drive_Status, 0x500u);

@@ -38,7 +38,7 @@ void name_from_header(const uint8_t* name)
     Rom_Name[48] = 0;
     for (int end = 47; end >= 0 && Rom_Name[end] == ' '; --end) Rom_Name[end] = 0;
 }
-int cancel_dialog(char*, size_t) { return 0; }
+int cancel_dialog(const char*, const char*, char*, size_t) { return 0; }
 
 }  // namespace
 
