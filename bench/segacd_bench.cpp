@@ -48,8 +48,9 @@ bool start_bench_disc()
     if (Open_Game_File(disc.c_str()) != 1) return false;
     for (int frame = 0; frame < 30; ++frame) Run_Sega_Cd_Frame();
     started = Sega_Cd_Regs.Comm_Flag_Sub == 1;
+    // The disc stays open; its folder goes at once, and the backup-RAM file is never written.
     std::error_code ignored;
-    std::filesystem::remove(disc, ignored);
+    std::filesystem::remove_all(folder, ignored);
     return started;
 }
 

@@ -7,7 +7,9 @@
 #include "m68k/m68k.h"
 #include "sound/sound.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 int Cdd_Response_Ready;
 uint32_t Cd_Drive_Status = 0x400;
@@ -43,8 +45,8 @@ uint32_t track_bcd(int track) { return track == PAST_LAST_TRACK ? 0x0A02 : bcd_p
 
 void respond(uint32_t r0, uint32_t r1 = 0, uint32_t r2 = 0, uint32_t r3 = 0, uint32_t r4 = 0)
 {
-    uint32_t(&r)[5] = response();
-    r[0] = r0, r[1] = r1, r[2] = r2, r[3] = r3, r[4] = r4;
+    const uint32_t words[5] = {r0, r1, r2, r3, r4};
+    std::copy(std::begin(words), std::end(words), response());
     Cdd_Response_Ready = 1;
 }
 
@@ -302,8 +304,9 @@ void Dispatch_Cdd_Command()
         case 0xD: open_tray(); break;
         default: {
             // Written, but no status follows until another command makes its answer ready.
-            uint32_t(&r)[5] = response();
-            r[0] = Cd_Drive_Status, r[1] = r[2] = r[3] = r[4] = 0;
+            const int ready = Cdd_Response_Ready;
+            respond(Cd_Drive_Status);
+            Cdd_Response_Ready = ready;
             break;
         }
     }
@@ -314,10 +317,11 @@ void Update_Cdd_Status()
     SegaCdRegs& r = Sega_Cd_Regs;
     const uint32_t(&w)[5] = r.Cdd_Response;
     uint8_t(&s)[10] = r.Cdd_Status;
-    s[0] = static_cast<uint8_t>(w[0] >> 8), s[1] = static_cast<uint8_t>(w[0]);
-    s[2] = static_cast<uint8_t>(w[1] >> 8), s[3] = static_cast<uint8_t>(w[1]);
-    s[4] = static_cast<uint8_t>(w[2] >> 8), s[5] = static_cast<uint8_t>(w[2]);
-    s[6] = static_cast<uint8_t>(w[3] >> 8), s[7] = static_cast<uint8_t>(w[3]);
+    // S0-S7 the high and low bytes of R0-R3, S8 the low byte of R4.
+    for (int i = 0; i < 4; ++i) {
+        s[2 * i] = static_cast<uint8_t>(w[i] >> 8);
+        s[2 * i + 1] = static_cast<uint8_t>(w[i]);
+    }
     s[8] = static_cast<uint8_t>(w[4]);
     uint32_t sum = 0;
     for (int i = 0; i < 9; ++i) sum += s[i];
