@@ -1,6 +1,6 @@
-// The program's entry. Until the front end joins, it opens the window, plays the cartridge named
-// on the command line (or runs the idle screen) with sound and keyboard and joystick input, and
-// quits on Escape or when the window is closed.
+// The program's entry. Until the front end joins, it opens the window, plays the cartridge or
+// disc image named on the command line (or runs the idle screen) with sound and keyboard and
+// joystick input, and quits on Escape or when the window is closed.
 #include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
@@ -45,7 +45,10 @@ int counted_skip()
     return Game_Frame_Skip();
 }
 
-void usage() { std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [ROM]\n"); }
+void usage()
+{
+    std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [--bios CD-BIOS] [ROM]\n");
+}
 
 // Puts the window or full screen in the render mode asked, as the render-mode command will.
 bool set_render_mode(int full_screen, int mode)
@@ -102,6 +105,11 @@ int main(int argc, char** argv)
             render_mode = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--intro") && i + 1 < argc) {
             Intro_Style = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--bios") && i + 1 < argc) {
+            // Until the settings file gives each region's CD BIOS: one file for all three.
+            for (char* path : {Usa_CD_Bios_Path, Europe_CD_Bios_Path, Japan_CD_Bios_Path})
+                std::snprintf(path, SEGA_CD_PATH_SIZE, "%s", argv[i + 1]);
+            ++i;
         } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             Frames_Left = std::atol(argv[++i]);
             Counting_Frames = Frames_Left > 0;

@@ -68,6 +68,9 @@ void Build_Lookup_Tables();
 // SH2s, the VDP's lines per frame and PAL status bit, then Ym_Init and Psg_Setup. Every
 // console start and the country command apply it.
 void Apply_Region_Timing();
+// With sound on: the output closed and opened again at the region's rate; sound off when it
+// cannot be opened (every console start).
+void Reopen_Sound_Output();
 // Once at application start: the sound's calls for the region, the game's name, the program
 // directory and the screen messages (Sound_Hooks).
 void Connect_Sound();

@@ -166,17 +166,6 @@ void set_window_title(const RomHeader& header)
     Platform_Set_Window_Title(title);
 }
 
-void reopen_sound_output()
-{
-    if (!Sound_Enabled) return;
-    Close_Sound_Output();
-    // A failed start turns sound off just as a failed open does, with nothing left open.
-    if (!Open_Sound_Output() || !Start_Sound_Output()) {
-        Close_Sound_Output();
-        Sound_Enabled = 0;
-    }
-}
-
 void reset_console_hardware()
 {
     Reset_Main68k_Console(CONSOLE_GENESIS);
@@ -194,6 +183,17 @@ void enter_program_dir()
 void show_screen_message(const char* text, int duration_ms) { Console_Hooks.Show_Screen_Message(text, duration_ms); }
 
 }  // namespace
+
+void Reopen_Sound_Output()
+{
+    if (!Sound_Enabled) return;
+    Close_Sound_Output();
+    // A failed start turns sound off just as a failed open does, with nothing left open.
+    if (!Open_Sound_Output() || !Start_Sound_Output()) {
+        Close_Sound_Output();
+        Sound_Enabled = 0;
+    }
+}
 
 void Connect_Sound()
 {
@@ -253,7 +253,7 @@ int Start_Genesis(RomHeader* header)
     reset_console_hardware();
     Apply_Region_Timing();
     if (Auto_Fix_Checksum) Fix_Rom_Checksum();
-    reopen_sound_output();
+    Reopen_Sound_Output();
     Console_Hooks.Load_Patch_File();
     Console_Hooks.Build_Menus();
     Console_Hooks.Restart_Pacing();

@@ -14,3 +14,5 @@ struct RgbImage {
 
 bool Write_Png(const std::string& path, const RgbImage& image);
 bool Read_Png(const std::string& path, RgbImage& image);
+// A 24-bit BMP as the headless tool writes it (bottom-up rows), into the same form.
+bool Read_Bmp(const std::string& path, RgbImage& image);
