@@ -9,6 +9,7 @@
 #include "../core/core_fixture.h"
 #include "../vdp/png_image.h"
 #include "core/core.h"
+#include "core/main_bus.h"
 #include "core/settings.h"
 #include "core/z80_map.h"
 #include "debugger/debugger.h"
@@ -152,6 +153,33 @@ void set_fixed_chips()
     Cdc.Register_14 = 0x01;
 }
 
+// The gate array as both 68000s read it, through the Sega CD's map of the main 68000.
+void set_fixed_sega_cd()
+{
+    Connect_Sega_Cd_Map();
+    Select_Main68k_Map(CONSOLE_SEGA_CD);
+    SegaCdRegs& r = Sega_Cd_Regs;
+    r.Comm_Flag_Main = 0x5A;
+    r.Comm_Flag_Sub = 0xA5;
+    for (uint16_t k = 0; k < 8; ++k) {
+        r.Comm_Command[k] = static_cast<uint16_t>(0x1000 + 0x111 * k);
+        r.Comm_Status[k] = static_cast<uint16_t>(0x2000 + 0x111 * k);
+    }
+    for (uint8_t k = 0; k < 10; ++k) r.Cdd_Status[k] = static_cast<uint8_t>(k);
+    r.Cdd_Control = CDD_CONTROL_HOCK;
+    r.Cdc_Mode = 0x0103;
+    r.Cdc_Dma_Address = 0x1234;
+    r.Stopwatch = 0x0ABC0000;
+    Gate_Array.Reset_Led = 2;
+    Gate_Array.Write_Protect = 0x10;
+    Gate_Array.Timer = 0x420000;
+    Gate_Array.Int_Mask = 0x34;
+    Gate_Array.Font_Colors[0] = 1;
+    Gate_Array.Font_Colors[2] = 14;
+    Gate_Array.Font_Bits = 0x8421;
+    Cd_Gfx = CdGfxState{0x0003, 0x2000, 0x1F, 0x3000, 0x7, 0x100, 0x60, 0};
+}
+
 RgbImage screen_picture()
 {
     RgbImage image;
@@ -204,6 +232,11 @@ protected:
 TEST_F(DebugSnapshots, MainCpuAndVdpStatus) { check_view(1, 0x100, 0, 0, "view_1_main_68000.png"); }
 TEST_F(DebugSnapshots, Z80) { check_view(2, 0x100, 0, 0, "view_2_z80.png"); }
 TEST_F(DebugSnapshots, VdpPatternsAndPalette) { check_view(3, 0, 0x0400, 1, "view_3_vdp_patterns.png"); }
+TEST_F(DebugSnapshots, SubCpuAndSegaCdStatus)
+{
+    set_fixed_sega_cd();
+    check_view(4, 0x2468, 0, 0, "view_4_sub_68000_sega_cd.png");
+}
 TEST_F(DebugSnapshots, SubCpuAndCdc) { check_view(5, 0x2468, 0, 0, "view_5_sub_68000_cdc.png"); }
 TEST_F(DebugSnapshots, WordRamPatterns) { check_view(6, 0, 0x0800, 5, "view_6_word_ram_patterns.png"); }
 TEST_F(DebugSnapshots, MasterSh2And32XStatus) { check_view(7, 0x2000, 0, 0, "view_7_master_sh2.png"); }
