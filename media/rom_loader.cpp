@@ -78,10 +78,7 @@ void Show_Load_Error(const std::string& text)
 // Every refusal that names its file reads "name: reason", so that the player learns why.
 void Show_File_Refusal(const std::string& name, const std::string& reason) { Show_Load_Error(name + ": " + reason); }
 
-std::string Too_Large_Reason(uint64_t size)
-{
-    return "too large: " + std::to_string(size) + " bytes, at most 6 MB";
-}
+std::string Too_Large_Reason(uint64_t size) { return "too large: " + std::to_string(size) + " bytes, at most 6 MB"; }
 
 // Opens and closes the file; a path that cannot be read is refused with its reason.
 bool Can_Open(const char* path)
@@ -207,6 +204,16 @@ RomHeader* Commit_Staged_Rom(const StagedImage& staged, int interleaved)
     return header;
 }
 
+// A start that refused (a 32X BIOS file missing) leaves no game loaded: the previous one was
+// closed already, and the refused one has no files to write, so none are (its SRAM is another
+// game's until a start reads its own).
+void Drop_Unstarted_Rom()
+{
+    delete Current_Rom;
+    Current_Rom = nullptr;
+    if (Intro_Style == 3) Load_Idle_Genesis_Bios();
+}
+
 int Start_Detected(const char* path, int type)
 {
     Add_Recent_Rom(path);
@@ -230,6 +237,7 @@ int Start_Detected(const char* path, int type)
         started = Console_32X_On = Start_32X(Current_Rom);
     else
         started = Console_Genesis_On = Start_Genesis(Current_Rom);
+    if (!started) Drop_Unstarted_Rom();
     Console_Hooks.Build_Menus();
     return started;
 }

@@ -13,4 +13,6 @@ struct RgbImage {
 };
 
 bool Write_Png(const std::string& path, const RgbImage& image);
+// A 24-bit BMP as the headless tool writes it (bottom-up rows).
+bool Read_Bmp(const std::string& path, RgbImage& image);
 bool Read_Png(const std::string& path, RgbImage& image);
