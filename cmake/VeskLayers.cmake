@@ -10,9 +10,9 @@ set(VESK_LAYERS
   "vesk_core"
   "vesk_segacd vesk_sega32x"
   "vesk_media"
-  "vesk_online vesk_headless_options vesk_fuzz_harness"
+  "vesk_headless_options vesk_fuzz_harness"
   "vesk_host"
-  "vesk_debugger"
+  "vesk_online vesk_debugger"
   "vesk_app")
 
 # vesk_layer_problems(OUT LAYERS <layer>... LIBRARIES <library>... EDGES <from>><to>...): every
@@ -113,6 +113,10 @@ function(vesk_include_problems out libraries edges)
       list(APPEND files ${source})
     endforeach()
     foreach(file IN LISTS files)
+      # A source made by the build (a generated table) does not exist yet when this runs.
+      if(NOT EXISTS ${file})
+        continue()
+      endif()
       file(STRINGS ${file} includes REGEX "^#include \"[a-z0-9_]+/")
       foreach(line IN LISTS includes)
         string(REGEX REPLACE "^#include \"([a-z0-9_]+)/.*" "\\1" included "${line}")

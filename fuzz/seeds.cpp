@@ -2,6 +2,7 @@
 // from the files the media tests build (cartridge images, interleaved images, archives, IPS
 // patches, patch-code lists, battery files) and from states saved by the harness cartridge.
 #include "fuzz/harness.h"
+#include "fuzz/online_fuzz.h"
 #include "tests/media/media_fixture.h"
 
 #include "app/app.h"
@@ -91,5 +92,18 @@ int main(int argc, char** argv)
     // ends, the key released.
     Seed("gym", "log",
          {0x01, 0x22, 0x0B, 0x01, 0x28, 0xF0, 0x02, 0x30, 0x71, 0x03, 0x9F, 0x00, 0x00, 0x01, 0x28, 0x00, 0x00});
+
+    // Launch links: a whole one, one with text after the file name, one cut after the host.
+    Seed("link", "whole", Text("NMBRL://ann:pw@example.net/Hero.bin"));
+    Seed("link", "trailing", Text("nmbrl://ann:longsecret@h/dir/g.smd -more"));
+    Seed("link", "cut", Text("NMBRL://ann:pw@host"));
+    // The server's answers: each one as a willing server gives it, after its selector.
+    const char* answers[SERVICE_ANSWER_COUNT] = {"welcome",          "ok", "ok", "ok", "ok", "16",
+                                                 "NNNNNNNNNNNNNNNN", "ok", "bye"};
+    for (int answer = 0; answer < SERVICE_ANSWER_COUNT; ++answer) {
+        Bytes seed{uint8_t(answer)};
+        for (const char* c = answers[answer]; *c; ++c) seed.push_back(uint8_t(*c));
+        Seed("service", ("answer" + std::to_string(answer)).c_str(), seed);
+    }
     return 0;
 }

@@ -37,6 +37,10 @@ RomHeader* Load_Rom_File(const char* path);
 void Start_Downloaded_Rom(const char* name, uint32_t size);
 void Deinterleave_Smd();
 void Unload_Rom(RomHeader* header);
+// Games closed since start. A caller that noted the count right after a game started knows
+// that game is still the loaded one while Current_Rom is set and the count has not moved (a
+// new record may well reuse the old one's address).
+extern uint32_t Games_Closed;
 extern int Open_Rom_Filter_Index;
 
 // ---- Header, CRC ----

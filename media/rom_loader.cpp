@@ -20,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+uint32_t Games_Closed;
 int Open_Rom_Filter_Index = 1;
 
 namespace {
@@ -373,6 +374,7 @@ void Unload_Rom(RomHeader* header)
     Netplay_Game_Running = 0;
     Console_Genesis_On = Console_32X_On = Console_Sega_Cd_On = 0;
     Current_Rom = nullptr;
+    ++Games_Closed;
     delete header;
     Sram_Of_Netplay_Session = 0;
     if (Intro_Style == 3) Load_Idle_Genesis_Bios();

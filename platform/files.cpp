@@ -162,3 +162,23 @@ std::string Platform_Current_Directory()
 }
 
 bool Platform_Set_Current_Directory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+NewFileResult Platform_Write_New_File(const std::string& path, const void* data, size_t size)
+{
+    const std::string folder = folder_of(path);
+    std::string temporary;
+    const int fd = create_temporary(folder, temporary);
+    if (fd < 0) return NewFileResult::Failed;
+    bool ok = write_all(fd, data, size);
+    if (ok) ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    // link() refuses an existing name, which rename() would silently replace.
+    NewFileResult result = NewFileResult::Failed;
+    if (ok)
+        result = ::link(temporary.c_str(), path.c_str()) == 0 ? NewFileResult::Written
+                 : errno == EEXIST                            ? NewFileResult::Exists
+                                                              : NewFileResult::Failed;
+    ::unlink(temporary.c_str());
+    if (result == NewFileResult::Written) sync_folder(folder);
+    return result;
+}

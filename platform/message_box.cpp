@@ -7,13 +7,14 @@
 namespace {
 void keep_title_only(const std::string&) {}
 int no_message_box_shown(std::string_view, std::string_view, unsigned) { return -1; }
+void nothing_to_release() {}
 
 bool Recording = false;
 int Scripted_Answer = MESSAGE_BOX_RESULT_OK;
 std::vector<RecordedMessageBox> Recorded;
 }  // namespace
 
-constinit PlatformBackends Platform_Backends = {keep_title_only, no_message_box_shown};
+constinit PlatformBackends Platform_Backends = {keep_title_only, no_message_box_shown, nothing_to_release};
 
 int Platform_Message_Box(std::string_view text, std::string_view caption, unsigned flags)
 {

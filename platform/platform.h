@@ -16,6 +16,23 @@ uint32_t Platform_Get_Tick_Ms();
 // Tests move the tick's origin to reach the wrap without waiting 49 days.
 void Platform_Set_Tick_Offset_Ms(uint32_t offset);
 void Platform_Sleep_Ms(uint32_t ms);
+// A 1 MHz counter that does not wrap: frame-rate measurement and short waits.
+uint64_t Platform_Get_Microseconds();
+// Tests drive time by hand: while the manual clock is on, the tick and the microsecond counter
+// read its value and a sleep advances it at once instead of waiting.
+void Platform_Set_Manual_Clock(bool on, uint32_t start_ms = 0);
+void Platform_Advance_Manual_Clock_Us(uint64_t microseconds);
+// Sleeps taken while the manual clock is on, in ms, summed since it was switched on.
+uint64_t Platform_Manual_Clock_Slept_Ms();
+
+// ---- The end ----
+// Ends every service of the platform layer still open (the program's last call): what the
+// system libraries behind them keep is released too.
+void Platform_Quit();
+
+// ---- Processor ----
+// The processor has the MMX instructions (false where it has none or no way to tell).
+bool Platform_Cpu_Has_Mmx();
 
 // ---- Window title ----
 // Raw title bytes (a cartridge's header name is arbitrary 8-bit data) become valid UTF-8:
@@ -53,8 +70,8 @@ const std::vector<RecordedMessageBox>& Platform_Recorded_Message_Boxes();
 void Platform_Clear_Recorded_Message_Boxes();
 
 // ---- Backends ----
-// The SDL window, message boxes and sound device, for the program; tools and tests stay
-// headless (the vesk_platform_sdl library, the only one that links SDL).
+// The SDL window, display, input devices, message boxes and sound device, for the program;
+// tools and tests stay headless (the vesk_platform_sdl library, the only one that links SDL).
 void Platform_Use_Sdl_Backends();
 
 // ---- Files ----
@@ -78,3 +95,16 @@ int64_t Platform_File_Size(const std::string& path);
 bool Platform_Remove_File(const std::string& path);
 std::string Platform_Current_Directory();
 bool Platform_Set_Current_Directory(const std::string& path);
+// Creates a file that must not exist yet, whole or not at all: the data goes to a temporary
+// file that is then linked to the name, so an existing file is never replaced.
+enum class NewFileResult { Written, Exists, Failed };
+NewFileResult Platform_Write_New_File(const std::string& path, const void* data, size_t size);
+
+// ---- Folders ----
+struct DirectoryEntry {
+    std::string Name;
+    bool Is_Regular_File;  // after following a symbolic link; false for folders, pipes, devices
+};
+// The entries of a folder, "." and ".." left out, in the system's order; false when the
+// folder cannot be read.
+bool Platform_List_Directory(const std::string& path, std::vector<DirectoryEntry>& entries);

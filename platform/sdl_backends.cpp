@@ -1,9 +1,9 @@
-// The SDL backends of the window title, the message boxes and the sound device, and their
-// installation.
+// The SDL backends of the window and its title, the display, the input devices, the message
+// boxes and the sound device, and their installation.
 #include "platform/platform.h"
 
 #include "platform/audio_internal.h"
-#include "platform/window_internal.h"
+#include "platform/sdl_internal.h"
 
 #include <SDL.h>
 
@@ -37,6 +37,9 @@ int sdl_message_box(std::string_view text, std::string_view caption, unsigned fl
 
 void Platform_Use_Sdl_Backends()
 {
-    Platform_Backends = {Platform_Window_Apply_Title, sdl_message_box};
+    Platform_Backends = {Platform_Window_Apply_Title, sdl_message_box, SDL_Quit};
+    Window_Device = Sdl_Window_Device;
+    Video_Device = Sdl_Video_Device;
+    Input_Device = Sdl_Input_Device;
     Audio_Device = {Audio_Device_Open, Audio_Device_Close, Audio_Device_Pause};
 }

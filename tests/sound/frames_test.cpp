@@ -157,7 +157,7 @@ TEST_F(FramesTest, AFailedAppendLeavesAHeaderThatCountsOnlyWhatIsInTheFile)
 TEST_F(FramesTest, TheProgramPlaysWhenADeviceExistsAndRunsSilentWhenNone)
 {
     const std::string raw = dir + "played.raw";
-    const std::string run = std::string("'") + VESK_PROGRAM + "' '" + SOUND_TEST_ROM + "' > run.out 2>&1";
+    const std::string run = std::string("'") + VESK_PROGRAM + "' --frames 60 '" + SOUND_TEST_ROM + "' > run.out 2>&1";
     ASSERT_EQ(std::system(("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw + "' " + run).c_str()), 0);
     const std::vector<uint8_t> played = Read_File_Bytes(raw);
     EXPECT_GT(played.size(), 22050u * 4 / 2) << "about a second at 22050 Hz stereo";

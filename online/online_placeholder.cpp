@@ -1,3 +1,0 @@
-// Stands in for online play until it is built: no netplay dialog ever opens, so its run flags
-// keep their defaults.
-#include "online/online.h"

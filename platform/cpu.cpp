@@ -1,0 +1,11 @@
+#include "platform/platform.h"
+
+bool Platform_Cpu_Has_Mmx()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // The processor's own feature bits (CPUID).
+    return __builtin_cpu_supports("mmx");
+#else
+    return false;
+#endif
+}
