@@ -163,4 +163,24 @@ TEST_F(Sega32xHeadless, AStateLoadedInAFreshProcessGoesOnFrameForFrame)
     EXPECT_EQ(continued[0x22500 + 0x2A00], 0x06);
 }
 
+TEST_F(Sega32xHeadless, TheProgramStartsA32XCartridgeFromItsCommandLine)
+{
+    const std::string bios =
+        std::string(" --bios-32x ") + SEGA32X_BIOS_68000 + " " + SEGA32X_BIOS_MASTER + " " + SEGA32X_BIOS_SLAVE + " ";
+    const std::string command = "cd " + folder.string() + " && SDL_AUDIODRIVER=no_such_driver " + VESK_PROGRAM +
+                                " --frames 5" + bios + SEGA32X_CARTRIDGE + " > run.out 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<uint8_t> said = read_file(folder / "run.out");
+    const std::string text(said.begin(), said.end());
+    EXPECT_NE(text.find("Vesk Duo - 32X (NTSC) : VESK DUO 32X TEST"), std::string::npos) << text;
+    // Without the BIOS files it says which one is missing and idles.
+    const std::string refused = "cd " + folder.string() + " && SDL_AUDIODRIVER=no_such_driver " + VESK_PROGRAM +
+                                " --frames 5 " + SEGA32X_CARTRIDGE + " > refused.out 2>&1";
+    ASSERT_EQ(std::system(refused.c_str()), 0);
+    const std::vector<uint8_t> refusal = read_file(folder / "refused.out");
+    const std::string refusal_text(refusal.begin(), refusal.end());
+    EXPECT_NE(refusal_text.find("cannot start"), std::string::npos) << refusal_text;
+    EXPECT_NE(refusal_text.find("Vesk Duo - Idle"), std::string::npos) << refusal_text;
+}
+
 }  // namespace
