@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/sound/frequency.h"
 #include "tests/vdp/png_image.h"
 
 namespace {
@@ -82,44 +83,22 @@ bool read_wav(const fs::path& path, Wav& wav)
     return false;
 }
 
-// The pitch of one channel from its rising crossings of the mean, and its peak-to-peak swing.
-void measure(const Wav& wav, int channel, double from_s, double to_s, double& hz, int& swing)
+// One channel's samples from one time to another.
+std::vector<int32_t> channel_of(const Wav& wav, int channel, double from_s, double to_s)
 {
-    std::vector<double> x;
+    std::vector<int32_t> x;
     const size_t first = static_cast<size_t>(from_s * wav.rate), last = static_cast<size_t>(to_s * wav.rate);
     for (size_t i = first; i < last && i * wav.channels + channel < wav.samples.size(); ++i)
         x.push_back(wav.samples[i * wav.channels + channel]);
-    double mean = 0;
-    for (double v : x) mean += v;
-    mean /= x.empty() ? 1 : static_cast<double>(x.size());
-    double first_crossing = -1, last_crossing = -1;
-    int crossings = 0, low = 0, high = 0;
-    for (size_t i = 1; i < x.size(); ++i) {
-        const double a = x[i - 1] - mean, b = x[i] - mean;
-        if (a < 0 && b >= 0) {
-            const double t = static_cast<double>(i - 1) + a / (a - b);
-            if (first_crossing < 0) first_crossing = t;
-            last_crossing = t;
-            ++crossings;
-        }
-        low = std::min(low, static_cast<int>(x[i]));
-        high = std::max(high, static_cast<int>(x[i]));
-    }
-    hz = crossings > 1 ? (crossings - 1) * wav.rate / (last_crossing - first_crossing) : 0;
-    swing = high - low;
+    return x;
 }
 
 TEST_F(Sega32xHeadless, ThePictureMatchesTheReferenceAndTheSlavesToneIsHeard)
 {
     ASSERT_EQ(run("--frames 60 --bmp picture.bmp --wav tone.wav --rate 44100"), 0);
-    RgbImage actual, expected;
-    ASSERT_TRUE(Read_Bmp((folder / "picture.bmp").string(), actual));
-    const std::string reference = std::string(SEGA32X_IMAGE_DIR) + "/sega32x_picture.png";
-    if (std::getenv("VESK_UPDATE_IMAGES")) Write_Png(reference, actual);
-    ASSERT_TRUE(Read_Png(reference, expected)) << reference;
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    EXPECT_TRUE(actual.rgb == expected.rgb) << "the picture differs from " << reference;
+    EXPECT_EQ(Compare_With_Reference((folder / "picture.bmp").string(),
+                                     std::string(SEGA32X_IMAGE_DIR) + "/sega32x_picture.png"),
+              "");
 
     // 375 PWM periods a frame (1024 ticks each, the schedule restarting every frame), the level
     // toggling every 50: 60 x 375 / 100 = 225 Hz, a swing of 2 x 8192 on both sides.
@@ -130,11 +109,10 @@ TEST_F(Sega32xHeadless, ThePictureMatchesTheReferenceAndTheSlavesToneIsHeard)
     EXPECT_EQ(wav.samples.size(), 60u * 735 * 2);
     for (int channel = 0; channel < 2; ++channel) {
         SCOPED_TRACE(channel);
-        double hz = 0;
-        int swing = 0;
-        measure(wav, channel, 0.2, 1.0, hz, swing);
-        EXPECT_NEAR(hz, 225.0, 225.0 * 0.01);
-        EXPECT_NEAR(swing, 16384, 16384 * 0.05);
+        const std::vector<int32_t> tone = channel_of(wav, channel, 0.2, 1.0);
+        EXPECT_NEAR(Measure_Frequency(tone, wav.rate), 225.0, 225.0 * 0.01);
+        const auto [low, high] = std::minmax_element(tone.begin(), tone.end());
+        EXPECT_NEAR(*high - *low, 16384, 16384 * 0.05);
     }
 }
 

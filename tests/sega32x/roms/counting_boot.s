@@ -30,30 +30,22 @@ unexpected:
         bra     unexpected
         nop
 
+! One more interrupt of a level in its counter at r8 + offset.
+        .macro  count_level offset
+        mov.l   r0,@-r15
+        mov.l   @(\offset,r8),r0
+        add     #1,r0
+        mov.l   r0,@(\offset,r8)
+        mov.l   @r15+,r0
+        rte
+        nop
+        .endm
 level_6:
-        mov.l   r0,@-r15
-        mov.l   @(0,r8),r0
-        add     #1,r0
-        mov.l   r0,@(0,r8)
-        mov.l   @r15+,r0
-        rte
-        nop
+        count_level 0
 level_8:
-        mov.l   r0,@-r15
-        mov.l   @(4,r8),r0
-        add     #1,r0
-        mov.l   r0,@(4,r8)
-        mov.l   @r15+,r0
-        rte
-        nop
+        count_level 4
 level_10:
-        mov.l   r0,@-r15
-        mov.l   @(8,r8),r0
-        add     #1,r0
-        mov.l   r0,@(8,r8)
-        mov.l   @r15+,r0
-        rte
-        nop
+        count_level 8
 level_12:
         mov.l   r0,@-r15
         mov.l   r1,@-r15
