@@ -18,6 +18,7 @@
 #include "vdp/vdp.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -35,19 +36,25 @@ Sh2Staged Sh2_Staged[2];
 
 template <int Index> constexpr Sh2Context& sh2() { return Index == 0 ? Master_Sh2 : Slave_Sh2; }
 
-template <int Index, uint32_t Base> constexpr StateRow SH2_ROWS[] = {
-    State_Array(Base + 0x0000, 1, sh2<Index>().Cache_Data, 4096, 0xFF),
-    State_Array(Base + 0x1000, 1, Sh2_Staged[Index].Onchip, 512, 0xFF),
-    State_Array(Base + 0x1200, 4, sh2<Index>().R, 16, ANY_U32),
-    State_Field(Base + 0x1240, 4, Sh2_Staged[Index].Sr, 0x3F3),
-    State_Field(Base + 0x1244, 4, Sh2_Staged[Index].Gbr, ANY_U32),
-    State_Field(Base + 0x1248, 4, Sh2_Staged[Index].Vbr, ANY_U32),
-    State_Field(Base + 0x124C, 4, Sh2_Staged[Index].Macl, ANY_U32),
-    State_Field(Base + 0x1250, 4, Sh2_Staged[Index].Mach, ANY_U32),
-    State_Field(Base + 0x1254, 4, Sh2_Staged[Index].Pr, ANY_U32),
-    State_Field(Base + 0x1258, 4, Sh2_Staged[Index].Pc, ANY_U32),
-    State_Field(Base + 0x125C, 4, Sh2_Staged[Index].Status, ANY_U32),
-};
+constexpr size_t SH2_ROW_COUNT = 11;
+consteval std::array<StateRow, SH2_ROW_COUNT> sh2_rows(Sh2Context& c, Sh2Staged& s, uint32_t base)
+{
+    return {
+        State_Array(base + 0x0000, 1, c.Cache_Data, 4096, 0xFF),
+        State_Array(base + 0x1000, 1, s.Onchip, 512, 0xFF),
+        State_Array(base + 0x1200, 4, c.R, 16, ANY_U32),
+        State_Field(base + 0x1240, 4, s.Sr, 0x3F3),
+        State_Field(base + 0x1244, 4, s.Gbr, ANY_U32),
+        State_Field(base + 0x1248, 4, s.Vbr, ANY_U32),
+        State_Field(base + 0x124C, 4, s.Macl, ANY_U32),
+        State_Field(base + 0x1250, 4, s.Mach, ANY_U32),
+        State_Field(base + 0x1254, 4, s.Pr, ANY_U32),
+        State_Field(base + 0x1258, 4, s.Pc, ANY_U32),
+        State_Field(base + 0x125C, 4, s.Status, ANY_U32),
+    };
+}
+constexpr std::array<StateRow, SH2_ROW_COUNT> MASTER_ROWS = sh2_rows(Master_Sh2, Sh2_Staged[0], 0x0000);
+constexpr std::array<StateRow, SH2_ROW_COUNT> SLAVE_ROWS = sh2_rows(Slave_Sh2, Sh2_Staged[1], 0x1400);
 
 template <int Index> void stage_sh2_export()
 {
@@ -210,8 +217,8 @@ void sanitize_system(uint8_t)
 }
 
 constexpr StateSection SEGA32X_SECTIONS[] = {
-    {SH2_ROWS<0, 0x0000>, stage_sh2_export<0>, stage_sh2_import<0>, sanitize_sh2<0>},
-    {SH2_ROWS<1, 0x1400>, stage_sh2_export<1>, stage_sh2_import<1>, sanitize_sh2<1>},
+    {MASTER_ROWS, stage_sh2_export<0>, stage_sh2_import<0>, sanitize_sh2<0>},
+    {SLAVE_ROWS, stage_sh2_export<1>, stage_sh2_import<1>, sanitize_sh2<1>},
     {SYSTEM_ROWS, stage_system_export, stage_system_import, sanitize_system},
 };
 
