@@ -1,6 +1,6 @@
-// The program's entry. Until the front end joins, it opens the window, plays the cartridge named
-// on the command line (or runs the idle screen) with sound and keyboard and joystick input, and
-// quits on Escape or when the window is closed.
+// The program's entry. Until the front end joins, it opens the window, plays the cartridge or
+// disc image named on the command line (or runs the idle screen) with sound and keyboard and
+// joystick input, and quits on Escape or when the window is closed.
 #include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
@@ -48,8 +48,8 @@ int counted_skip()
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [--bios-32x M68K MASTER SLAVE] [ROM]\n");
+    std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [--bios CD-BIOS]\n"
+                         "            [--bios-32x M68K MASTER SLAVE] [ROM]\n");
 }
 
 // The 32X's BIOS settings from the command line, until the settings file holds them.
@@ -124,6 +124,11 @@ int main(int argc, char** argv)
                 return 2;
             }
             i += 3;
+        } else if (!std::strcmp(argv[i], "--bios") && i + 1 < argc) {
+            // Until the settings file gives each region's CD BIOS: one file for all three.
+            for (char* path : {Usa_CD_Bios_Path, Europe_CD_Bios_Path, Japan_CD_Bios_Path})
+                std::snprintf(path, SEGA_CD_PATH_SIZE, "%s", argv[i + 1]);
+            ++i;
         } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             Frames_Left = std::atol(argv[++i]);
             Counting_Frames = Frames_Left > 0;

@@ -220,6 +220,14 @@ int Start_Detected(const char* path, int type)
     Add_Recent_Rom(path);
     Set_Rom_Directory(path);
     if (type >= ROM_TYPE_SEGA_CD_2048) {
+        // Checked before the running game closes: an archive would be read as raw sectors, and
+        // a file of another kind (forced by the open dialog's filter) holds no disc.
+        if (Is_Zip_Path(path) || !Cd_Image_Path_Usable(path)) {
+            Show_File_Refusal(path, Is_Zip_Path(path) ? "a disc image in an archive cannot be played; unpack it first"
+                                                      : "holds no Sega CD disc image");
+            Console_Hooks.Build_Menus();
+            return 0;
+        }
         Unload_Rom(Current_Rom);
         Console_Sega_Cd_On = Start_Sega_Cd(path);
         Console_Hooks.Build_Menus();
@@ -272,8 +280,11 @@ int Detect_Rom_Type(const char* path)
         tested_name = member;
     }
 
-    if (Equal_No_Case(probe, "SEGADISCSYSTEM", 14)) return ROM_TYPE_SEGA_CD_2048;
-    if (Equal_No_Case(probe + 16, "SEGADISCSYSTEM", 14)) return ROM_TYPE_SEGA_CD_2352;
+    switch (Cd_Image_Sector_Size(probe, sizeof probe)) {
+        case 2048: return ROM_TYPE_SEGA_CD_2048;
+        case CD_RAW_SECTOR_SIZE: return ROM_TYPE_SEGA_CD_2352;
+        default: break;
+    }
     bool named_32x = Ends_With_No_Case(tested_name, "32X");
     // Offsets 0x280-0x283 of an interleaved file hold cartridge bytes 0x101-0x107 (odd).
     bool interleaved =

@@ -1,6 +1,6 @@
-// vesk-headless: a development tool that runs a cartridge image through the real console
-// start and frame functions with no display, optionally holding pad-1 buttons, and writes the
-// final picture as a BMP.
+// vesk-headless: a development tool that runs a cartridge or disc image through the real
+// console start and frame functions with no display, optionally holding pad-1 buttons, and
+// writes the final picture as a BMP.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -132,6 +132,14 @@ int main(int argc, char** argv)
     Connect_Sound();
     Connect_Sega_Cd();
     Connect_32X();
+    if (!options.bios_path.empty()) {
+        if (options.bios_path.size() >= SEGA_CD_PATH_SIZE) {
+            std::fprintf(stderr, "vesk-headless: the BIOS path is too long\n");
+            return 2;
+        }
+        for (char* path : {Usa_CD_Bios_Path, Europe_CD_Bios_Path, Japan_CD_Bios_Path})
+            std::snprintf(path, SEGA_CD_PATH_SIZE, "%s", options.bios_path.c_str());
+    }
     Pixel_Format = 0;
     Rebuild_Color_Tables();
     set_pad_types(options);

@@ -42,7 +42,7 @@ bool Parse_Press(const std::string& text, ButtonPress& out)
 const char* Headless_Usage()
 {
     return "usage: vesk-headless ROM --frames N [options]\n"
-           "Runs a game image (plain, .smd, zip) for N frames without a display.\n"
+           "Runs a game image (plain, .smd, zip, or a CD image .iso/.bin) for N frames without a display.\n"
            "  --frames N                 frames to run (required)\n"
            "  --bmp OUT.bmp              write the last frame's picture\n"
            "  --press FIRST-LAST:KEYS    hold pad 1 buttons from frame FIRST to LAST; keys from\n"
@@ -55,8 +55,10 @@ const char* Headless_Usage()
            "  --bios-32x M68K MASTER SLAVE\n"
            "                             the 32X's BIOS files: the 68000's, the master SH2's and\n"
            "                             the slave SH2's (needed to start a 32X game)\n"
+           "  --bios FILE                the CD BIOS a disc image boots with, for every region\n"
            "  --help                     this text\n"
-           "Files (states ROMNAME.gs0-9, SRAM ROMNAME.srm) are written in the current folder.\n";
+           "Files (states ROMNAME.gs0-9, SRAM ROMNAME.srm, backup RAM ROMNAME.brm) are written in the\n"
+           "current folder.\n";
 }
 
 int Button_From_Letter(char letter)
@@ -110,6 +112,9 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
         } else if (a == "--wav") {
             if (!has_value) return "--wav needs a file name";
             out.wav_path = args[++i];
+        } else if (a == "--bios") {
+            if (!has_value) return "--bios needs a file name";
+            out.bios_path = args[++i];
         } else if (a == "--rate") {
             uint32_t rate = 0;
             if (!has_value || !Parse_Count(args[++i], rate) || (rate != 11025 && rate != 22050 && rate != 44100))

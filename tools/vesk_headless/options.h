@@ -2,6 +2,7 @@
 //   vesk-headless ROM --frames N [--bmp OUT.bmp] [--press FIRST-LAST:BUTTONS]...
 //                 [--pad6 PORT]... [--load-state SLOT] [--save-state SLOT] [--wav OUT.wav [--rate HZ]]
 //                 [--bios-32x M68K MASTER SLAVE]
+//                 [--bios FILE]
 //   vesk-headless --help
 #pragma once
 
@@ -34,6 +35,8 @@ struct HeadlessOptions {
     // The 32X's BIOS files: its 68000 vectors, the master's and the slave's boot ROMs (empty:
     // the settings' paths).
     std::string bios_32x[3];
+    // The CD BIOS a disc image boots with, whatever its region (else the settings' paths).
+    std::string bios_path;
 };
 
 // The usage text printed by --help and after a command-line error.
