@@ -41,8 +41,6 @@ void Draw_Vdp_Patterns();
 void Draw_Word_Ram_Patterns();
 void Render_Vdp_Patterns(uint32_t offset, int palette_line);
 void Render_Word_Ram_Patterns(uint32_t offset, int palette_line);
-// View 9: the 32X frame buffer (index & 1) as the 32X VDP would show it.
-void Draw_32X_Frame_Buffer(int index);
 
 // The set-1 scan codes of the debugger's keys.
 enum : int {
