@@ -66,6 +66,8 @@ void write_comm_word(uint32_t reg, uint32_t value);
 // The FIFO: the 68000's write of 0xA15112 and the master SH2's read of 0x4012.
 void write_fifo(uint32_t value);
 uint16_t read_fifo(Sh2Context& reader);
+// The word read_fifo would take (0 when it would take none), left in the FIFO.
+uint16_t peek_fifo();
 // The SH2 side of 0x4000-0x403F (register = address & 0x3F) for that SH2; no wait cycles.
 uint16_t sh2_read_system_word(Sh2Context& c, uint32_t reg, bool peek = false);
 uint8_t sh2_read_system_byte(Sh2Context& c, uint32_t reg);

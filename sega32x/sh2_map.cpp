@@ -60,12 +60,13 @@ template <bool Slave> uint8_t read_page0_byte(Sh2Context& c, uint32_t address)
     }
 }
 
-template <bool Slave> uint16_t read_page0_word(Sh2Context& c, uint32_t address)
+// The peek form (the debugger's reads) pops no FIFO word and toggles no FEN.
+template <bool Slave, bool Peek = false> uint16_t read_page0_word(Sh2Context& c, uint32_t address)
 {
     switch (area_of(address)) {
         case Area::Boot_Rom: return load_be16(boot_rom<Slave>(address, ~1u));
-        case Area::System: c.Cycles_Left -= system_word_waits<Slave>(); return sh2_read_system_word(c, address);
-        case Area::Video: c.Cycles_Left -= VIDEO_WORD_WAITS; return read_video_register_word(address);
+        case Area::System: c.Cycles_Left -= system_word_waits<Slave>(); return sh2_read_system_word(c, address, Peek);
+        case Area::Video: c.Cycles_Left -= VIDEO_WORD_WAITS; return read_video_register_word(address, Peek);
         case Area::Palette: return (address & 1) ? 0 : Palette_32X[palette_entry(address)];
         default: return 0;
     }
@@ -211,6 +212,7 @@ template <bool Slave> void init_sh2(Sh2Context& c)
 
     Set_Sh2_Read_Byte_Handler(c, 0x00, 0x00, read_page0_byte<Slave>);
     Set_Sh2_Read_Word_Handler(c, 0x00, 0x00, read_page0_word<Slave>);
+    Add_Sh2_Peek_Form({read_page0_word<Slave>, read_page0_word<Slave, true>});
     Set_Sh2_Read_Long_Handler(c, 0x00, 0x00, read_page0_long<Slave>);
     Set_Sh2_Write_Byte_Handler(c, 0x00, 0x00, write_page0_byte<Slave>);
     Set_Sh2_Write_Word_Handler(c, 0x00, 0x00, write_page0_word<Slave>);

@@ -50,11 +50,27 @@ void write_fifo(uint32_t value)
     Sh2_Set_Dreq0(Master_Sh2, 1);
 }
 
+namespace {
+
+bool fifo_has_word(const SysRegs32X& r)
+{
+    return (r.Dreq_Control & DREQ_68S) && !(r.Fifo_Status & FIFO_EMPTY) && r.Fifo_Sh2_Count < 4;
+}
+uint16_t next_fifo_word(const SysRegs32X& r) { return r.Fifo[(r.Fifo_Fill_Half & 1) ^ 1][r.Fifo_Sh2_Count]; }
+
+}  // namespace
+
+uint16_t peek_fifo()
+{
+    const SysRegs32X& r = Sys_Regs_32X;
+    return fifo_has_word(r) ? next_fifo_word(r) : 0;
+}
+
 uint16_t read_fifo(Sh2Context& reader)
 {
     SysRegs32X& r = Sys_Regs_32X;
-    if (!(r.Dreq_Control & DREQ_68S) || (r.Fifo_Status & FIFO_EMPTY) || r.Fifo_Sh2_Count >= 4) return 0;
-    const uint16_t value = r.Fifo[(r.Fifo_Fill_Half & 1) ^ 1][r.Fifo_Sh2_Count];
+    if (!fifo_has_word(r)) return 0;
+    const uint16_t value = next_fifo_word(r);
     Sh2_Note_Dreq_Data_Taken(reader);
     if (++r.Fifo_Sh2_Count < 4) return value;
     r.Dreq_Length = static_cast<uint16_t>(r.Dreq_Length - 4);
@@ -306,7 +322,7 @@ uint16_t sh2_read_system_word(Sh2Context& c, uint32_t reg, bool peek)
         case 0x0C: return r.Dreq_Destination_High;
         case 0x0E: return r.Dreq_Destination_Low;
         case 0x10: return r.Dreq_Length;
-        case 0x12: return peek ? 0 : read_fifo(c);
+        case 0x12: return peek ? peek_fifo() : read_fifo(c);
         default: return 0;
     }
 }

@@ -148,6 +148,39 @@ TEST_F(DebugViews, LookingChangesNothing)
     EXPECT_EQ(Slave_Sh2.Cycles_Left, 100);
 }
 
+TEST_F(DebugViews, LookingAtThe32XPopsNoFifoWordAndTogglesNoFen)
+{
+    Connect_32X();  // both SH2s over the 32X's own map
+    SysRegs32X& r = Sys_Regs_32X;
+    r.Fm = 0x80;  // the SH2s own the 32X VDP: its registers are on their page 0
+    r.Dreq_Control = DREQ_68S;
+    r.Dreq_Length = 8;
+    r.Fifo_Fill_Half = 0;  // the 68000 fills half 0, the SH2 reads half 1
+    r.Fifo_Status = 0;
+    r.Fifo_Sh2_Count = r.Fifo_68k_Count = 0;
+    for (uint16_t k = 0; k < 4; ++k) r.Fifo[1][k] = static_cast<uint16_t>(0x1230 + k);
+    Vdp_Regs_32X.Fb_Control = 0;
+    Sh2_Set_Pc(Master_Sh2, 0x4012 + 4);  // the disassembly reads the FIFO register too
+    Sh2_Set_Pc(Slave_Sh2, 0x410A + 4);
+    for (int redraw = 0; redraw < 100; ++redraw)
+        for (int mode : {7, 8, 9}) draw(mode);
+    EXPECT_EQ(r.Fifo_Sh2_Count, 0u);
+    EXPECT_EQ(r.Fifo_Status, 0);
+    EXPECT_EQ(r.Fifo_Fill_Half, 0u);
+    EXPECT_EQ(r.Dreq_Length, 8);
+    EXPECT_EQ(r.Dreq_Control, DREQ_68S);
+    EXPECT_EQ(Master_Sh2.Onchip.Dreq_Data_Taken, 0);
+    EXPECT_EQ(Vdp_Regs_32X.Fb_Control, 0u);
+
+    // The view shows the word the SH2 takes next, and the real reads still have their effects.
+    draw(7);
+    expect_printed({{162, 30, 0, "M010=0008 M012=1230 M014=0000 M016=0000"}});
+    EXPECT_EQ(Sh2_Read_Word(Master_Sh2, 0x4012), 0x1230u);
+    EXPECT_EQ(r.Fifo_Sh2_Count, 1u);
+    Sh2_Read_Word(Master_Sh2, 0x410A);
+    EXPECT_EQ(Vdp_Regs_32X.Fb_Control, 2u);  // FEN
+}
+
 TEST_F(DebugViews, PeeksGiveWhatTheReadWould)
 {
     Vdp_State.Status = 0x3608 | VDP_STATUS_V_INTERRUPT;
