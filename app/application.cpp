@@ -19,6 +19,7 @@
 #include "sound/sound.h"
 
 #include <cstdio>
+#include <cstring>
 
 int App_Running = 0;
 int Window_Active = 0;
@@ -338,8 +339,24 @@ int WinMain(char* command_line)
     return exit_code;
 }
 
+namespace {
+
+// The disc asked for when the drive's tray closes: from the folder of the last game.
+int choose_disc_image(const char* title, const char* filter, char* path, size_t path_size)
+{
+    char chosen[SETTINGS_PATH_SIZE] = {};
+    if (!Open_File_Dialog(chosen, Rom_Path, title, filter, "iso")) return 0;
+    const size_t length = std::strlen(chosen);
+    if (length >= path_size) return 0;
+    std::memcpy(path, chosen, length + 1);
+    return 1;
+}
+
+}  // namespace
+
 void Install_Front_End_Hooks()
 {
     Install_Translation_Hooks();
+    Sega_Cd_Hooks.Choose_Disc_Image = choose_disc_image;
     Netplay_Front_End = {take_window_message, window_is_active, focus_main_window};
 }

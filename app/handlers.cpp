@@ -20,7 +20,7 @@
 namespace {
 
 // One flag flipped: its message, and the menus rebuilt unless said otherwise.
-int toggle(int& value, const char* when_set, const char* when_cleared, bool menus = true)
+template <typename Flag> int toggle(Flag& value, const char* when_set, const char* when_cleared, bool menus = true)
 {
     value = value ? 0 : 1;
     Show_Translated_Message(value ? when_set : when_cleared, 1000);
@@ -30,7 +30,11 @@ int toggle(int& value, const char* when_set, const char* when_cleared, bool menu
 
 int ym2612_clock() { return Region_Pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC; }
 
-void set_add_on_sound_flags(int on) { Pcm_Enabled = Pwm_Enabled = Cd_Audio_Enabled = on; }
+void set_add_on_sound_flags(int on)
+{
+    Pcm_Enabled = Cd_Audio_Enabled = on;
+    Pwm.Pwm_Enabled = uint8_t(on);
+}
 
 // Sound setting changed: the output restarted with it; 0 (the menus not rebuilt) when it fails.
 int restart_and_rebuild()
@@ -72,7 +76,7 @@ int Toggle_Ym2612() { return toggle(Ym2612_Enabled, "YM2612 Enabled", "YM2612 Di
 int Toggle_Psg() { return toggle(Psg_Enabled, "PSG Enabled", "PSG Disabled"); }
 int Toggle_Dac() { return toggle(Dac_Enabled, "DAC Enabled", "DAC Disabled"); }
 int Toggle_Pcm() { return toggle(Pcm_Enabled, "PCM Sound Enabled", "PCM Sound Disabled"); }
-int Toggle_Pwm() { return toggle(Pwm_Enabled, "PWM Sound Enabled", "PWM Sound Disabled"); }
+int Toggle_Pwm() { return toggle(Pwm.Pwm_Enabled, "PWM Sound Enabled", "PWM Sound Disabled"); }
 int Toggle_Cd_Audio() { return toggle(Cd_Audio_Enabled, "CD Audio Enabled", "CD Audio Sound Disabled"); }
 int Toggle_Dac_Improvement()
 {

@@ -214,7 +214,7 @@ std::vector<MenuItem> sound_menu()
     const bool cd_items = !Console_Genesis_On && !Console_32X_On;
     if (cd_items) m.push_back(Menu_Item("P&CM", COMMAND_PCM, marked(Pcm_Enabled != 0)));
     if (!Console_Genesis_On && !Console_Sega_Cd_On)
-        m.push_back(Menu_Item("P&WM", COMMAND_PWM, marked(Pwm_Enabled != 0)));
+        m.push_back(Menu_Item("P&WM", COMMAND_PWM, marked(Pwm.Pwm_Enabled != 0)));
     if (cd_items) m.push_back(Menu_Item("CDD&A", COMMAND_CD_AUDIO, marked(Cd_Audio_Enabled != 0)));
     m.push_back(Menu_Separator());
     m.push_back(item("YM2612 High Quality", "YM2612 High &Quality", COMMAND_YM2612_IMPROVEMENT,

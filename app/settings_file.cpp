@@ -176,11 +176,11 @@ void read_sound(const ProfileFile& file)
     if (flag(file.Get_Int("Sound", "State", 1)) != flag(Sound_Enabled)) output_kept = Toggle_Sound() != 0;
     if (output_kept) {
         const SoundFlag flags[] = {
-            {"YM2612 State", &Ym2612_Enabled}, {"PSG State", &Psg_Enabled}, {"DAC State", &Dac_Enabled},
-            {"PCM State", &Pcm_Enabled},       {"PWM State", &Pwm_Enabled}, {"CDDA State", &Cd_Audio_Enabled},
-            {"ROMEO State", &Romeo_Enabled},
+            {"YM2612 State", &Ym2612_Enabled}, {"PSG State", &Psg_Enabled},       {"DAC State", &Dac_Enabled},
+            {"PCM State", &Pcm_Enabled},       {"CDDA State", &Cd_Audio_Enabled}, {"ROMEO State", &Romeo_Enabled},
         };
         for (const SoundFlag& f : flags) *f.Value = flag(file.Get_Int("Sound", f.Key, 1));
+        Pwm.Pwm_Enabled = uint8_t(flag(file.Get_Int("Sound", "PWM State", 1)));
         Dac_Interpolation = flag(get_renamed_int(file, "YM2612 DAC Interpolation", "YM2612 PCM Interpolation", 1));
         Ym2612_8bit_Output = flag(get_renamed_int(file, "YM2612 8bits Output", "YM2612 DAC 8bits Output", 0));
     }
@@ -268,7 +268,7 @@ void write_all(ProfileFile& file)
     file.Set_Int("Sound", "PSG State", Psg_Enabled & 1);
     file.Set_Int("Sound", "DAC State", Dac_Enabled & 1);
     file.Set_Int("Sound", "PCM State", Pcm_Enabled & 1);
-    file.Set_Int("Sound", "PWM State", Pwm_Enabled & 1);
+    file.Set_Int("Sound", "PWM State", Pwm.Pwm_Enabled & 1);
     file.Set_Int("Sound", "CDDA State", Cd_Audio_Enabled & 1);
     file.Set_Int("Sound", "YM2612 Improvement", Ym2612_Improvement & 1);
     file.Set_Int("Sound", "DAC Improvement", Dac_Improvement & 1);

@@ -1,0 +1,227 @@
+// The settings file: defaults, a written file read back, a file written on Windows, bad values.
+#include "tests/app/app_fixture.h"
+
+#include "app/app.h"
+#include "core/core.h"
+#include "core/pad_ports.h"
+#include "host/host.h"
+#include "media/media.h"
+#include "platform/profile.h"
+#include "platform/ui.h"
+#include "sega32x/sega32x.h"
+#include "segacd/segacd.h"
+#include "sound/sound.h"
+#include "vdp/vdp.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SettingsTest = AppTest;
+
+struct IntSetting {
+    const char* name;
+    int* value;
+    int expected;
+};
+
+TEST_F(SettingsTest, AMissingFileGivesEveryDefault)
+{
+    Read_Settings_File((Dir + "Vesk.cfg").c_str());
+    const IntSetting table[] = {
+        {"State Number", &State_Slot, 0},
+        {"Intro Style", &Intro_Style, 2},
+        {"Free Mode Color", &Idle_Effect_Color, 7},
+        {"Contrast", &Contrast, 100},
+        {"Brightness", &Brightness, 100},
+        {"Render Windowed", &Render_Mode_Windowed, 0},
+        {"Render Fullscreen", &Render_Mode_Full_Screen, 1},
+        {"Full Screen", &Full_Screen, 0},
+        {"Sprite limit", &Sprite_Limit, 1},
+        {"Frame skip", &Frame_Skip, -1},
+        {"Rate", &Sound_Rate, 22050},
+        {"Stereo", &Sound_Stereo, 1},
+        {"Country", &Country, -1},
+        {"Main SH2 Speed", &Master_Sh2_Speed, 100},
+        {"Message", &Show_Messages, 1},
+        {"LED", &Show_Led, 1},
+        {"Ram Cart Size", &Ram_Cart_Size, 3},
+        {"Auto Pause", &Auto_Pause, 0},
+        {"Language", &Language_Index, 0},
+        {"File type index", &Open_Rom_Filter_Index, 1},
+    };
+    for (const IntSetting& s : table) EXPECT_EQ(*s.value, s.expected) << s.name;
+    EXPECT_STREQ(Rom_Path, "./");
+    EXPECT_STREQ(State_Path, "./");
+    EXPECT_STREQ(Manual_Path, "manual.exe");
+    EXPECT_EQ(Country_Order[0], 0);
+    EXPECT_EQ(Country_Order[2], 2);
+    for (int record = 0; record < 8; ++record)
+        EXPECT_EQ(std::memcmp(&Key_Map[record], &Default_Key_Map[record], sizeof(PlayerKeys)), 0) << record;
+    EXPECT_EQ(Pad_Port_1.Type & 1, 1u) << "six buttons on port 1";
+    EXPECT_EQ(Team_Pad_1B.Type & 1, 0u) << "three on the teamplayer";
+}
+
+TEST_F(SettingsTest, AWrittenFileReadsBackIdenticallyInTheWrittenOrder)
+{
+    Read_Settings_File((Dir + "none.cfg").c_str());
+    State_Slot = 7;
+    Frame_Skip = 3;
+    Contrast = 150;
+    Sound_Rate = 44100;
+    Country = 2;
+    Window_X = 120;
+    Window_Y = -5;
+    Ram_Cart_Size = -1;
+    Key_Map[0].A = 0x1E;
+    std::strcpy(State_Path, "/home/user/states/");
+    std::strcpy(Recent_Roms[0], "[G] /roms/Game.bin");
+    ASSERT_EQ(Write_Settings_File((Dir + "Vesk.cfg").c_str()), 1);
+    const std::string first = Read_File("Vesk.cfg");
+
+    Set_Start_Values();
+    State_Slot = Frame_Skip = Contrast = Country = 0;
+    Key_Map[0].A = 0;
+    Read_Settings_File((Dir + "Vesk.cfg").c_str());
+    EXPECT_EQ(State_Slot, 7);
+    EXPECT_EQ(Frame_Skip, 3);
+    EXPECT_EQ(Contrast, 150);
+    EXPECT_EQ(Sound_Rate, 44100);
+    EXPECT_EQ(Country, 2);
+    EXPECT_EQ(Window_Y, -5);
+    EXPECT_EQ(Ram_Cart_Size, -1);
+    EXPECT_EQ(Key_Map[0].A, 0x1Eu);
+    EXPECT_STREQ(State_Path, "/home/user/states/");
+    EXPECT_STREQ(Recent_Roms[0], "[G] /roms/Game.bin");
+    ASSERT_EQ(Write_Settings_File((Dir + "again.cfg").c_str()), 1);
+    EXPECT_EQ(Read_File("again.cfg"), first);
+
+    ProfileFile file;
+    file.Parse(first);
+    EXPECT_EQ(file.Section_Names(),
+              (std::vector<std::string>{"General", "Graphics", "Sound", "CPU", "Options", "Input"}));
+    EXPECT_EQ(first.rfind("[General]\nRom path=./\nSave path=/home/user/states/\n", 0), 0u) << first.substr(0, 80);
+    EXPECT_LT(first.find("YM2612 DAC Interpolation="), first.find("YM2612 8bits Output="));
+    EXPECT_LT(first.find("P1.Type="), first.find("P1B.Type="));
+    EXPECT_LT(first.find("P1D.Z="), first.find("P2.Type="));
+}
+
+TEST_F(SettingsTest, AWindowsFileWithCrlfMixedCaseQuotesAndSpacesReadsRight)
+{
+    const std::string path = Write_File("Vesk.cfg", "; made on another system\r\n"
+                                                    "[general]\r\n"
+                                                    "STATE NUMBER = 4 \r\n"
+                                                    "save path = \"C:\\Games\\States\\\"\r\n"
+                                                    "State Number=9\r\n"
+                                                    "[GRAPHICS]\r\n"
+                                                    "frame SKIP=  2xyz\r\n"
+                                                    "Contrast=+120\r\n"
+                                                    "[Sound]\r\n"
+                                                    "State=0\r\n"
+                                                    "Rate=11025\r\n"
+                                                    "YM2612 PCM Interpolation=1\r\n");
+    Read_Settings_File(path.c_str());
+    EXPECT_EQ(State_Slot, 4) << "the first match wins";
+    EXPECT_STREQ(State_Path, "C:\\Games\\States\\");
+    EXPECT_EQ(Frame_Skip, 2);
+    EXPECT_EQ(Contrast, 120);
+    EXPECT_EQ(Sound_Rate, 11025);
+    EXPECT_EQ(Dac_Interpolation, 1) << "the old name is read when the written one is missing";
+}
+
+TEST_F(SettingsTest, TheWrittenSoundKeyNameWinsOverTheOldOne)
+{
+    const std::string path =
+        Write_File("Vesk.cfg", "[Sound]\nState=0\nYM2612 PCM Interpolation=1\nYM2612 DAC Interpolation=0\n"
+                               "YM2612 DAC 8bits Output=0\nYM2612 8bits Output=1\n");
+    Read_Settings_File(path.c_str());
+    EXPECT_EQ(Dac_Interpolation, 0);
+    EXPECT_EQ(Ym2612_8bit_Output, 1);
+}
+
+TEST_F(SettingsTest, BadValuesAreClampedOrGetTheirWrittenOutcome)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        int* setting;
+        int expected;
+    };
+    const Case cases[] = {
+        {"General", "State Number", "12", &State_Slot, 9},
+        {"General", "State Number", "-3", &State_Slot, 0},
+        {"General", "Language", "7", &Language_Index, 0},
+        {"General", "File type index", "9", &Open_Rom_Filter_Index, 5},
+        {"Graphics", "Frame skip", "40", &Frame_Skip, 8},
+        {"Graphics", "Frame skip", "-9", &Frame_Skip, -1},
+        {"Graphics", "Render Windowed", "12", &Render_Mode_Windowed, 1},
+        {"Graphics", "Contrast", "900", &Contrast, 200},
+        {"Sound", "Rate", "12345", &Sound_Rate, 22050},
+        {"CPU", "Country", "7", &Country, -1},
+        {"CPU", "Main SH2 Speed", "-50", &Master_Sh2_Speed, 0},
+        {"Options", "CD Drive", "-2", &Cd_Drive_Index, 0},
+        {"Options", "Ram Cart Size", "9", &Ram_Cart_Size, 3},
+        {"Options", "Ram Cart Size", "-7", &Ram_Cart_Size, -1},
+    };
+    for (const Case& c : cases) {
+        Set_Start_Values();
+        const std::string path =
+            Write_File("bad.cfg", std::string("[") + c.section + "]\n" + c.key + "=" + c.value + "\n");
+        Read_Settings_File(path.c_str());
+        EXPECT_EQ(*c.setting, c.expected) << c.key << "=" << c.value;
+    }
+    Write_File("bad.cfg", "[Input]\nP1.A=-5\n[CPU]\nPrefered Country 1=2\nPrefered Country 2=2\n");
+    Read_Settings_File((Dir + "bad.cfg").c_str());
+    EXPECT_EQ(Key_Map[0].A, 0u);
+    EXPECT_EQ(Country_Order[0], 0) << "a bad order is reset";
+    EXPECT_EQ(Country_Order[1], 1);
+    EXPECT_EQ(Country_Order[2], 2);
+}
+
+TEST_F(SettingsTest, TheLowerCaseFileIsReadWhenTheWrittenNameIsMissing)
+{
+    EXPECT_EQ(Startup_Settings_Path(), Dir + "Vesk.cfg");
+    Write_File("vesk.cfg", "[General]\nState Number=3\n");
+    EXPECT_EQ(Startup_Settings_Path(), Dir + "vesk.cfg");
+    EXPECT_EQ(Exit_Settings_Path(), Dir + "Vesk.cfg");
+    Write_File("Vesk.cfg", "[General]\nState Number=5\n");
+    EXPECT_EQ(Startup_Settings_Path(), Dir + "Vesk.cfg");
+}
+
+std::string Chosen_Path;
+bool choose_chosen_path(FileDialogRequest& request, std::string& path)
+{
+    EXPECT_EQ(request.File_Name, "Vesk.cfg");
+    path = Chosen_Path;
+    return true;
+}
+
+TEST_F(SettingsTest, AFailedWriteIsReportedAndTheSuccessMessageComesOnlyAfterASave)
+{
+    EXPECT_EQ(Write_Settings_File((Dir + "no/such/folder/Vesk.cfg").c_str()), 0);
+    Platform_Set_File_Dialog_Double(choose_chosen_path);
+    Chosen_Path = Dir + "no/such/folder/mine.cfg";
+    EXPECT_EQ(Write_Settings_File_As(), 0);
+    EXPECT_EQ(Last_Screen_Message().find("config saved"), std::string::npos) << Last_Screen_Message();
+    Chosen_Path = Dir + "mine.cfg";
+    EXPECT_EQ(Write_Settings_File_As(), 1);
+    EXPECT_EQ(Last_Screen_Message(), "config saved in " + Chosen_Path);
+    State_Slot = 0;
+    Write_File("mine.cfg", "[General]\nState Number=6\n");
+    EXPECT_EQ(Read_Settings_File_Dialog(), 1);
+    EXPECT_EQ(State_Slot, 6);
+}
+
+TEST_F(SettingsTest, AWriteKeepsTheUsersOtherLines)
+{
+    const std::string path = Write_File("Vesk.cfg", "; my notes\n[General]\nMy Own Key=kept\n[Mine]\nx=1\n");
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    const std::string text = Read_File("Vesk.cfg");
+    EXPECT_EQ(text.rfind("; my notes\n[General]\nMy Own Key=kept\nRom path=", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("[Mine]\nx=1\n"), std::string::npos);
+}
+
+}  // namespace
