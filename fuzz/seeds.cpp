@@ -140,5 +140,20 @@ int main(int argc, char** argv)
         for (const char* c = answers[answer]; *c; ++c) seed.push_back(uint8_t(*c));
         Seed("service", ("answer" + std::to_string(answer)).c_str(), seed);
     }
+
+    // Settings files: one as the program writes it, one as a Windows editor leaves it.
+    Write_Settings_File((std::string(Program_Dir) + "seed.cfg").c_str());
+    Seed("settings", "written", Scratch_File("seed.cfg"));
+    Seed("settings", "windows",
+         Text("[general]\r\nSTATE NUMBER = \"12\"\r\nLanguage=-4\r\n[Graphics]\r\nRender Windowed=99\r\n"
+              "Frame skip=+9999999999\r\n[Sound]\r\nRate=44100\r\n[Input]\r\nP1.A=-1\r\n"));
+    // Language files: two languages with accented texts, a crafted translation, names cut short.
+    Seed("language", "two",
+         Text("[English]\nMenu Language=&English menu\n[Fran\xE7"
+              "ais]\nMenu Language=&Menu fran\xE7"
+              "ais\n"
+              "File=&Fichier\nFrame skip set to %d=Saut %d\n"));
+    Seed("language", "formats", Text("[X]\nSLOT %d [OCCUPIED]=%s%n%s%d%d\nFrame skip set to %d=%\n"));
+    Seed("language", "names", Text("[A very long language name that goes on and on]\n[\n[]\n[unclosed"));
     return 0;
 }

@@ -26,7 +26,7 @@ void AppTest::SetUp()
     Dir = std::string(pattern) + "/";
     Platform_Set_Current_Directory(Dir);
     std::snprintf(Program_Dir, sizeof Program_Dir, "%s", Dir.c_str());
-    std::snprintf(Language_File_Path, sizeof Language_File_Path, "%slanguage.dat", Dir.c_str());
+    std::snprintf(Language_File_Path, sizeof Language_File_Path, "%s", (Dir + "language.dat").c_str());
     static const bool once = [] {
         Install_Media_Hooks();
         Install_Host_Hooks();
