@@ -217,6 +217,13 @@ void close_dialog_window(DialogWindow* dialog)
     SDL_DestroyRenderer(dialog->Renderer);
     SDL_DestroyWindow(dialog->Window);
     delete dialog;
+    // The keyboard goes back to the window below, as to a dialog's owner (a desktop without a
+    // window manager would leave it nowhere).
+    SDL_Window* below = Dialog_Windows.empty() ? Window : Dialog_Windows.back()->Window;
+    if (below) {
+        SDL_RaiseWindow(below);
+        SDL_SetWindowInputFocus(below);
+    }
 }
 
 // Its top-left corner so that its centre is the main window's (never off the desktop's top left).

@@ -7,8 +7,12 @@
 #include "vdp/vdp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
 
 void Set_Picture_Size(int width, int lines)
 {
@@ -124,5 +128,53 @@ bool Matches_Reference(const std::string& name, const Picture565& picture, std::
                 why = "first difference at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
                 return false;
             }
+    return true;
+}
+
+bool Wait_Until(const std::function<bool()>& condition, int timeout_ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        Platform_Sleep_Ms(20);
+    }
+    return condition();
+}
+
+namespace {
+
+uint32_t big_or_little(const uint8_t* p, int bytes, bool big)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint32_t(p[big ? bytes - 1 - i : i]) << (8 * i);
+    return v;
+}
+
+}  // namespace
+
+bool Grab_Screen(Picture565& out, int left, int top, int width, int height)
+{
+    const std::string path = testing::TempDir() + "vesk_x11_grab.xwd";
+    if (std::system(("xwd -root -silent > '" + path + "'").c_str()) != 0) return false;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() < 100) return false;
+    auto field = [&](int i) { return big_or_little(&d[size_t(i) * 4], 4, true); };
+    const uint32_t header = field(0), screen_width = field(4), screen_height = field(5), byte_order = field(7);
+    const uint32_t bits = field(11), line_bytes = field(12), colours = field(19);
+    const size_t image = size_t(header) + size_t(colours) * 12;
+    if ((bits != 24 && bits != 32) || left + width > int(screen_width) || top + height > int(screen_height))
+        return false;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(size_t(width) * size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t at = image + size_t(top + y) * line_bytes + size_t(left + x) * (bits / 8);
+            if (at + bits / 8 > d.size()) return false;
+            const uint32_t p = big_or_little(&d[at], int(bits / 8), byte_order != 0);
+            out.pixels[size_t(y) * size_t(width) + size_t(x)] =
+                uint16_t((((p >> 16) & 0xFF) >> 3) << 11 | (((p >> 8) & 0xFF) >> 2) << 5 | ((p & 0xFF) >> 3));
+        }
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,8 @@ bool Load_Picture_Png(const std::string& path, Picture565& picture);
 // Compares with images/NAME.png; with VESK_WRITE_REFERENCES set, writes the picture there
 // first (to look at it before it is committed).
 bool Matches_Reference(const std::string& name, const Picture565& picture, std::string& why);
+
+// Under a virtual X server: the condition polled until it holds or the time is up.
+bool Wait_Until(const std::function<bool()>& condition, int timeout_ms);
+// The X server's screen (read with xwd, not from our buffers), cropped, as 5:6:5 pixels.
+bool Grab_Screen(Picture565& out, int left, int top, int width, int height);

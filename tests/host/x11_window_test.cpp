@@ -27,51 +27,6 @@ namespace {
 
 constexpr const char* TITLE = "Vesk Duo - X11 test";
 
-bool wait_until(const std::function<bool()>& condition, int timeout_ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        Platform_Sleep_Ms(20);
-    }
-    return condition();
-}
-
-uint32_t big_or_little(const uint8_t* p, int bytes, bool big)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= uint32_t(p[big ? bytes - 1 - i : i]) << (8 * i);
-    return v;
-}
-
-// The X server's screen, cropped, as 5:6:5 pixels.
-bool grab_screen(Picture565& out, int left, int top, int width, int height)
-{
-    const std::string path = testing::TempDir() + "vesk_x11_grab.xwd";
-    if (std::system(("xwd -root -silent > '" + path + "'").c_str()) != 0) return false;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (d.size() < 100) return false;
-    auto field = [&](int i) { return big_or_little(&d[size_t(i) * 4], 4, true); };
-    const uint32_t header = field(0), screen_width = field(4), screen_height = field(5), byte_order = field(7);
-    const uint32_t bits = field(11), line_bytes = field(12), colours = field(19);
-    const size_t image = size_t(header) + size_t(colours) * 12;
-    if ((bits != 24 && bits != 32) || left + width > int(screen_width) || top + height > int(screen_height))
-        return false;
-    out.width = width;
-    out.height = height;
-    out.pixels.assign(size_t(width) * size_t(height), 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const size_t at = image + size_t(top + y) * line_bytes + size_t(left + x) * (bits / 8);
-            if (at + bits / 8 > d.size()) return false;
-            const uint32_t p = big_or_little(&d[at], int(bits / 8), byte_order != 0);
-            out.pixels[size_t(y) * size_t(width) + size_t(x)] =
-                uint16_t((((p >> 16) & 0xFF) >> 3) << 11 | (((p >> 8) & 0xFF) >> 2) << 5 | ((p & 0xFF) >> 3));
-        }
-    return true;
-}
-
 Picture565 doubled(const Picture565& p)
 {
     Picture565 out;
@@ -154,12 +109,12 @@ TEST_F(WindowFixture, TheTestRomsPictureInModes0_1And9WindowedAndFullScreen)
         Picture565 shown;
         std::string why;
         // The X server shows the window once it is mapped and drawn: keep presenting until then.
-        const bool matched = wait_until(
+        const bool matched = Wait_Until(
             [&] {
                 run_frames(1);
                 Present_Frame();
                 Platform_Pump_Events();
-                return grab_screen(shown, x, y, width, height) && shown.pixels == expected.pixels;
+                return Grab_Screen(shown, x, y, width, height) && shown.pixels == expected.pixels;
             },
             std::getenv("VESK_WRITE_REFERENCES") ? 1000 : 5000);
         if (!c.full_screen && std::getenv("VESK_WRITE_REFERENCES")) {
@@ -180,7 +135,7 @@ TEST_F(WindowFixture, AKeyPressedOnTheWindowReachesPad1AndTheRom)
     Present_Frame();
     const std::string window = std::string("timeout 5 xdotool search --onlyvisible --name '") + TITLE + "' ";
     // The window is mapped again after leaving full screen: focus it once it can be found.
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(Wait_Until(
         [&] {
             Present_Frame();
             Platform_Pump_Events();
@@ -189,7 +144,7 @@ TEST_F(WindowFixture, AKeyPressedOnTheWindowReachesPad1AndTheRom)
         },
         5000));
     ASSERT_EQ(std::system("timeout 5 xdotool keydown Up"), 0);
-    EXPECT_TRUE(wait_until(
+    EXPECT_TRUE(Wait_Until(
         [] {
             run_frames(1);
             return Pad_Port_1.Buttons[PAD_UP] == 0;
@@ -198,7 +153,7 @@ TEST_F(WindowFixture, AKeyPressedOnTheWindowReachesPad1AndTheRom)
     run_frames(2);
     EXPECT_EQ(Main_Ram[0 ^ 1] & 0x01, 0) << "the ROM read Up pressed";
     ASSERT_EQ(std::system("timeout 5 xdotool keyup Up"), 0);
-    EXPECT_TRUE(wait_until(
+    EXPECT_TRUE(Wait_Until(
         [] {
             run_frames(1);
             return Pad_Port_1.Buttons[PAD_UP] == 1;
