@@ -17,8 +17,10 @@
 #include "sound/sound.h"
 #include "vdp/vdp.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -236,6 +238,29 @@ TEST_F(CommandsTest, TheEndOfAMoveStoresTheWindowsPlace)
     Window_Proc({WINDOW_MESSAGE_EXIT_SIZE_MOVE, 0, 0});
     EXPECT_EQ(Window_X, 150);
     EXPECT_EQ(Window_Y, 90);
+}
+
+TEST_F(CommandsTest, TheManualRunsOnlyAsAnExecutableFileWithThePageAsItsOneArgument)
+{
+    Manual_Path[0] = 0;
+    EXPECT_FALSE(Manual_Available());
+    Dialog_Help("helpkeys.html");
+    ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 1u);
+    EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].text, "You need to configure the Manual Path to have help");
+
+    Platform_Clear_Recorded_Message_Boxes();
+    std::snprintf(Manual_Path, sizeof Manual_Path, "%s", Write_File("manual.txt", "not a program").c_str());
+    EXPECT_TRUE(Manual_Available()) << "a file that opens lists the pages";
+    EXPECT_EQ(Do_Command(COMMAND_MANUAL_FILE_MENU + 8), 0);
+    EXPECT_EQ(Platform_Recorded_Message_Boxes().size(), 1u) << "refused";
+
+    // A program that leaves the page it was given, as one argument.
+    const std::string script = Write_File("manual.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/page\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::snprintf(Manual_Path, sizeof Manual_Path, "%s", script.c_str());
+    EXPECT_EQ(Do_Command(COMMAND_MANUAL_FILE_MENU + 8), 1);
+    EXPECT_EQ(Read_File("page"), "helpkeys.html");
+    Manual_Path[0] = 0;
 }
 
 // The menus against menus/NAME.txt; VESK_WRITE_REFERENCES writes them first.
