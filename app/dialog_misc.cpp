@@ -84,6 +84,18 @@ int with_style(int style, int double_size, int transparent, int colour)
     return style | (double_size ? STYLE_DOUBLE : 0) | (transparent ? STYLE_TRANSPARENT : 0) | ((colour & 3) << 1);
 }
 
+// The on-screen text's group: shown or not, its size, its transparency and its colour.
+void text_style_group(const char* title, const std::string& id, int& on, int& double_sized, int& transparent,
+                      int& colour)
+{
+    Ui_Begin_Group(Translate_Label(title));
+    Ui_Checkbox(Translate_Label("Enable") + "##" + id, on);
+    Ui_Checkbox(Translate_Label("Double Sized") + "##" + id + " double", double_sized);
+    Ui_Checkbox(Translate_Label("Transparency") + "##" + id + " transparent", transparent);
+    Ui_Slider("##" + id + " colour", colour, 0, 3);
+    Ui_End_Group();
+}
+
 bool draw_options(void* context)
 {
     OptionControls& o = *static_cast<OptionControls*>(context);
@@ -93,19 +105,9 @@ bool draw_options(void* context)
     Ui_Checkbox(Translate_Label("Fast Blur") + "##blur", o.Fast_Blur);
     Ui_Checkbox(Translate_Label("Show Sega-CD LED") + "##led", o.Show_Led);
     Ui_End_Group();
-    Ui_Begin_Group(Translate_Label("FPS"));
-    Ui_Checkbox(Translate_Label("Enable") + "##fps", o.Fps_On);
-    Ui_Checkbox(Translate_Label("Double Sized") + "##fps double", o.Fps_Double);
-    Ui_Checkbox(Translate_Label("Transparency") + "##fps transparent", o.Fps_Transparent);
-    Ui_Slider("##fps colour", o.Fps_Colour, 0, 3);
-    Ui_End_Group();
+    text_style_group("FPS", "fps", o.Fps_On, o.Fps_Double, o.Fps_Transparent, o.Fps_Colour);
     Ui_Same_Line();
-    Ui_Begin_Group(Translate_Label("Message"));
-    Ui_Checkbox(Translate_Label("Enable") + "##message", o.Message_On);
-    Ui_Checkbox(Translate_Label("Double Sized") + "##message double", o.Message_Double);
-    Ui_Checkbox(Translate_Label("Transparency") + "##message transparent", o.Message_Transparent);
-    Ui_Slider("##message colour", o.Message_Colour, 0, 3);
-    Ui_End_Group();
+    text_style_group("Message", "message", o.Message_On, o.Message_Double, o.Message_Transparent, o.Message_Colour);
     Ui_Text(Translate_Label("Effect Color", "Intro effect color"));
     Ui_Slider("##effect colour", o.Effect_Colour, 0, 7);
     Ui_Separator();

@@ -25,12 +25,16 @@ constexpr const char* DEFAULT_ROM_PATH = "./";
 constexpr int SH2_SPEED_LIMIT = 100000;  // percent, as the console takes it
 constexpr int OPEN_ROM_FILTERS = 5;
 
-template <size_t N> void copy_text(char (&to)[N], const std::string& text)
+// The text, cut to fit the buffer of `size` bytes with its terminating NUL.
+void copy_text(char* to, size_t size, const std::string& text)
 {
-    const size_t length = std::min(text.size(), N - 1);
+    const size_t length = std::min(text.size(), size - 1);
     text.copy(to, length);
     to[length] = 0;
 }
+template <size_t N> void copy_text(char (&to)[N], const std::string& text) { copy_text(to, N, text); }
+// A path setting (see the sizes checked below).
+void copy_path(char* to, const std::string& text) { copy_text(to, SETTINGS_PATH_SIZE, text); }
 
 // The directory and file settings that default to the ROM directory, in file order.
 struct PathSetting {
@@ -62,13 +66,6 @@ const PathSetting* path_settings()
 // Every path setting holds SETTINGS_PATH_SIZE bytes (the paths of every layer are that size).
 static_assert(MEDIA_PATH_SIZE == SETTINGS_PATH_SIZE && SOUND_PATH_SIZE == SETTINGS_PATH_SIZE &&
               SCREEN_SHOT_PATH_SIZE == SETTINGS_PATH_SIZE && SEGA_CD_PATH_SIZE == SETTINGS_PATH_SIZE);
-
-void copy_path(char* to, const std::string& text)
-{
-    const size_t length = std::min(text.size(), SETTINGS_PATH_SIZE - 1);
-    text.copy(to, length);
-    to[length] = 0;
-}
 
 // The sound flags of the file, as read while the output keeps its state.
 struct SoundFlag {
