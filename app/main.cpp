@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "host/host.h"
 #include "m68k/m68k.h"
@@ -47,7 +48,19 @@ int counted_skip()
 
 void usage()
 {
-    std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [--bios CD-BIOS] [ROM]\n");
+    std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [--bios CD-BIOS]\n"
+                         "            [--bios-32x M68K MASTER SLAVE] [ROM]\n");
+}
+
+// The 32X's BIOS settings from the command line, until the settings file holds them.
+bool set_32x_bios_paths(char** paths)
+{
+    char* const settings[3] = {Bios_32X_68000_Path, Bios_32X_Master_Path, Bios_32X_Slave_Path};
+    for (int i = 0; i < 3; ++i) {
+        if (std::strlen(paths[i]) >= SETTINGS_PATH_SIZE) return false;
+        std::snprintf(settings[i], SETTINGS_PATH_SIZE, "%s", paths[i]);
+    }
+    return true;
 }
 
 // Puts the window or full screen in the render mode asked, as the render-mode command will.
@@ -105,6 +118,12 @@ int main(int argc, char** argv)
             render_mode = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--intro") && i + 1 < argc) {
             Intro_Style = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--bios-32x") && i + 3 < argc) {
+            if (!set_32x_bios_paths(argv + i + 1)) {
+                usage();
+                return 2;
+            }
+            i += 3;
         } else if (!std::strcmp(argv[i], "--bios") && i + 1 < argc) {
             // Until the settings file gives each region's CD BIOS: one file for all three.
             for (char* path : {Usa_CD_Bios_Path, Europe_CD_Bios_Path, Japan_CD_Bios_Path})

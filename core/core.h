@@ -75,6 +75,19 @@ void Reopen_Sound_Output();
 // directory and the screen messages (Sound_Hooks).
 void Connect_Sound();
 
+// ---- The steps every cartridge start shares (the Genesis's and the 32X's) ----
+// Run state back to running, the pads' control registers 0, the SRAM window from the header's
+// backup-RAM marker (none from the netplay dialog) and the battery file read.
+void Begin_Cartridge_Start(const RomHeader& header);
+// The region from the "Country" setting, or from the header when it says auto.
+void Set_Region_From_Country();
+// The window title: the format with the header's overseas name for its %s.
+void Set_Console_Window_Title(const char* format, const RomHeader& header);
+// The game's patch codes read, the menus rebuilt, the pacing counting from now.
+void Finish_Console_Start();
+// A hard reset's SRAM mapping: by the image's size when the start set a window, else none.
+void Reset_Sram_Mapping();
+
 // ---- Frames ----
 using FrameFunction = int (*)();
 // The running console's frame functions, with and without line drawing. Before the first

@@ -15,6 +15,9 @@ void Fuzz_Write_File(const char* name, const uint8_t* data, size_t size);
 // Starts the harness cartridge as "fuzz.bin" (its IPS patch, patch codes and SRAM are read
 // from the scratch directory on the way); true when it runs.
 bool Fuzz_Start_Cartridge();
+// The same with the 32X harness cartridge ("fuzz32x.32x", the project's own 32X test program and
+// BIOS stand-ins): both SH2s and the PWM running.
+bool Fuzz_Start_32X_Cartridge();
 // Runs what was loaded for a few frames, unloads the game and forgets the dialogs, so each
 // input starts from the same machine.
 void Fuzz_Finish();

@@ -80,6 +80,12 @@ int main(int argc, char** argv)
         Seed("state", ("version" + std::to_string(version)).c_str(), state);
     }
     Fuzz_Finish();
+    // A 32X state, with both SH2s under way.
+    if (!Fuzz_Start_32X_Cartridge()) return 1;
+    for (int frame = 0; frame < 10; ++frame) Frame_Fn_Render();
+    if (Write_State_File("seed32x.gs0") != 1) return 1;
+    Seed("state", "sega32x_version5", Scratch_File("seed32x.gs0"));
+    Fuzz_Finish();
 
     // Discs: an ISO alone; a BIN with an MP3 and a WAV track beside it; a cut image.
     Seed("disc", "iso", With_Selector(0, Make_Disc(DiscSpec{})));

@@ -119,6 +119,10 @@ int Write_State_File(const char* path);
 // Whole-image routines over a buffer of at least GST_GENESIS_READ_SIZE bytes.
 void Import_Genesis_State(const uint8_t* buffer);
 void Export_Genesis_State(uint8_t* buffer);
+// The 32X part, from its start in the file (GST_32X_PART_OFFSET): GST_32X_SIZE -
+// GST_32X_PART_OFFSET bytes.
+void Import_32X_State(const uint8_t* part);
+void Export_32X_State(uint8_t* part);
 // The current slot's file, named "no file" (empty) for a slot outside 0-9.
 // 1 when it exists: the slot commands show "[OCCUPIED]", else "[EMPTY]".
 int State_Slot_Occupied();

@@ -205,6 +205,16 @@ RomHeader* Commit_Staged_Rom(const StagedImage& staged, int interleaved)
     return header;
 }
 
+// A start that refused (a 32X BIOS file missing) leaves no game loaded: the previous one was
+// closed already, and the refused one has no files to write, so none are (its SRAM is another
+// game's until a start reads its own).
+void Drop_Unstarted_Rom()
+{
+    delete Current_Rom;
+    Current_Rom = nullptr;
+    if (Intro_Style == 3) Load_Idle_Genesis_Bios();
+}
+
 int Start_Detected(const char* path, int type)
 {
     Add_Recent_Rom(path);
@@ -236,6 +246,7 @@ int Start_Detected(const char* path, int type)
         started = Console_32X_On = Start_32X(Current_Rom);
     else
         started = Console_Genesis_On = Start_Genesis(Current_Rom);
+    if (!started) Drop_Unstarted_Rom();
     Console_Hooks.Build_Menus();
     return started;
 }

@@ -40,14 +40,9 @@ TEST(SegaCdHeadless, TheBiosShowsTheDiscsAnswer)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(std::filesystem::exists(folder / "TEST DISC.brm")) << "the backup RAM is written at the close";
 
-    RgbImage actual, expected;
-    ASSERT_TRUE(Read_Bmp((folder / "boot.bmp").string(), actual));
-    const std::string reference = std::string(SEGA_CD_IMAGE_DIR) + "/boot_picture.png";
-    if (std::getenv("VESK_UPDATE_IMAGES")) Write_Png(reference, actual);
-    ASSERT_TRUE(Read_Png(reference, expected)) << reference;
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    EXPECT_TRUE(actual.rgb == expected.rgb) << "the picture differs from " << reference;
+    EXPECT_EQ(
+        Compare_With_Reference((folder / "boot.bmp").string(), std::string(SEGA_CD_IMAGE_DIR) + "/boot_picture.png"),
+        "");
 }
 
 TEST(SegaCdHeadless, ADiscWithoutItsBiosStartsNothingAndSaysWhy)

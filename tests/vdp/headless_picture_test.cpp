@@ -17,14 +17,7 @@ TEST(VdpHeadless, PictureRomMatchesTheReference)
     const std::string command =
         std::string(VESK_HEADLESS) + " " + VESK_PICTURE_ROM + " --frames 3 --bmp " + bmp + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    RgbImage actual, expected;
-    ASSERT_TRUE(Read_Bmp(bmp, actual));
-    const std::string reference = std::string(VESK_VDP_IMAGE_DIR) + "/picture_rom.png";
-    if (std::getenv("VESK_UPDATE_IMAGES")) Write_Png(reference, actual);
-    ASSERT_TRUE(Read_Png(reference, expected)) << reference;
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    EXPECT_TRUE(actual.rgb == expected.rgb) << "the picture differs from " << reference;
+    EXPECT_EQ(Compare_With_Reference(bmp, std::string(VESK_VDP_IMAGE_DIR) + "/picture_rom.png"), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -149,4 +150,17 @@ bool Read_Bmp(const std::string& path, RgbImage& image)
         }
     }
     return true;
+}
+
+std::string Compare_With_Reference(const std::string& bmp_path, const std::string& reference_path)
+{
+    RgbImage actual, expected;
+    if (!Read_Bmp(bmp_path, actual)) return "cannot read " + bmp_path;
+    if (std::getenv("VESK_UPDATE_IMAGES")) Write_Png(reference_path, actual);
+    if (!Read_Png(reference_path, expected)) return "cannot read " + reference_path;
+    if (actual.width != expected.width || actual.height != expected.height)
+        return "the picture is " + std::to_string(actual.width) + " x " + std::to_string(actual.height) + ", " +
+               reference_path + " " + std::to_string(expected.width) + " x " + std::to_string(expected.height);
+    if (actual.rgb != expected.rgb) return "the picture differs from " + reference_path;
+    return {};
 }

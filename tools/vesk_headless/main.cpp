@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "media/media.h"
 #include "platform/audio.h"
@@ -120,6 +121,10 @@ int main(int argc, char** argv)
         Sound_Stereo = 1;
         Sound_Enabled = 1;
     }
+    char* const bios_settings[3] = {Bios_32X_68000_Path, Bios_32X_Master_Path, Bios_32X_Slave_Path};
+    for (int i = 0; i < 3; ++i)
+        if (!options.bios_32x[i].empty())
+            std::snprintf(bios_settings[i], SETTINGS_PATH_SIZE, "%s", options.bios_32x[i].c_str());
     Install_Media_Hooks();
     Init_Main68k();
     Init_Z80_System();

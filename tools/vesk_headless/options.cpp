@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "core/pad_ports.h"
+#include "core/settings.h"
 
 namespace {
+
+constexpr size_t BIOS_PATH_ROOM = SETTINGS_PATH_SIZE;
 
 bool Parse_Count(const std::string& text, uint32_t& out)
 {
@@ -49,6 +52,9 @@ const char* Headless_Usage()
            "  --save-state SLOT          save slot 0-9 after the last frame\n"
            "  --wav OUT.wav              dump the frames' sound, stereo, as a WAV file\n"
            "  --rate HZ                  its rate: 11025, 22050 or 44100 (the default)\n"
+           "  --bios-32x M68K MASTER SLAVE\n"
+           "                             the 32X's BIOS files: the 68000's, the master SH2's and\n"
+           "                             the slave SH2's (needed to start a 32X game)\n"
            "  --bios FILE                the CD BIOS a disc image boots with, for every region\n"
            "  --help                     this text\n"
            "Files (states ROMNAME.gs0-9, SRAM ROMNAME.srm, backup RAM ROMNAME.brm) are written in the\n"
@@ -114,6 +120,12 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
             if (!has_value || !Parse_Count(args[++i], rate) || (rate != 11025 && rate != 22050 && rate != 44100))
                 return "--rate needs 11025, 22050 or 44100";
             out.sound_rate = static_cast<int>(rate);
+        } else if (a == "--bios-32x") {
+            if (i + 3 >= args.size()) return "--bios-32x needs three files: M68K MASTER SLAVE";
+            for (std::string& path : out.bios_32x) {
+                path = args[++i];
+                if (path.empty() || path.size() >= BIOS_PATH_ROOM) return "--bios-32x needs three file names that fit";
+            }
         } else if (!a.empty() && a[0] == '-') {
             return "unknown option " + a;
         } else if (out.rom_path.empty()) {
