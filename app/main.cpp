@@ -211,6 +211,8 @@ int main(int argc, char** argv)
     }
 
     Unload_Rom(Current_Rom);
+    // A real drive is stopped and its tray unlocked.
+    End_Cd_Drives();
     End_DirectDraw();
     Close_Input_Devices();
     Close_Sound_Output();

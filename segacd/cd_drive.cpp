@@ -44,6 +44,10 @@ constexpr int PAST_LAST_TRACK = 100;
 uint8_t First_Sector_Buffer[ASPI_READ_SECTOR_BYTES];
 // Moves on whenever what was read ahead is forgotten; an answer asked for before is dropped.
 uint32_t Read_Generation;
+// Read-aheads sent and not yet taken up. Aspi_Read_Idle is set again when the drive stops
+// reading, while one may still be on its way; the next waits for it, since both fill
+// Aspi_Read_Buffer.
+int Reads_In_Flight;
 uint64_t Next_Request_Id = 1;
 
 // The result of the last synchronous request's post routine, by the request's id.
@@ -220,6 +224,7 @@ int End_Aspi()
     close_drives();
     Aspi_Busy = 0;
     Aspi_Read_Idle = 1;
+    Reads_In_Flight = 0;
     return 1;
 }
 
@@ -323,7 +328,9 @@ bool on_data_track() { return (Sega_Cd_Regs.Cdd_Control & CDD_CONTROL_DATA_TRACK
 void post_read_ahead()
 {
     int handle;
-    if (Aspi_Buffered_Sectors >= READ_AHEAD_LIMIT || Cd_Lba < 0 || !Aspi_Read_Idle || !drive_in_use(handle)) return;
+    if (Aspi_Buffered_Sectors >= READ_AHEAD_LIMIT || Cd_Lba < 0 || !Aspi_Read_Idle || Reads_In_Flight ||
+        !drive_in_use(handle))
+        return;
     const int32_t lba = Cd_Lba + Aspi_Buffered_Sectors;
     int count = 4;
     if (Find_Track_By_Lba(lba + 4) == PAST_LAST_TRACK) {
@@ -336,6 +343,7 @@ void post_read_ahead()
     request.Generation = Read_Generation;
     request.Post = On_Aspi_Sectors_Read;
     Aspi_Read_Idle = 0;
+    ++Reads_In_Flight;
     submit(request);
 }
 
@@ -462,6 +470,7 @@ uint32_t Aspi_Read_Ahead_Slot()
 
 int On_Aspi_Sectors_Read(const AspiRequest& request)
 {
+    --Reads_In_Flight;
     // An answer for a position the drive has left since: nothing of it is kept.
     if (request.Generation != Read_Generation) {
         Aspi_Read_Idle = 1;
@@ -506,7 +515,7 @@ void Clear_Aspi_Read_Ahead()
 
 void Wait_Aspi_Idle()
 {
-    wait_applying([] { return Aspi_Read_Idle != 0; }, 1000);
+    wait_applying([] { return Aspi_Read_Idle != 0 && Reads_In_Flight == 0; }, 1000);
 }
 
 void Read_Ahead_Aspi()
