@@ -107,6 +107,37 @@ int main(int argc, char** argv)
         Seed("disc", "cut", With_Selector(0, cut));
     }
 
+    // MP3 tracks: silent frames of 128 kbit/s at 44.1 kHz, from the start and from a sector
+    // further in; cut inside a frame; headers with nothing of a frame between them.
+    {
+        Bytes frames;
+        for (int frame = 0; frame < 40; ++frame) {
+            frames.insert(frames.end(), {0xFF, 0xFB, 0x90, 0x00});
+            frames.insert(frames.end(), 413, 0);
+        }
+        Seed("mp3", "silent", With_Selector(0, frames));
+        Seed("mp3", "from_sector_15", With_Selector(5, frames));
+        Seed("mp3", "cut", With_Selector(0, Bytes(frames.begin(), frames.begin() + 600)));
+        Bytes headers;
+        for (int i = 0; i < 64; ++i) headers.insert(headers.end(), {0xFF, 0xFB, static_cast<uint8_t>(i * 4), 0x00});
+        Seed("mp3", "headers", With_Selector(0, headers));
+    }
+
+    // A drive's TOC answers: three tracks, the whole 99, a length short of its lead-out.
+    for (const auto& [name, first, last, cut] :
+         {std::tuple{"three", 1, 3, 0}, std::tuple{"ninety_nine", 1, 99, 0}, std::tuple{"short", 1, 3, 8}}) {
+        Bytes toc(4);
+        toc[2] = static_cast<uint8_t>(first);
+        toc[3] = static_cast<uint8_t>(last);
+        for (int t = first; t <= last + 1; ++t)
+            toc.insert(toc.end(), {0, static_cast<uint8_t>(t == first ? 0x14 : 0x10),
+                                   static_cast<uint8_t>(t > last ? 0xAA : t), 0, 0, static_cast<uint8_t>(t), 2, 0});
+        const size_t length = toc.size() - 2 - static_cast<size_t>(cut);
+        toc[0] = static_cast<uint8_t>(length >> 8);
+        toc[1] = static_cast<uint8_t>(length);
+        Seed("toc", name, toc);
+    }
+
     // A CD game's state, after its BIOS has read the disc.
     if (!Fuzz_Start_Disc()) return 1;
     for (int frame = 0; frame < FUZZ_DISC_FRAMES; ++frame) Frame_Fn_Render();
