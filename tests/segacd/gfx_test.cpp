@@ -4,7 +4,9 @@
 #include "tests/segacd/segacd_fixture.h"
 
 #include "m68k/m68k.h"
+#include "platform/platform.h"
 #include "segacd/segacd.h"
+#include "tests/vdp/png_image.h"
 
 #include <cstring>
 #include <random>
@@ -298,6 +300,46 @@ TEST_F(CdGfx, RegistersThatReachPastWordRamWrapInsideIt)
     Start_Cd_Gfx();
     run_to_end();
     EXPECT_EQ(std::memcmp(expected.data(), Word_Ram, WORD_RAM_BYTES), 0);
+}
+
+// The sub program of roms/gfx_picture.s run by the sub CPU; the image it had drawn, twice its
+// size, against the reference (looked at when it was made).
+TEST_F(CdGfx, ASubProgramDrawsARotatedStampPicture)
+{
+    std::vector<uint8_t> program;
+    ASSERT_TRUE(Platform_Read_File(SEGA_CD_GFX_PICTURE, program, sizeof Prg_Ram));
+    Put_Sub_Program(program);
+    Sub68k_Reset();
+    Sub68k_Run_Control = 1;
+    Sega_Cd_Regs.Comm_Flag_Sub = 0;
+    int frames = 0;
+    while (Sega_Cd_Regs.Comm_Flag_Sub != 1 && frames < 60) {
+        Run_Sega_Cd_Frame_No_Render();
+        ++frames;
+    }
+    ASSERT_EQ(Sega_Cd_Regs.Comm_Flag_Sub, 1) << "the chip never finished";
+    EXPECT_EQ(Cd_Gfx.Image_V_Dots, 0u);
+
+    // A colour for each of the 16 dot values.
+    constexpr uint8_t PALETTE[16][3] = {
+        {0, 0, 0},     {255, 255, 255}, {220, 40, 40},   {250, 220, 40}, {40, 90, 220}, {40, 200, 80},
+        {40, 40, 70},  {90, 50, 30},    {128, 128, 128}, {255, 0, 255},  {0, 255, 255}, {255, 128, 0},
+        {128, 0, 255}, {0, 128, 0},     {128, 0, 0},     {0, 0, 128},
+    };
+    RgbImage image;
+    image.width = image.height = 256;
+    image.rgb.resize(256 * 256 * 3);
+    for (uint32_t y = 0; y < 256; ++y) {
+        for (uint32_t x = 0; x < 256; ++x) {
+            const uint32_t u = x / 2, v = y / 2;
+            const uint8_t b = ram_byte(Word_Ram, 0x10000 + (u / 8) * 16 * 32 + v * 4 + (u % 8) / 2);
+            const uint32_t dot = u % 2 ? b & 0xF : b >> 4;
+            std::memcpy(&image.rgb[(y * 256 + x) * 3], PALETTE[dot], 3);
+        }
+    }
+    const std::string difference =
+        Compare_With_Reference(image, std::string(SEGA_CD_IMAGE_DIR) + "/gfx_rotated_stamps.png");
+    EXPECT_TRUE(difference.empty()) << difference;
 }
 
 }  // namespace
