@@ -306,6 +306,11 @@ TEST_F(CdGfx, RegistersThatReachPastWordRamWrapInsideIt)
 // size, against the reference (looked at when it was made).
 TEST_F(CdGfx, ASubProgramDrawsARotatedStampPicture)
 {
+    // The main 68000 kept to a loop of its own.
+    const std::string disc = Scratch("disc.iso");
+    ASSERT_TRUE(Write_File(disc, Make_Disc(DiscSpec{})));
+    ASSERT_EQ(Start_With_Bios(Looping_Bios(), disc), 1);
+    Word_Ram_Mode = 0;
     std::vector<uint8_t> program;
     ASSERT_TRUE(Platform_Read_File(SEGA_CD_GFX_PICTURE, program, sizeof Prg_Ram));
     Put_Sub_Program(program);
@@ -340,6 +345,7 @@ TEST_F(CdGfx, ASubProgramDrawsARotatedStampPicture)
     const std::string difference =
         Compare_With_Reference(image, std::string(SEGA_CD_IMAGE_DIR) + "/gfx_rotated_stamps.png");
     EXPECT_TRUE(difference.empty()) << difference;
+    Unload_Test_Disc();
 }
 
 }  // namespace
