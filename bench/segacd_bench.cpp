@@ -221,6 +221,11 @@ void Sega_Cd_Frames_Every_Chip(benchmark::State& state)
     const std::chrono::duration<double> wall = Clock::now() - start;
     if (!both_busy(count)) state.SkipWithError("the 68000s left their loops");
     if (!Pcm.Enable || !Pcm.Channel[7].Enable) state.SkipWithError("the PCM channels stopped");
+    // The chips quiet again for the benchmarks after this one.
+    Write_Pcm_Register(7, 0x00);
+    Cd_Flags &= ~CD_FLAG_READING;
+    Sega_Cd_Regs.Cdd_Control |= CDD_CONTROL_DATA_TRACK;
+    Cd_Gfx.Image_V_Dots = 0;
     state.counters["images_per_frame"] = static_cast<double>(images) / static_cast<double>(state.iterations());
     state.counters["sectors_per_frame"] = static_cast<double>(sectors) / static_cast<double>(state.iterations());
     state.counters["x_real_time"] = static_cast<double>(state.iterations()) / 60.0 / wall.count();
