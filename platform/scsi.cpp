@@ -15,8 +15,11 @@ int open_system_unit(int unit)
     if (unit < 0 || unit >= PLATFORM_SCSI_UNITS) return PLATFORM_SCSI_NO_HANDLE;
     char path[16];
     std::snprintf(path, sizeof path, "/dev/sr%d", unit);
-    // Non-blocking: a drive without a disc still opens, and nothing waits on its tray.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Non-blocking: a drive without a disc still opens, and nothing waits on its tray. The
+    // kernel passes the tray's commands (START STOP, PREVENT/ALLOW) only to a handle open for
+    // writing; reading alone still plays a disc.
+    int fd = ::open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     return fd < 0 ? PLATFORM_SCSI_NO_HANDLE : fd;
 }
 
