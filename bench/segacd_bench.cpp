@@ -36,20 +36,8 @@ using Clock = std::chrono::steady_clock;
 // beside it first. False when lame is not there.
 bool write_audio_track(const std::string& folder)
 {
-    constexpr int RATE = 44100, SECONDS = 30;
-    std::vector<int16_t> samples(2 * RATE * SECONDS);
-    for (size_t i = 0; i < samples.size() / 2; ++i)
-        samples[2 * i] = samples[2 * i + 1] = static_cast<int16_t>(9000 * std::sin(i * 2 * M_PI * 440 / RATE));
-    const uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
-    std::vector<uint8_t> wav(44 + data_bytes);
-    const uint32_t fields[] = {0x46464952, 36 + data_bytes, 0x45564157, 0x20746D66, 16,        0x00020001,
-                               RATE,       RATE * 4,        0x00100004, 0x61746164, data_bytes};
-    std::memcpy(wav.data(), fields, sizeof fields);
-    std::memcpy(wav.data() + 44, samples.data(), data_bytes);
-    const std::string wav_path = folder + "/tone.wav";
-    if (!Write_File(wav_path, wav)) return false;
-    const std::string command = "lame --quiet -b 192 '" + wav_path + "' '" + folder + "/disc02.mp3'";
-    return std::system(command.c_str()) == 0;
+    const std::string wav = folder + "/tone.wav";
+    return Write_File(wav, Make_Tone_Wav(440, 30, 44100, 2, 9000)) && Encode_Mp3(wav, folder + "/disc02.mp3", "-b 192");
 }
 bool Audio_Track;
 

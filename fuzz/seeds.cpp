@@ -124,19 +124,9 @@ int main(int argc, char** argv)
     }
 
     // A drive's TOC answers: three tracks, the whole 99, a length short of its lead-out.
-    for (const auto& [name, first, last, cut] :
-         {std::tuple{"three", 1, 3, 0}, std::tuple{"ninety_nine", 1, 99, 0}, std::tuple{"short", 1, 3, 8}}) {
-        Bytes toc(4);
-        toc[2] = static_cast<uint8_t>(first);
-        toc[3] = static_cast<uint8_t>(last);
-        for (int t = first; t <= last + 1; ++t)
-            toc.insert(toc.end(), {0, static_cast<uint8_t>(t == first ? 0x14 : 0x10),
-                                   static_cast<uint8_t>(t > last ? 0xAA : t), 0, 0, static_cast<uint8_t>(t), 2, 0});
-        const size_t length = toc.size() - 2 - static_cast<size_t>(cut);
-        toc[0] = static_cast<uint8_t>(length >> 8);
-        toc[1] = static_cast<uint8_t>(length);
-        Seed("toc", name, toc);
-    }
+    Seed("toc", "three", Make_Toc_Answer(1, 3));
+    Seed("toc", "ninety_nine", Make_Toc_Answer(1, 99));
+    Seed("toc", "short", Make_Toc_Answer(1, 3, 8));
 
     // A CD game's state, after its BIOS has read the disc.
     if (!Fuzz_Start_Disc()) return 1;

@@ -188,31 +188,10 @@ protected:
     std::vector<uint8_t> encode(const std::string& name, double hz, double seconds, int rate, int channels,
                                 const char* options)
     {
-        const int frames = static_cast<int>(seconds * rate);
-        std::vector<uint8_t> wav(44 + static_cast<size_t>(frames) * 2 * channels);
-        auto put32 = [&](size_t at, uint32_t v) { std::memcpy(wav.data() + at, &v, 4); };
-        auto put16 = [&](size_t at, uint16_t v) { std::memcpy(wav.data() + at, &v, 2); };
-        std::memcpy(wav.data(), "RIFF", 4);
-        put32(4, static_cast<uint32_t>(wav.size() - 8));
-        std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
-        put32(16, 16);
-        put16(20, 1);
-        put16(22, static_cast<uint16_t>(channels));
-        put32(24, static_cast<uint32_t>(rate));
-        put32(28, static_cast<uint32_t>(rate * 2 * channels));
-        put16(32, static_cast<uint16_t>(2 * channels));
-        put16(34, 16);
-        std::memcpy(wav.data() + 36, "data", 4);
-        put32(40, static_cast<uint32_t>(frames * 2 * channels));
-        for (int i = 0; i < frames; ++i) {
-            const int16_t s = static_cast<int16_t>(12000 * std::sin(2 * M_PI * hz * i / rate));
-            for (int c = 0; c < channels; ++c)
-                put16(44 + (static_cast<size_t>(i) * channels + c) * 2, static_cast<uint16_t>(s));
-        }
+        const std::vector<uint8_t> wav = Make_Tone_Wav(hz, seconds, rate, channels);
         const std::string wav_path = Scratch(name + ".wav"), mp3_path = Scratch(name + ".mp3");
         EXPECT_TRUE(Write_File(wav_path, wav));
-        const std::string command = "lame --quiet " + std::string(options) + " '" + wav_path + "' '" + mp3_path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << "lame is a test tool (scripts/setup.sh installs it)";
+        EXPECT_TRUE(Encode_Mp3(wav_path, mp3_path, options)) << "lame is a test tool (scripts/setup.sh installs it)";
         std::vector<uint8_t> mp3;
         Platform_Read_File(mp3_path, mp3, 1 << 24);
         return mp3;

@@ -88,25 +88,6 @@ int fake_execute(int handle, const ScsiCommand& command, uint8_t* status)
 
 constexpr ScsiTransport FAKE_TRANSPORT = {fake_open, fake_close, fake_execute};
 
-// A READ TOC answer in MSF form: tracks first..last (the first a data track), then the
-// lead-out; its length field as given, else the length of what it holds.
-Bytes toc_answer(int first, int last, int length_field = -1)
-{
-    Bytes b(4);
-    b[2] = static_cast<uint8_t>(first);
-    b[3] = static_cast<uint8_t>(last);
-    for (int t = first; t <= last + 1; ++t) {
-        const bool lead_out = t == last + 1;
-        const int minute = t - first;
-        b.insert(b.end(), {0, static_cast<uint8_t>(t == first ? 0x14 : 0x10), static_cast<uint8_t>(lead_out ? 0xAA : t),
-                           0, 0, static_cast<uint8_t>(minute), 2, 0});
-    }
-    const int length = length_field >= 0 ? length_field : static_cast<int>(b.size()) - 2;
-    b[0] = static_cast<uint8_t>(length >> 8);
-    b[1] = static_cast<uint8_t>(length);
-    return b;
-}
-
 class RealDrive : public SegaCdTest {
 protected:
     void SetUp() override
@@ -120,7 +101,7 @@ protected:
             Fake.held = false;
             Fake.present = true;
             Fake.device_type = 5;
-            Fake.toc = toc_answer(1, 3);
+            Fake.toc = Make_Toc_Answer(1, 3);
             Fake.fail_reads = 0;
         }
         Platform_Use_Scsi_Transport(&FAKE_TRANSPORT);
@@ -258,7 +239,7 @@ TEST_F(RealDrive, OnlyCdRomDevicesAreDrivesAndNoDeviceMeansNoDrive)
 TEST_F(RealDrive, TheTocIsTakenOnlyWhenItHoldsWhatItSays)
 {
     std::memset(Aspi_Toc_Buffer, 0, sizeof Aspi_Toc_Buffer);
-    const Bytes good = toc_answer(1, 3);
+    const Bytes good = Make_Toc_Answer(1, 3);
     std::memcpy(Aspi_Toc_Buffer, good.data(), good.size());
     ASSERT_EQ(Convert_Aspi_Toc(), 1);
     EXPECT_EQ(Cd_Disc_Present, 1);
@@ -277,18 +258,18 @@ TEST_F(RealDrive, TheTocIsTakenOnlyWhenItHoldsWhatItSays)
         const char* name;
         Bytes answer;
     };
-    Bytes hundred = toc_answer(1, 99);
+    Bytes hundred = Make_Toc_Answer(1, 99);
     hundred[3] = 100;
     const Bad bad[] = {
-        {"first track 0", toc_answer(0, 3)},
+        {"first track 0", Make_Toc_Answer(0, 3)},
         {"first after last",
          [] {
-             Bytes b = toc_answer(1, 3);
+             Bytes b = Make_Toc_Answer(1, 3);
              b[2] = 4;
              return b;
          }()},
         {"last track 100", hundred},
-        {"a length short of the lead-out", toc_answer(1, 3, 2 + 8 * 3)},
+        {"a length short of the lead-out", Make_Toc_Answer(1, 3, 8)},
         {"an empty answer", Bytes(4, 0)},
     };
     for (const Bad& b : bad) {
@@ -302,7 +283,7 @@ TEST_F(RealDrive, TheTocIsTakenOnlyWhenItHoldsWhatItSays)
         EXPECT_EQ(Cd_Toc.Entries[3].Track, 0) << b.name;
     }
     // 99 tracks fill the answer's 804 bytes exactly.
-    const Bytes full = toc_answer(1, 99);
+    const Bytes full = Make_Toc_Answer(1, 99);
     ASSERT_EQ(full.size(), ASPI_TOC_BYTES);
     std::memcpy(Aspi_Toc_Buffer, full.data(), full.size());
     EXPECT_EQ(Convert_Aspi_Toc(), 1);
