@@ -455,3 +455,47 @@ TEST_F(RealDrive, AWaitEndsWhenItsAnswerIsInAndAStopIsAnsweredByTheDrive)
 }
 
 }  // namespace
+
+namespace {
+
+void drive_command(std::initializer_list<uint8_t> nibbles)
+{
+    uint32_t i = 0;
+    for (uint8_t n : nibbles) Sub_Bus_Write_Byte(0xFF8042 + i++, n);
+}
+
+TEST_F(RealDrive, PlayAndEjectTakeTheDrivesBranches)
+{
+    open_disc();
+    Cd_Lba = 16;
+    Cd_Track = 1;
+    Aspi_Buffered_Sectors = 3;
+    Cd_Seek_Countdown = 0;
+    // Play from 00:02:02, LBA 2: the drive seeks there, what was read ahead is forgotten, and
+    // the wait is the distance >> 14, plus 5.
+    drive_command({3, 0, 0, 0, 0, 2, 0, 2, 0, 0});
+    EXPECT_EQ(Cd_Lba, 2);
+    EXPECT_EQ(Aspi_Buffered_Sectors, 0);
+    EXPECT_EQ(Cd_Seek_Countdown, 5u);
+    EXPECT_TRUE(Cd_Flags & CD_FLAG_READING);
+    EXPECT_EQ(Aspi_Busy, 1);
+    wait_executed(1);
+    EXPECT_EQ(sent().back(), (Bytes{0x2B, 0, 0, 0, 0, 2, 0, 0, 0, 0}));
+    Update_Cd_Drive();
+    EXPECT_EQ(Aspi_Busy, 0);
+    EXPECT_EQ(Cd_Seek_Countdown, 4u) << "the tick counts the wait down, reading nothing";
+    EXPECT_EQ(sent().size(), 1u);
+
+    // Eject: the tray unlocked for it and locked again; the drive's answer empties it.
+    sent().clear();
+    drive_command({0xD, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_FALSE(Cd_Flags & CD_FLAG_READING);
+    const std::vector<Bytes> eject = {{0x1E, 0, 0, 0, 0, 0}, {0x1B, 0, 0, 0, 2, 0}, {0x1E, 0, 0, 0, 1, 0}};
+    EXPECT_EQ(sent(), eject);
+    Update_Cd_Drive();
+    EXPECT_EQ(Cd_Drive_Status, 0x500u);
+    EXPECT_EQ(Cd_Disc_Present, 0);
+    EXPECT_EQ(Sega_Cd_Regs.Cdd_Response[0], 0xE00u);
+}
+
+}  // namespace
