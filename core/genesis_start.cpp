@@ -294,7 +294,8 @@ void Hard_Reset_Genesis()
 
 void Load_Idle_Genesis_Bios()
 {
-    if (FILE* file = std::fopen(Genesis_Bios_Path, "rb")) {
+    // A named pipe or device given as the BIOS path must not block the start.
+    if (FILE* file = Platform_Open_For_Reading(Genesis_Bios_Path)) {
         const size_t read = std::fread(Genesis_Bios_Buffer, 1, sizeof Genesis_Bios_Buffer, file);
         (void)read;  // a shorter file keeps what the buffer held beyond its end
         Swap_Rom_Bytes(Genesis_Bios_Buffer, sizeof Genesis_Bios_Buffer);
