@@ -143,6 +143,15 @@ protected:
         ASSERT_TRUE(
             Fake.changed.wait_for(held, std::chrono::seconds(5), [count] { return Fake.commands.size() >= count; }));
     }
+    // Takes the answers up as the emulation's thread does until the condition holds: the
+    // worker queues an answer just after the transport has returned it.
+    template <class Condition> static void apply_until(Condition condition)
+    {
+        for (int i = 0; i < 5000 && !condition(); ++i) {
+            Apply_Aspi_Completions();
+            if (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     // A disc in the drive, read from LBA 0 of its data track.
     void open_disc()
     {
@@ -389,9 +398,11 @@ TEST_F(RealDrive, AnswersAreAppliedOnlyByTheEmulationsThread)
     EXPECT_EQ(Aspi_Busy, 1);
     EXPECT_EQ(Cd_Drive_Status, 0x100u);
     EXPECT_EQ(Cdd_Response_Ready, 0);
-    Update_Cd_Drive();
-    EXPECT_EQ(Aspi_Busy, 0);
+    apply_until([] { return Aspi_Busy == 0; });
     EXPECT_EQ(Cd_Drive_Status, 0x400u);
+    EXPECT_EQ(Cdd_Response_Ready, 1);
+    Update_Cd_Drive();
+    EXPECT_EQ(Cdd_Response_Ready, 0) << "reported at the tick";
     EXPECT_EQ(Sega_Cd_Regs.Cdd_Response[0], 0x200u);
 }
 
@@ -410,8 +421,7 @@ TEST_F(RealDrive, ALateReadAheadIsNeverTakenForTheNewPosition)
     Clear_Aspi_Read_Ahead();
     Cd_Lba = 500;
     release();
-    wait_executed(1);
-    Apply_Aspi_Completions();
+    Wait_Aspi_Idle();
     EXPECT_EQ(Aspi_Buffered_Sectors, 0);
     EXPECT_EQ(Cdc_Buffer[2352], 0xEE) << "nothing of the old position in the ring";
     // The next read-ahead is of the new position.
@@ -449,8 +459,7 @@ TEST_F(RealDrive, AWaitEndsWhenItsAnswerIsInAndAStopIsAnsweredByTheDrive)
     wait_executed(2);
     EXPECT_EQ(sent().back(), (Bytes{0x4E, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Aspi_Busy, 1);
-    Update_Cd_Drive();
-    EXPECT_EQ(Aspi_Busy, 0);
+    apply_until([] { return Aspi_Busy == 0; });
     EXPECT_EQ(Cd_Drive_Status, 0x900u);
 }
 
@@ -481,8 +490,8 @@ TEST_F(RealDrive, PlayAndEjectTakeTheDrivesBranches)
     EXPECT_EQ(Aspi_Busy, 1);
     wait_executed(1);
     EXPECT_EQ(sent().back(), (Bytes{0x2B, 0, 0, 0, 0, 2, 0, 0, 0, 0}));
+    apply_until([] { return Aspi_Busy == 0; });
     Update_Cd_Drive();
-    EXPECT_EQ(Aspi_Busy, 0);
     EXPECT_EQ(Cd_Seek_Countdown, 4u) << "the tick counts the wait down, reading nothing";
     EXPECT_EQ(sent().size(), 1u);
 
