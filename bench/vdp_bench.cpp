@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 #include "vdp/vdp.h"
 
@@ -52,16 +53,26 @@ void Draw_Frame()
     }
 }
 
+// Arguments: register 12 (normal or shadow/highlight), the renderer's form.
 void BM_BusyLines(benchmark::State& state)
 {
+    const auto form = static_cast<VdpLineRenderer>(state.range(1));
+    if (!Vdp_Use_Line_Renderer(form)) {
+        state.SkipWithError("this processor lacks the form");
+        return;
+    }
     Build_Busy_Scene(static_cast<uint32_t>(state.range(0)));
     for (auto _ : state) {
         Draw_Frame();
         benchmark::DoNotOptimize(Screen_Buffer[100]);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 224);
-    state.SetLabel(state.range(0) & 8 ? "shadow/highlight" : "normal");
+    state.SetLabel(std::string(state.range(0) & 8 ? "shadow/highlight" : "normal") +
+                   (form == VdpLineRenderer::AVX2 ? ", avx2" : ", baseline"));
 }
-BENCHMARK(BM_BusyLines)->Arg(0x81)->Arg(0x89)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyLines)
+    ->ArgsProduct({{0x81, 0x89},
+                   {static_cast<int64_t>(VdpLineRenderer::BASELINE), static_cast<int64_t>(VdpLineRenderer::AVX2)}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

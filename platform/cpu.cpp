@@ -9,3 +9,13 @@ bool Platform_Cpu_Has_Mmx()
     return false;
 #endif
 }
+
+bool Platform_Cpu_Has_Avx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // Also checks that the system saves the 256-bit registers.
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}

@@ -272,6 +272,14 @@ extern uint16_t Screen_Buffer[SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES];
 
 // Draws line Vdp_State.Scan_Line (a backdrop line while the display is off).
 void Draw_Genesis_Line();
+// The line renderer's forms, which draw the same pictures: BASELINE on any processor, AVX2
+// (twice the pixels per step) where the processor has it. The fastest available one is in use
+// from the start; a test or a benchmark can choose another.
+enum class VdpLineRenderer { BASELINE, AVX2 };
+bool Vdp_Line_Renderer_Available(VdpLineRenderer form);
+// False, keeping the form in use, when form is not available here.
+bool Vdp_Use_Line_Renderer(VdpLineRenderer form);
+VdpLineRenderer Vdp_Line_Renderer_In_Use();
 // The same layers composed with the displayed 32X frame buffer.
 void Draw_32X_Line();
 

@@ -1,0 +1,181 @@
+// The sprites of a line, over a lane form (plane_layers.h): the selection from the sprite
+// cache (sprites.cpp) with the cell budget and the masking rule, and the drawing into the
+// line's sprite layer, a form's vector of columns at a time.
+#pragma once
+
+#include <algorithm>
+
+#include "vdp/plane_layers.h"
+
+namespace {
+
+// What a sprite's palette and priority bits (Attr >> 13) make of the pixels it draws: the key
+// bits of an opaque pixel (rank and palette line x 16).
+constexpr uint32_t Sprite_Key_Bits(uint32_t attr)
+{
+    return RANK_SPRITE | ((attr & 0x8000) ? RANK_HIGH : 0) | ((attr >> 13) & 3) << 4;
+}
+
+// One row of sprite columns over the sprite layer, at picture x; gives the lanes where an
+// opaque pixel met an earlier sprite's. The frontmost sprite is drawn first and the first
+// opaque pixel takes a lane for good, visible or not: which layer shows is left to the keys'
+// ranks. In shadow/highlight mode the operators (colours 14 and 15 of palette line 3) take no
+// lane: they add their bank to it, except a low-priority one over a high-priority plane
+// pixel, which is hidden and takes the lane like any hidden sprite pixel.
+template <bool Operators, class Cells> inline Cells Draw_Sprite_Keys(int32_t x, Cells pixels, Cells key_bits, bool high)
+{
+    const uint32_t i = static_cast<uint32_t>(SCREEN_PICTURE_START + x);
+    uint16_t* key = Layer_Lines.sprites + i;
+    const Cells old = Load<Cells>(key);
+    const Cells opaque = ~Where_Equal(pixels, 0);
+    const Cells free = Where_Equal(old & Splat<Cells>(RANK_SPRITE), 0);
+    Cells taken = free & opaque;
+    Cells added = {};
+    if constexpr (Operators) {
+        const Cells highlight = Where_Equal(pixels, 14), shadow = Where_Equal(pixels, 15);
+        Cells applied = (highlight | shadow) & free;
+        if (!high) {
+            const Cells plane = Load<Cells>(Layer_Lines.plane_b + i) | Load<Cells>(Layer_Lines.plane_a + i);
+            applied &= Where_Equal(plane & Splat<Cells>(RANK_HIGH), 0);
+        }
+        taken &= ~applied;
+        added = applied & ((highlight & Splat<Cells>(0x80)) | (shadow & Splat<Cells>(0x40)));
+    }
+    Store(key, old | ((pixels | key_bits) & taken) | added);
+    return ~free & opaque;
+}
+
+// The collisions of a line: lanes where sprites met, in the form's vectors and in single
+// columns; the status bit is set once.
+template <class Lanes> struct SpriteMeetings {
+    typename Lanes::Cells columns{};
+    EightCells column{};
+    bool Any_Met() const { return Any(columns) || Any(column); }
+};
+
+// The columns a sprite reaching past either end of the line draws: plain ones run left to
+// right from X while x < min(Last_X, line width), skipping those left of -7; flipped ones
+// right to left from Last_X - 7 while x >= max(X, -7), skipping those right of the line.
+struct SpriteColumns {
+    int32_t x, count;
+    uint32_t row_word;
+};
+[[gnu::noinline]] SpriteColumns Clip_Sprite_Columns(const SpriteCacheEntry& e, int32_t line_pixels, SpriteColumns c,
+                                                    uint32_t column_words)
+{
+    const bool hflip = (e.Attr & 0x0800) != 0;
+    const int32_t step = hflip ? -8 : 8;
+    const int32_t end = hflip ? std::max(e.X, -7) : std::min(e.Last_X, line_pixels);
+    for (; c.count > 0 && (hflip ? c.x >= line_pixels : c.x < -7); --c.count, c.x += step) c.row_word += column_words;
+    // The columns left before x passes end.
+    const int32_t in_range = hflip ? (c.x >= end ? ((c.x - end) >> 3) + 1 : 0) : (c.x < end ? (end - c.x + 7) >> 3 : 0);
+    c.count = std::min(c.count, in_range);
+    return c;
+}
+
+// The columns of a visible sprite on the line, from the VRAM word index of the first one's
+// row. A column is Height_Code + 1 tiles of 8 rows, one tile after the other, and column j
+// starts j columns after the sprite's tile; flipped, column j lies left of column j - 1. The
+// form draws Lanes::CELLS columns side by side at a time, the leftmost in the first lanes,
+// and one column at a time at the end.
+template <class Lanes, bool Operators, bool HFlip>
+inline void Draw_Sprite_Columns(SpriteColumns c, uint32_t column_words, uint32_t key_bits, bool high,
+                                SpriteMeetings<Lanes>& met)
+{
+    using Cells = typename Lanes::Cells;
+    constexpr int32_t STEP = HFlip ? -8 : 8;
+    constexpr int32_t CELLS = Lanes::CELLS;
+    const RowSpread* const spread = &Row_Spreads[HFlip];
+    const Cells wide_key_bits = Splat<Cells>(key_bits);
+    for (; c.count >= CELLS; c.count -= CELLS, c.x += CELLS * STEP, c.row_word += CELLS * column_words) {
+        uint32_t rows[CELLS];
+        const RowSpread* spreads[CELLS];
+        uint32_t any_pixel = 0;
+        for (int32_t j = 0; j < CELLS; ++j) {
+            const int32_t lane_group = HFlip ? CELLS - 1 - j : j;  // column j's place from the left
+            rows[lane_group] = Fetch_Pattern_Words(c.row_word + static_cast<uint32_t>(j) * column_words);
+            spreads[lane_group] = spread;
+            any_pixel |= rows[lane_group];
+        }
+        const int32_t left_x = HFlip ? c.x - 8 * (CELLS - 1) : c.x;
+        if (any_pixel != 0)
+            met.columns |= Draw_Sprite_Keys<Operators>(left_x, Lanes::Spread_Rows(rows, spreads), wide_key_bits, high);
+    }
+    for (; c.count > 0; --c.count, c.x += STEP, c.row_word += column_words) {
+        const uint32_t pattern = Fetch_Pattern_Words(c.row_word);
+        if (pattern != 0)
+            met.column |=
+                Draw_Sprite_Keys<Operators>(c.x, Spread_Row(pattern, *spread), Splat<EightCells>(key_bits), high);
+    }
+}
+
+// Operators: a shadow/highlight line and palette line 3; the other sprites draw alike in
+// both modes.
+template <class Lanes, bool Operators, bool InterlaceDouble>
+inline void Draw_Sprite(const SpriteCacheEntry& e, uint32_t line, int32_t line_pixels, SpriteMeetings<Lanes>& met)
+{
+    constexpr uint32_t ROW_WORDS = InterlaceDouble ? 4 : 2;  // 8 x 16 cells: rows of 8 bytes
+    const uint32_t column_words = e.Column_Rows * ROW_WORDS;
+    SpriteColumns c = {e.First_Column_X, e.Columns, (e.Tile_Row + (((line ^ e.Row_Xor) + e.Row_Add) & 31)) * ROW_WORDS};
+    // Most sprites lie wholly inside the line: then every column is drawn.
+    if (e.X < -7 || e.Last_X >= line_pixels) [[unlikely]]
+        c = Clip_Sprite_Columns(e, line_pixels, c, column_words);
+    const uint32_t key_bits = Sprite_Key_Bits(e.Attr);
+    const bool high = (e.Attr & 0x8000) != 0;
+    if (e.Attr & 0x0800)
+        Draw_Sprite_Columns<Lanes, Operators, true>(c, column_words, key_bits, high, met);
+    else
+        Draw_Sprite_Columns<Lanes, Operators, false>(c, column_words, key_bits, high, met);
+}
+
+inline bool On_Line(const SpriteCacheEntry& e, int32_t line) { return e.Y <= line && line <= e.Last_Y; }
+
+// The selection for line Scan_Line, in cache order (Visible_Sprites and its count, the cell
+// budget and the overflow flag), and each visible sprite drawn as it is taken: the frontmost
+// first. Shadow/highlight mode gives what the line's sprites need of the resolution:
+// SPRITES_OPERATORS_OR_HIGH when one of them has palette line 3 or priority, else 0.
+constexpr uint32_t SPRITES_OPERATORS_OR_HIGH = 1;
+template <class Lanes, bool ShadowHighlight, bool InterlaceDouble> uint32_t Draw_Line_Sprites()
+{
+    VdpState& s = Vdp_State;
+    const int32_t line = static_cast<int32_t>(s.Scan_Line);
+    const int32_t line_pixels = static_cast<int32_t>(s.Line_Pixels);
+    const uint32_t count = std::min<uint32_t>(Sprite_Cache_Count, SPRITE_CACHE_LIMIT);
+    // Without the limit the budget never runs out: 80 sprites take at most 320 cells.
+    int32_t budget = (Sprite_Limit & 1) ? static_cast<int32_t>(s.Cells_Per_Line) : INT32_MAX;
+    uint32_t selected = 0;
+    bool first_on_line = true;
+    SpriteMeetings<Lanes> met;
+    uint32_t operators_or_high = 0;  // palette line 3 and priority bits of the drawn sprites
+    for (uint32_t i = 0; i < count; ++i) {
+        const SpriteCacheEntry& e = Sprite_Cache[i];
+        if (!On_Line(e, line)) continue;
+        // From the second sprite on the line, X position 0 masks everything after it.
+        if (!first_on_line && e.X == -128) break;
+        first_on_line = false;
+        if (e.X < line_pixels && e.Last_X >= 0) {
+            Visible_Sprites[selected++] = static_cast<uint8_t>(i);
+            if (ShadowHighlight && (e.Attr & 0x6000) == 0x6000) [[unlikely]]
+                Draw_Sprite<Lanes, true, InterlaceDouble>(e, static_cast<uint32_t>(line), line_pixels, met);
+            else
+                Draw_Sprite<Lanes, false, InterlaceDouble>(e, static_cast<uint32_t>(line), line_pixels, met);
+            // Bit 15 the priority, bit 14 set with bit 13: palette line 3.
+            if constexpr (ShadowHighlight) operators_or_high |= e.Attr & (e.Attr << 1 | 0x8000u);
+        }
+        budget -= e.Width;
+        if (budget <= 0) {
+            for (uint32_t j = i + 1; j < count; ++j) {
+                if (On_Line(Sprite_Cache[j], line)) {
+                    s.Status |= VDP_STATUS_SPRITE_OVERFLOW;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    Visible_Sprite_Count = selected;
+    if (met.Any_Met()) s.Status |= VDP_STATUS_SPRITE_COLLISION;
+    return (operators_or_high & 0xC000) ? SPRITES_OPERATORS_OR_HIGH : 0;
+}
+
+}  // namespace
