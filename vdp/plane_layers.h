@@ -36,7 +36,6 @@ inline uint32_t Name_Entry(uint32_t row_word, uint32_t column) { return Vram[(ro
 struct alignas(128) EntryLanes {  // a power-of-two stride indexes with one shift
     EightCells plane_b;           // an opaque plane B pixel's key bits: rank, palette line x 16, flag
     EightCells plane_a;           // the same for plane A and the window
-    EightCells transparent;       // a transparent pixel's key: the low-entry flag in shadow/highlight mode
     RowSpread spread;
 };
 struct EntryLaneTable {
@@ -51,20 +50,18 @@ constexpr EntryLaneTable Make_Entry_Lanes(bool shadow_highlight)
         const uint32_t flag = (shadow_highlight && !high) ? KEY_LOW_ENTRY : 0;
         const uint32_t bits = ((i >> 2) & 3) << 4 | flag | (high ? RANK_HIGH : 0);
         t.by_bits[i] = {Splat<EightCells>(bits | RANK_PLANE_B), Splat<EightCells>(bits | RANK_PLANE_A),
-                        Splat<EightCells>(flag), Row_Spreads[i & 1]};
+                        Row_Spreads[i & 1]};
     }
     return t;
 }
 template <bool ShadowHighlight> inline constexpr EntryLaneTable Entry_Lanes = Make_Entry_Lanes(ShadowHighlight);
 
 // The keys of a plane's pixels: an opaque pixel's colour with its entry's bits, a transparent
-// one only the entry's flag.
-template <bool ShadowHighlight, class Cells> inline Cells Plane_Keys(Cells pixels, Cells opaque_bits, Cells transparent)
+// one only the entry's low-entry flag (shadow/highlight mode; without it the flag is never set).
+template <bool ShadowHighlight, class Cells> inline Cells Plane_Keys(Cells pixels, Cells opaque_bits)
 {
-    // The transparent key's bits are part of the opaque ones, so clearing the other bits of
-    // transparent pixels leaves that key (always 0 without shadow/highlight).
-    const Cells clear = ShadowHighlight ? Where_Equal(pixels, 0) & ~transparent : Where_Equal(pixels, 0);
-    return (pixels | opaque_bits) & ~clear;
+    const Cells transparent = Where_Equal(pixels, 0);
+    return (pixels | opaque_bits) & ~(ShadowHighlight ? transparent & Splat<Cells>(~KEY_LOW_ENTRY) : transparent);
 }
 
 // A plane's cells on a line are drawn in two steps. First the name-table entries of the run
@@ -166,7 +163,7 @@ inline EightCells Cell_Keys(const CellRun& run, uint32_t k, EightCells EntryLane
 {
     const EntryLanes& e = Lanes_At<ShadowHighlight>(run, k);
     const EightCells pixels = Spread_Row(Fetch_Pattern_Words(run.pattern_word[k]), e.spread);
-    return Plane_Keys<ShadowHighlight>(pixels, e.*opaque_bits, e.transparent);
+    return Plane_Keys<ShadowHighlight>(pixels, e.*opaque_bits);
 }
 
 // The pixels of run cells k to k + CELLS - 1, and one field of their entry lanes.
@@ -195,8 +192,7 @@ inline void Draw_Run_Keys(const CellRun& run, uint32_t count, uint16_t* key, Eig
     uint32_t k = 0;
     for (; k + Lanes::CELLS <= count; k += Lanes::CELLS, key += 8 * Lanes::CELLS)
         Store(key, Plane_Keys<ShadowHighlight>(Run_Pixels<Lanes, ShadowHighlight>(run, k),
-                                               Run_Field<Lanes, ShadowHighlight>(run, k, opaque_bits),
-                                               Run_Field<Lanes, ShadowHighlight>(run, k, &EntryLanes::transparent)));
+                                               Run_Field<Lanes, ShadowHighlight>(run, k, opaque_bits)));
     for (; k < count; ++k, key += 8) Store(key, Cell_Keys<ShadowHighlight>(run, k, opaque_bits));
 }
 

@@ -11,10 +11,17 @@ namespace {
 
 // What a sprite's palette and priority bits (Attr >> 13) make of the pixels it draws: the key
 // bits of an opaque pixel (rank and palette line x 16).
-constexpr uint32_t Sprite_Key_Bits(uint32_t attr)
+struct SpriteKeyBitTable {
+    uint16_t by_bits[8];
+};
+constexpr SpriteKeyBitTable Make_Sprite_Key_Bits()
 {
-    return RANK_SPRITE | ((attr & 0x8000) ? RANK_HIGH : 0) | ((attr >> 13) & 3) << 4;
+    SpriteKeyBitTable t{};
+    for (uint32_t i = 0; i < 8; ++i)
+        t.by_bits[i] = static_cast<uint16_t>(RANK_SPRITE | ((i & 4) ? RANK_HIGH : 0) | (i & 3) << 4);
+    return t;
 }
+inline constexpr SpriteKeyBitTable Sprite_Key_Bits = Make_Sprite_Key_Bits();
 
 // One row of sprite columns over the sprite layer, at picture x; gives the lanes where an
 // opaque pixel met an earlier sprite's. The frontmost sprite is drawn first and the first
@@ -60,8 +67,8 @@ struct SpriteColumns {
     int32_t x, count;
     uint32_t row_word;
 };
-[[gnu::noinline]] SpriteColumns Clip_Sprite_Columns(const SpriteCacheEntry& e, int32_t line_pixels, SpriteColumns c,
-                                                    uint32_t column_words)
+inline SpriteColumns Clip_Sprite_Columns(const SpriteCacheEntry& e, int32_t line_pixels, SpriteColumns c,
+                                         uint32_t column_words)
 {
     const bool hflip = (e.Attr & 0x0800) != 0;
     const int32_t step = hflip ? -8 : 8;
@@ -76,36 +83,41 @@ struct SpriteColumns {
 // The columns of a visible sprite on the line, from the VRAM word index of the first one's
 // row. A column is Height_Code + 1 tiles of 8 rows, one tile after the other, and column j
 // starts j columns after the sprite's tile; flipped, column j lies left of column j - 1. The
-// form draws Lanes::CELLS columns side by side at a time, the leftmost in the first lanes,
-// and one column at a time at the end.
+// form draws groups of Lanes::CELLS columns side by side, the leftmost in the first lanes;
+// where the columns do not make whole groups, the first one is drawn alone.
 template <class Lanes, bool Operators, bool HFlip>
 inline void Draw_Sprite_Columns(SpriteColumns c, uint32_t column_words, uint32_t key_bits, bool high,
                                 SpriteMeetings<Lanes>& met)
 {
-    using Cells = typename Lanes::Cells;
+    constexpr uint32_t CELLS = Lanes::CELLS;
     constexpr int32_t STEP = HFlip ? -8 : 8;
-    constexpr int32_t CELLS = Lanes::CELLS;
-    const RowSpread* const spread = &Row_Spreads[HFlip];
-    const Cells wide_key_bits = Splat<Cells>(key_bits);
-    for (; c.count >= CELLS; c.count -= CELLS, c.x += CELLS * STEP, c.row_word += CELLS * column_words) {
-        uint32_t rows[CELLS];
-        const RowSpread* spreads[CELLS];
-        uint32_t any_pixel = 0;
-        for (int32_t j = 0; j < CELLS; ++j) {
-            const int32_t lane_group = HFlip ? CELLS - 1 - j : j;  // column j's place from the left
-            rows[lane_group] = Fetch_Pattern_Words(c.row_word + static_cast<uint32_t>(j) * column_words);
-            spreads[lane_group] = spread;
-            any_pixel |= rows[lane_group];
-        }
-        const int32_t left_x = HFlip ? c.x - 8 * (CELLS - 1) : c.x;
-        if (any_pixel != 0)
-            met.columns |= Draw_Sprite_Keys<Operators>(left_x, Lanes::Spread_Rows(rows, spreads), wide_key_bits, high);
-    }
-    for (; c.count > 0; --c.count, c.x += STEP, c.row_word += column_words) {
+    const RowSpread& spread = Row_Spreads[HFlip];
+    uint32_t count = static_cast<uint32_t>(c.count);
+    if (CELLS > 1 && count % CELLS != 0) {
         const uint32_t pattern = Fetch_Pattern_Words(c.row_word);
         if (pattern != 0)
             met.column |=
-                Draw_Sprite_Keys<Operators>(c.x, Spread_Row(pattern, *spread), Splat<EightCells>(key_bits), high);
+                Draw_Sprite_Keys<Operators>(c.x, Spread_Row(pattern, spread), Splat<EightCells>(key_bits), high);
+        c.x += STEP;
+        c.row_word += column_words;
+        --count;
+    }
+    const typename Lanes::Cells group_key_bits = Splat<typename Lanes::Cells>(key_bits);
+    int32_t left_x = HFlip ? c.x + STEP * static_cast<int32_t>(CELLS - 1) : c.x;
+    for (uint32_t groups = count / CELLS; groups > 0; --groups) {
+        uint32_t rows[CELLS];
+        const RowSpread* spreads[CELLS];
+        uint32_t any_pixel = 0;
+        for (uint32_t j = 0; j < CELLS; ++j) {
+            const uint32_t lanes = HFlip ? CELLS - 1 - j : j;  // where column j lies in the group
+            rows[lanes] = Fetch_Pattern_Words(c.row_word + j * column_words);
+            spreads[lanes] = &spread;
+            any_pixel |= rows[lanes];
+        }
+        if (any_pixel != 0)
+            met.columns |= Draw_Sprite_Keys<Operators>(left_x, Lanes::Spread_Rows(rows, spreads), group_key_bits, high);
+        left_x += STEP * static_cast<int32_t>(CELLS);
+        c.row_word += CELLS * column_words;
     }
 }
 
@@ -120,7 +132,7 @@ inline void Draw_Sprite(const SpriteCacheEntry& e, uint32_t line, int32_t line_p
     // Most sprites lie wholly inside the line: then every column is drawn.
     if (e.X < -7 || e.Last_X >= line_pixels) [[unlikely]]
         c = Clip_Sprite_Columns(e, line_pixels, c, column_words);
-    const uint32_t key_bits = Sprite_Key_Bits(e.Attr);
+    const uint32_t key_bits = Sprite_Key_Bits.by_bits[e.Attr >> 13];
     const bool high = (e.Attr & 0x8000) != 0;
     if (e.Attr & 0x0800)
         Draw_Sprite_Columns<Lanes, Operators, true>(c, column_words, key_bits, high, met);
@@ -128,53 +140,27 @@ inline void Draw_Sprite(const SpriteCacheEntry& e, uint32_t line, int32_t line_p
         Draw_Sprite_Columns<Lanes, Operators, false>(c, column_words, key_bits, high, met);
 }
 
-inline bool On_Line(const SpriteCacheEntry& e, int32_t line) { return e.Y <= line && line <= e.Last_Y; }
-
-// The selection for line Scan_Line, in cache order (Visible_Sprites and its count, the cell
-// budget and the overflow flag), and each visible sprite drawn as it is taken: the frontmost
+// The sprites selected for line Scan_Line (sprites.cpp), drawn in their order: the frontmost
 // first. Shadow/highlight mode gives what the line's sprites need of the resolution:
 // SPRITES_OPERATORS_OR_HIGH when one of them has palette line 3 or priority, else 0.
 constexpr uint32_t SPRITES_OPERATORS_OR_HIGH = 1;
 template <class Lanes, bool ShadowHighlight, bool InterlaceDouble> uint32_t Draw_Line_Sprites()
 {
-    VdpState& s = Vdp_State;
-    const int32_t line = static_cast<int32_t>(s.Scan_Line);
-    const int32_t line_pixels = static_cast<int32_t>(s.Line_Pixels);
-    const uint32_t count = std::min<uint32_t>(Sprite_Cache_Count, SPRITE_CACHE_LIMIT);
-    // Without the limit the budget never runs out: 80 sprites take at most 320 cells.
-    int32_t budget = (Sprite_Limit & 1) ? static_cast<int32_t>(s.Cells_Per_Line) : INT32_MAX;
-    uint32_t selected = 0;
-    bool first_on_line = true;
+    const uint32_t line = Vdp_State.Scan_Line;
+    const int32_t line_pixels = static_cast<int32_t>(Vdp_State.Line_Pixels);
+    const uint32_t selected = Select_Line_Sprites();
     SpriteMeetings<Lanes> met;
     uint32_t operators_or_high = 0;  // palette line 3 and priority bits of the drawn sprites
-    for (uint32_t i = 0; i < count; ++i) {
-        const SpriteCacheEntry& e = Sprite_Cache[i];
-        if (!On_Line(e, line)) continue;
-        // From the second sprite on the line, X position 0 masks everything after it.
-        if (!first_on_line && e.X == -128) break;
-        first_on_line = false;
-        if (e.X < line_pixels && e.Last_X >= 0) {
-            Visible_Sprites[selected++] = static_cast<uint8_t>(i);
-            if (ShadowHighlight && (e.Attr & 0x6000) == 0x6000) [[unlikely]]
-                Draw_Sprite<Lanes, true, InterlaceDouble>(e, static_cast<uint32_t>(line), line_pixels, met);
-            else
-                Draw_Sprite<Lanes, false, InterlaceDouble>(e, static_cast<uint32_t>(line), line_pixels, met);
-            // Bit 15 the priority, bit 14 set with bit 13: palette line 3.
-            if constexpr (ShadowHighlight) operators_or_high |= e.Attr & (e.Attr << 1 | 0x8000u);
-        }
-        budget -= e.Width;
-        if (budget <= 0) {
-            for (uint32_t j = i + 1; j < count; ++j) {
-                if (On_Line(Sprite_Cache[j], line)) {
-                    s.Status |= VDP_STATUS_SPRITE_OVERFLOW;
-                    break;
-                }
-            }
-            break;
-        }
+    for (uint32_t k = 0; k < selected; ++k) {
+        const SpriteCacheEntry& e = Sprite_Cache[Visible_Sprites[k]];
+        if (ShadowHighlight && (e.Attr & 0x6000) == 0x6000) [[unlikely]]
+            Draw_Sprite<Lanes, true, InterlaceDouble>(e, line, line_pixels, met);
+        else
+            Draw_Sprite<Lanes, false, InterlaceDouble>(e, line, line_pixels, met);
+        // Bit 15 the priority, bit 14 set with bit 13: palette line 3.
+        if constexpr (ShadowHighlight) operators_or_high |= e.Attr & (e.Attr << 1 | 0x8000u);
     }
-    Visible_Sprite_Count = selected;
-    if (met.Any_Met()) s.Status |= VDP_STATUS_SPRITE_COLLISION;
+    if (met.Any_Met()) Vdp_State.Status |= VDP_STATUS_SPRITE_COLLISION;
     return (operators_or_high & 0xC000) ? SPRITES_OPERATORS_OR_HIGH : 0;
 }
 

@@ -1,5 +1,6 @@
-// The sprites: a cache of the attribute table in link order, kept for the lines that select
-// and draw them (sprite_layer.h).
+// The sprites: a cache of the attribute table in link order, and the per-line selection with
+// the cell budget and the masking rule, for the renderer that draws them (sprite_layer.h).
+#include <algorithm>
 #include <cstdint>
 
 #include "vdp/vdp_internal.h"
@@ -80,4 +81,42 @@ void Update_Sprite_Cache(bool halve_y)
         default: Rebuild_Full(halve_y); break;
     }
     Vdp_State.Vram_Dirty = 0;
+}
+
+namespace {
+
+inline bool On_Line(const SpriteCacheEntry& e, int32_t line) { return e.Y <= line && line <= e.Last_Y; }
+
+}  // namespace
+
+uint32_t Select_Line_Sprites()
+{
+    VdpState& s = Vdp_State;
+    const int32_t line = static_cast<int32_t>(s.Scan_Line);
+    const int32_t line_pixels = static_cast<int32_t>(s.Line_Pixels);
+    const uint32_t count = std::min<uint32_t>(Sprite_Cache_Count, SPRITE_CACHE_LIMIT);
+    // Without the limit the budget never runs out: 80 sprites take at most 320 cells.
+    int32_t budget = (Sprite_Limit & 1) ? static_cast<int32_t>(s.Cells_Per_Line) : INT32_MAX;
+    uint32_t selected = 0;
+    bool first_on_line = true;
+    for (uint32_t i = 0; i < count; ++i) {
+        const SpriteCacheEntry& e = Sprite_Cache[i];
+        if (!On_Line(e, line)) continue;
+        // From the second sprite on the line, X position 0 masks everything after it.
+        if (!first_on_line && e.X == -128) break;
+        first_on_line = false;
+        if (e.X < line_pixels && e.Last_X >= 0) Visible_Sprites[selected++] = static_cast<uint8_t>(i);
+        budget -= e.Width;
+        if (budget <= 0) {
+            for (uint32_t j = i + 1; j < count; ++j) {
+                if (On_Line(Sprite_Cache[j], line)) {
+                    s.Status |= VDP_STATUS_SPRITE_OVERFLOW;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    Visible_Sprite_Count = selected;
+    return selected;
 }

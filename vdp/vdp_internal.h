@@ -53,8 +53,10 @@ struct LayerLines {
 extern LayerLines Layer_Lines;
 
 // The sprite cache's update by Vram_Dirty (Y halved when asked), before a line's sprites are
-// selected and drawn.
+// selected and drawn; the selection for line Scan_Line into Visible_Sprites, in cache order,
+// with the cell budget, the masking rule and the overflow flag. Gives the count.
 void Update_Sprite_Cache(bool halve_y);
+uint32_t Select_Line_Sprites();
 
 // A form of the line renderer (line_layers.h): the layers of one line (planes, window,
 // sprites) resolved into the line's cells, by register 12 bits 3 and 2 (normal, interlace
