@@ -9,10 +9,12 @@ namespace {
 
 constexpr bool AVX2_FORM_BUILT = VESK_VDP_AVX2_FORM;
 
-bool Form_Available(VdpLineRenderer form)
+bool Form_Runs_On(VdpLineRenderer form, bool processor_has_avx2)
 {
-    return form == VdpLineRenderer::BASELINE || (AVX2_FORM_BUILT && Platform_Cpu_Has_Avx2());
+    return form == VdpLineRenderer::BASELINE || (AVX2_FORM_BUILT && processor_has_avx2);
 }
+
+bool Form_Available(VdpLineRenderer form) { return Form_Runs_On(form, Platform_Cpu_Has_Avx2()); }
 
 const LineRendererForm* Form_Of(VdpLineRenderer form)
 {
@@ -21,8 +23,12 @@ const LineRendererForm* Form_Of(VdpLineRenderer form)
 
 }  // namespace
 
-const LineRendererForm* Line_Renderer =
-    Form_Of(Form_Available(VdpLineRenderer::AVX2) ? VdpLineRenderer::AVX2 : VdpLineRenderer::BASELINE);
+VdpLineRenderer Vdp_Starting_Line_Renderer(bool processor_has_avx2)
+{
+    return Form_Runs_On(VdpLineRenderer::AVX2, processor_has_avx2) ? VdpLineRenderer::AVX2 : VdpLineRenderer::BASELINE;
+}
+
+const LineRendererForm* Line_Renderer = Form_Of(Vdp_Starting_Line_Renderer(Platform_Cpu_Has_Avx2()));
 
 bool Vdp_Line_Renderer_Available(VdpLineRenderer form) { return Form_Available(form); }
 

@@ -1,7 +1,20 @@
 // The line renderer's AVX2 form: 16 lanes, two cells per vector, and the conversion to host
 // pixels by byte shuffles of the palette instead of a table read per pixel. This file alone is
 // compiled for AVX2; the renderer uses it only on a processor that has it.
+//
+// Only what this file defines is built for AVX2: the shared headers come first, so that an
+// inline function of theirs (which the linker may keep from any one object) stays the
+// baseline's, and a processor without AVX2 never runs an AVX2 copy of it.
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <immintrin.h>
+#include <initializer_list>
+
+#include "vdp/vdp_internal.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
 
 #include "vdp/line_layers.h"
 
@@ -131,5 +144,7 @@ void Convert_Line_Cells_Avx2(uint16_t* line_start)
 }
 
 }  // namespace
+
+#pragma GCC pop_options
 
 constinit const LineRendererForm Avx2_Line_Renderer = Line_Renderer_Form<SixteenLanes>(Convert_Line_Cells_Avx2);

@@ -276,6 +276,8 @@ void Draw_Genesis_Line();
 // (twice the pixels per step) where the processor has it. The fastest available one is in use
 // from the start; a test or a benchmark can choose another.
 enum class VdpLineRenderer { BASELINE, AVX2 };
+// The form in use from the start on a processor with or without AVX2.
+VdpLineRenderer Vdp_Starting_Line_Renderer(bool processor_has_avx2);
 bool Vdp_Line_Renderer_Available(VdpLineRenderer form);
 // False, keeping the form in use, when form is not available here.
 bool Vdp_Use_Line_Renderer(VdpLineRenderer form);
