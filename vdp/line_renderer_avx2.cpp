@@ -63,22 +63,25 @@ PaletteBytes Palette_Bytes()
     return t;
 }
 
-// The colours of 32 palette indices 0-63 (bytes), as low and high bytes. Each palette line's
-// table is read with the index's line bits cleared where they match it, and with bit 7 set
-// (which reads as zero) where they do not.
+// The colours of 32 palette indices 0-63 (bytes), as low and high bytes. A shuffle reads
+// every palette line's table by the index's colour bits (it ignores bits 4-6); the index's
+// line bits, each shifted up to its byte's top bit, then pick one of the four readings.
 struct ColourBytes {
     __m256i low, high;
 };
+inline __m256i Pick_Line(const __m256i (&by_line)[4], __m256i indices, __m256i line_bit_4, __m256i line_bit_5)
+{
+    const __m256i lines_0_1 = _mm256_blendv_epi8(_mm256_shuffle_epi8(by_line[0], indices),
+                                                 _mm256_shuffle_epi8(by_line[1], indices), line_bit_4);
+    const __m256i lines_2_3 = _mm256_blendv_epi8(_mm256_shuffle_epi8(by_line[2], indices),
+                                                 _mm256_shuffle_epi8(by_line[3], indices), line_bit_4);
+    return _mm256_blendv_epi8(lines_0_1, lines_2_3, line_bit_5);
+}
 inline ColourBytes Look_Up(const PaletteBytes& t, __m256i indices)
 {
-    ColourBytes c = {_mm256_setzero_si256(), _mm256_setzero_si256()};
-    for (int line = 0; line < 4; ++line) {
-        const __m256i own = _mm256_adds_epu8(_mm256_xor_si256(indices, _mm256_set1_epi8(static_cast<char>(16 * line))),
-                                             _mm256_set1_epi8(0x70));
-        c.low = _mm256_or_si256(c.low, _mm256_shuffle_epi8(t.low[line], own));
-        c.high = _mm256_or_si256(c.high, _mm256_shuffle_epi8(t.high[line], own));
-    }
-    return c;
+    // Shifting 16-bit lanes moves each byte's bit 4 (or 5) to its bit 7 and no other bit there.
+    const __m256i line_bit_4 = _mm256_slli_epi16(indices, 3), line_bit_5 = _mm256_slli_epi16(indices, 2);
+    return {Pick_Line(t.low, indices, line_bit_4, line_bit_5), Pick_Line(t.high, indices, line_bit_4, line_bit_5)};
 }
 
 // Whether entries 64-255 are what a refresh in shadow/highlight mode makes of entries 0-63:
