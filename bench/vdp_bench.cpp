@@ -1,7 +1,9 @@
 // The line renderer on a busy picture: both planes with line scroll, a window and 20
-// sprites on every line. Lines per second, and whole 224-line frames.
+// sprites on every line. Lines per second, and whole 224-line frames (x_real_time: a frame a
+// 60th of a second).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -62,11 +64,15 @@ void BM_BusyLines(benchmark::State& state)
         return;
     }
     Build_Busy_Scene(static_cast<uint32_t>(state.range(0)));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Draw_Frame();
         benchmark::DoNotOptimize(Screen_Buffer[100]);
     }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 224);
+    // Emulated seconds per wall second, a frame lasting a 60th of a second: a plain figure.
+    state.counters["x_real_time"] = static_cast<double>(state.iterations()) / 60.0 / wall.count();
     state.SetLabel(std::string(state.range(0) & 8 ? "shadow/highlight" : "normal") +
                    (form == VdpLineRenderer::AVX2 ? ", avx2" : ", baseline"));
 }
