@@ -9,20 +9,6 @@
 
 namespace {
 
-// What a sprite's palette and priority bits (Attr >> 13) make of the pixels it draws: the key
-// bits of an opaque pixel (rank and palette line x 16).
-struct SpriteKeyBitTable {
-    uint16_t by_bits[8];
-};
-constexpr SpriteKeyBitTable Make_Sprite_Key_Bits()
-{
-    SpriteKeyBitTable t{};
-    for (uint32_t i = 0; i < 8; ++i)
-        t.by_bits[i] = static_cast<uint16_t>(RANK_SPRITE | ((i & 4) ? RANK_HIGH : 0) | (i & 3) << 4);
-    return t;
-}
-inline constexpr SpriteKeyBitTable Sprite_Key_Bits = Make_Sprite_Key_Bits();
-
 // One row of sprite columns over the sprite layer, at picture x; gives the lanes where an
 // opaque pixel met an earlier sprite's. The frontmost sprite is drawn first and the first
 // opaque pixel takes a lane for good, visible or not: which layer shows is left to the keys'
@@ -132,12 +118,11 @@ inline void Draw_Sprite(const SpriteCacheEntry& e, uint32_t line, int32_t line_p
     // Most sprites lie wholly inside the line: then every column is drawn.
     if (e.X < -7 || e.Last_X >= line_pixels) [[unlikely]]
         c = Clip_Sprite_Columns(e, line_pixels, c, column_words);
-    const uint32_t key_bits = Sprite_Key_Bits.by_bits[e.Attr >> 13];
     const bool high = (e.Attr & 0x8000) != 0;
     if (e.Attr & 0x0800)
-        Draw_Sprite_Columns<Lanes, Operators, true>(c, column_words, key_bits, high, met);
+        Draw_Sprite_Columns<Lanes, Operators, true>(c, column_words, e.Key_Bits, high, met);
     else
-        Draw_Sprite_Columns<Lanes, Operators, false>(c, column_words, key_bits, high, met);
+        Draw_Sprite_Columns<Lanes, Operators, false>(c, column_words, e.Key_Bits, high, met);
 }
 
 // The sprites selected for line Scan_Line (sprites.cpp), drawn in their order: the frontmost
@@ -150,18 +135,17 @@ template <class Lanes, bool ShadowHighlight, bool InterlaceDouble> uint32_t Draw
     const int32_t line_pixels = static_cast<int32_t>(Vdp_State.Line_Pixels);
     const uint32_t selected = Select_Line_Sprites();
     SpriteMeetings<Lanes> met;
-    uint32_t operators_or_high = 0;  // palette line 3 and priority bits of the drawn sprites
+    bool operators_or_high = false;
     for (uint32_t k = 0; k < selected; ++k) {
         const SpriteCacheEntry& e = Sprite_Cache[Visible_Sprites[k]];
-        if (ShadowHighlight && (e.Attr & 0x6000) == 0x6000) [[unlikely]]
+        if (ShadowHighlight && e.Operators) [[unlikely]]
             Draw_Sprite<Lanes, true, InterlaceDouble>(e, line, line_pixels, met);
         else
             Draw_Sprite<Lanes, false, InterlaceDouble>(e, line, line_pixels, met);
-        // Bit 15 the priority, bit 14 set with bit 13: palette line 3.
-        if constexpr (ShadowHighlight) operators_or_high |= e.Attr & (e.Attr << 1 | 0x8000u);
+        if constexpr (ShadowHighlight) operators_or_high |= e.Operators_Or_High;
     }
     if (met.Any_Met()) Vdp_State.Status |= VDP_STATUS_SPRITE_COLLISION;
-    return (operators_or_high & 0xC000) ? SPRITES_OPERATORS_OR_HIGH : 0;
+    return operators_or_high ? SPRITES_OPERATORS_OR_HIGH : 0;
 }
 
 }  // namespace

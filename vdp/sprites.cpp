@@ -29,6 +29,10 @@ void Derive_Drawing(SpriteCacheEntry& e)
     e.Tile_Row = static_cast<uint16_t>((e.Attr & 0x7FF) * 8);
     e.Columns = static_cast<uint8_t>((e.Last_X - e.X + 1) >> 3);
     e.First_Column_X = (e.Attr & 0x0800) ? e.Last_X - 7 : e.X;
+    const bool high = (e.Attr & 0x8000) != 0;
+    e.Operators = (e.Attr & 0x6000) == 0x6000;
+    e.Operators_Or_High = e.Operators || high;
+    e.Key_Bits = static_cast<uint16_t>(RANK_SPRITE | (high ? RANK_HIGH : 0) | ((e.Attr >> 13) & 3) << 4);
 }
 
 void Rebuild_Full(bool halve_y)

@@ -35,9 +35,14 @@ struct SpriteCacheEntry {
     int32_t Y;            // Y position - 128
     uint8_t Width;        // cells, 1-4
     uint8_t Height_Code;  // height - 1 in cells, 0-3
+    // From Attr, for shadow/highlight lines: palette line 3 (colours 14 and 15 are operators),
+    // and that or priority (the line's resolution looks at the banks the sprite leaves).
+    bool Operators;
+    bool Operators_Or_High;
     int32_t Last_X;
     int32_t Last_Y;
     uint16_t Attr;
+    uint16_t Key_Bits;  // the renderer's key bits of an opaque pixel: rank, palette line x 16
     // Worked out with the fields above, for the lines that draw the sprite: its row on line l
     // is ((l ^ Row_Xor) + Row_Add) & 31 (l - Y, mirrored when flipped vertically), in pattern
     // rows from Tile_Row, its tile's first; columns are Column_Rows apart, and Columns of them
