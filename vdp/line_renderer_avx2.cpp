@@ -107,7 +107,7 @@ inline SixteenCells In_Bank(SixteenCells colours, SixteenCells cells, SixteenCel
     const SixteenCells highlight = Where_Equal(bank, 0x80);
     const SixteenCells changed = Where_Equal(bank, 0x40) | highlight;
     const SixteenCells banked = ((colours >> 1) & half_mask) + (half_mask & highlight);
-    return (colours & ~changed) | (banked & changed);
+    return (SixteenCells)_mm256_blendv_epi8((__m256i)colours, (__m256i)banked, (__m256i)changed);
 }
 
 template <bool ShadowHighlight> void Convert_Cells(uint16_t* cell, uint32_t count, SixteenCells half_mask)
