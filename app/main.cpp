@@ -1,9 +1,10 @@
-// The program's entry. Until the front end joins, it opens the window, plays the cartridge named
-// on the command line (or runs the idle screen) with sound and keyboard and joystick input, and
-// quits on Escape or when the window is closed.
+// The program's entry. Until the front end joins, it opens the window, plays the cartridge or
+// disc image named on the command line (or runs the idle screen) with sound and keyboard and
+// joystick input, and quits on Escape or when the window is closed.
 #include "app/app.h"
 #include "core/core.h"
 #include "core/main_bus.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "host/host.h"
 #include "m68k/m68k.h"
@@ -45,7 +46,22 @@ int counted_skip()
     return Game_Frame_Skip();
 }
 
-void usage() { std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [ROM]\n"); }
+void usage()
+{
+    std::fprintf(stderr, "usage: vesk [--full-screen] [--render MODE] [--intro STYLE] [--bios CD-BIOS]\n"
+                         "            [--bios-32x M68K MASTER SLAVE] [ROM]\n");
+}
+
+// The 32X's BIOS settings from the command line, until the settings file holds them.
+bool set_32x_bios_paths(char** paths)
+{
+    char* const settings[3] = {Bios_32X_68000_Path, Bios_32X_Master_Path, Bios_32X_Slave_Path};
+    for (int i = 0; i < 3; ++i) {
+        if (std::strlen(paths[i]) >= SETTINGS_PATH_SIZE) return false;
+        std::snprintf(settings[i], SETTINGS_PATH_SIZE, "%s", paths[i]);
+    }
+    return true;
+}
 
 // Puts the window or full screen in the render mode asked, as the render-mode command will.
 bool set_render_mode(int full_screen, int mode)
@@ -102,6 +118,17 @@ int main(int argc, char** argv)
             render_mode = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--intro") && i + 1 < argc) {
             Intro_Style = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--bios-32x") && i + 3 < argc) {
+            if (!set_32x_bios_paths(argv + i + 1)) {
+                usage();
+                return 2;
+            }
+            i += 3;
+        } else if (!std::strcmp(argv[i], "--bios") && i + 1 < argc) {
+            // Until the settings file gives each region's CD BIOS: one file for all three.
+            for (char* path : {Usa_CD_Bios_Path, Europe_CD_Bios_Path, Japan_CD_Bios_Path})
+                std::snprintf(path, SEGA_CD_PATH_SIZE, "%s", argv[i + 1]);
+            ++i;
         } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
             Frames_Left = std::atol(argv[++i]);
             Counting_Frames = Frames_Left > 0;

@@ -68,3 +68,27 @@ function(vesk_z80_binary out_var source)
     COMMENT "Assembling Z80 program ${source}")
   set(${out_var} ${bin} PARENT_SCOPE)
 endfunction()
+
+# vesk_32x_programs(PREFIX): the project's own 32X BIOS stand-ins and test cartridge (the sources
+# in tests/sega32x/roms), assembled into the current binary folder. Sets PREFIX_CARTRIDGE,
+# PREFIX_BIOS_68000, PREFIX_BIOS_MASTER and PREFIX_BIOS_SLAVE to their paths in the caller and
+# makes the target PREFIX_programs that builds them all.
+function(vesk_32x_programs prefix)
+  file(RELATIVE_PATH roms ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/sega32x/roms)
+  vesk_m68k_binary(vectors ${roms}/vectors_32x.s)
+  vesk_sh2_binary(master ${roms}/master_boot.s)
+  vesk_sh2_binary(slave ${roms}/slave_boot.s)
+  vesk_m68k_binary(main68k_part ${roms}/cartridge.s)
+  vesk_sh2_binary(sh2_part ${roms}/sh2_program.s)
+  # The SH2 program right after the 68000 part, which ends at the program's ROM offset.
+  set(cartridge ${CMAKE_CURRENT_BINARY_DIR}/${prefix}_cartridge.32x)
+  add_custom_command(OUTPUT ${cartridge}
+    COMMAND ${CMAKE_COMMAND} -E cat ${main68k_part} ${sh2_part} > ${cartridge}
+    DEPENDS ${main68k_part} ${sh2_part}
+    COMMENT "Joining the 32X test cartridge")
+  add_custom_target(${prefix}_programs ALL DEPENDS ${cartridge} ${vectors} ${master} ${slave})
+  set(${prefix}_CARTRIDGE ${cartridge} PARENT_SCOPE)
+  set(${prefix}_BIOS_68000 ${vectors} PARENT_SCOPE)
+  set(${prefix}_BIOS_MASTER ${master} PARENT_SCOPE)
+  set(${prefix}_BIOS_SLAVE ${slave} PARENT_SCOPE)
+endfunction()

@@ -68,9 +68,25 @@ void Build_Lookup_Tables();
 // SH2s, the VDP's lines per frame and PAL status bit, then Ym_Init and Psg_Setup. Every
 // console start and the country command apply it.
 void Apply_Region_Timing();
+// With sound on: the output closed and opened again at the region's rate; sound off when it
+// cannot be opened (every console start).
+void Reopen_Sound_Output();
 // Once at application start: the sound's calls for the region, the game's name, the program
 // directory and the screen messages (Sound_Hooks).
 void Connect_Sound();
+
+// ---- The steps every cartridge start shares (the Genesis's and the 32X's) ----
+// Run state back to running, the pads' control registers 0, the SRAM window from the header's
+// backup-RAM marker (none from the netplay dialog) and the battery file read.
+void Begin_Cartridge_Start(const RomHeader& header);
+// The region from the "Country" setting, or from the header when it says auto.
+void Set_Region_From_Country();
+// The window title: the format with the header's overseas name for its %s.
+void Set_Console_Window_Title(const char* format, const RomHeader& header);
+// The game's patch codes read, the menus rebuilt, the pacing counting from now.
+void Finish_Console_Start();
+// A hard reset's SRAM mapping: by the image's size when the start set a window, else none.
+void Reset_Sram_Mapping();
 
 // ---- Frames ----
 using FrameFunction = int (*)();

@@ -132,7 +132,46 @@ void set_sram_window(const RomHeader& header)
     Sram_Read_Off = Sram_End - Sram_Start <= 2 ? 1 : 0;
 }
 
-void set_region_from_country()
+void reset_console_hardware()
+{
+    Reset_Main68k_Console(CONSOLE_GENESIS);
+    Reset_Z80_System();
+    Vdp_Power_Reset();
+}
+
+int region_pal() { return static_cast<int>(Region_Pal); }
+void set_region_ntsc() { Region_Pal = 0; }
+const char* loaded_game_name() { return Current_Rom ? Rom_Name : nullptr; }
+void enter_program_dir()
+{
+    if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
+}
+void show_screen_message(const char* text, int duration_ms) { Console_Hooks.Show_Screen_Message(text, duration_ms); }
+
+}  // namespace
+
+void Set_Console_Window_Title(const char* format, const RomHeader& header)
+{
+    char name[sizeof header.Overseas_Name];
+    std::memcpy(name, header.Overseas_Name, sizeof name);
+    name[sizeof name - 1] = 0;
+    char title[128];
+    std::snprintf(title, sizeof title, format, name);
+    Platform_Set_Window_Title(title);
+}
+
+void Reopen_Sound_Output()
+{
+    if (!Sound_Enabled) return;
+    Close_Sound_Output();
+    // A failed start turns sound off just as a failed open does, with nothing left open.
+    if (!Open_Sound_Output() || !Start_Sound_Output()) {
+        Close_Sound_Output();
+        Sound_Enabled = 0;
+    }
+}
+
+void Set_Region_From_Country()
 {
     switch (Country) {
         case 0:
@@ -155,45 +194,41 @@ void set_region_from_country()
     }
 }
 
-void set_window_title(const RomHeader& header)
+void Begin_Cartridge_Start(const RomHeader& header)
 {
-    char name[sizeof header.Overseas_Name];
-    std::memcpy(name, header.Overseas_Name, sizeof name);
-    name[sizeof name - 1] = 0;
-    char title[128];
-    const bool usa = Region_Overseas && !Region_Pal;
-    std::snprintf(title, sizeof title, usa ? "Vesk Duo - Genesis : %s" : "Vesk Duo - Megadrive : %s", name);
-    Platform_Set_Window_Title(title);
-}
+    Rom_Buffer_Swapped = 0;
+    Console_Hooks.Clear_Screen_Borders();
+    Emulation_Paused = 0;
+    Debug_Mode = 0;
 
-void reopen_sound_output()
-{
-    if (!Sound_Enabled) return;
-    Close_Sound_Output();
-    // A failed start turns sound off just as a failed open does, with nothing left open.
-    if (!Open_Sound_Output() || !Start_Sound_Output()) {
-        Close_Sound_Output();
-        Sound_Enabled = 0;
+    Sram_Writable = Sram_Enabled = Sram_End = Sram_Start = 0;
+    Pad_Port_1.Control = 0;
+    Pad_Port_2.Control = 0;
+    if (!Netplay_Dialog_Open) {
+        set_sram_window(header);
+        Console_Hooks.Read_Sram_File();
+    } else {
+        // No window and no .srm file: nothing of another game's battery RAM may stay behind,
+        // and what this game writes is never saved over the player's file.
+        Console_Hooks.Clear_Sram_For_Netplay();
     }
 }
 
-void reset_console_hardware()
+void Finish_Console_Start()
 {
-    Reset_Main68k_Console(CONSOLE_GENESIS);
-    Reset_Z80_System();
-    Vdp_Power_Reset();
+    Console_Hooks.Load_Patch_File();
+    Console_Hooks.Build_Menus();
+    Console_Hooks.Restart_Pacing();
 }
 
-int region_pal() { return static_cast<int>(Region_Pal); }
-void set_region_ntsc() { Region_Pal = 0; }
-const char* loaded_game_name() { return Current_Rom ? Rom_Name : nullptr; }
-void enter_program_dir()
+void Reset_Sram_Mapping()
 {
-    if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
+    // Only a start that set a window (never one from the netplay dialog) maps the SRAM again.
+    if (Sram_End != 0)
+        reset_sram_mapping_by_rom_size();
+    else
+        Sram_Enabled = Sram_Writable = 0;
 }
-void show_screen_message(const char* text, int duration_ms) { Console_Hooks.Show_Screen_Message(text, duration_ms); }
-
-}  // namespace
 
 void Connect_Sound()
 {
@@ -226,25 +261,10 @@ int Start_Genesis(RomHeader* header)
     // A start without a header record runs with no backup-RAM marker and no name.
     static const RomHeader no_header{};
     const RomHeader& rom_header = header ? *header : no_header;
-    Rom_Buffer_Swapped = 0;
-    Console_Hooks.Clear_Screen_Borders();
-    Emulation_Paused = 0;
-    Debug_Mode = 0;
-
-    Sram_Writable = Sram_Enabled = Sram_End = Sram_Start = 0;
-    Pad_Port_1.Control = 0;
-    Pad_Port_2.Control = 0;
-    if (!Netplay_Dialog_Open) {
-        set_sram_window(rom_header);
-        Console_Hooks.Read_Sram_File();
-    } else {
-        // No window and no .srm file: nothing of another game's battery RAM may stay behind,
-        // and what this game writes is never saved over the player's file.
-        Console_Hooks.Clear_Sram_For_Netplay();
-    }
-
-    set_region_from_country();
-    set_window_title(rom_header);
+    Begin_Cartridge_Start(rom_header);
+    Set_Region_From_Country();
+    const bool usa = Region_Overseas && !Region_Pal;
+    Set_Console_Window_Title(usa ? "Vesk Duo - Genesis : %s" : "Vesk Duo - Megadrive : %s", rom_header);
     Vdp_State.Visible_Lines = 224;
     Version_Low_Bits = 0x20;
 
@@ -253,10 +273,8 @@ int Start_Genesis(RomHeader* header)
     reset_console_hardware();
     Apply_Region_Timing();
     if (Auto_Fix_Checksum) Fix_Rom_Checksum();
-    reopen_sound_output();
-    Console_Hooks.Load_Patch_File();
-    Console_Hooks.Build_Menus();
-    Console_Hooks.Restart_Pacing();
+    Reopen_Sound_Output();
+    Finish_Console_Start();
     Frame_Fn_Render = Run_Genesis_Frame;
     Frame_Fn_Skip = Run_Genesis_Frame_No_Render;
     return 1;
@@ -267,11 +285,7 @@ void Hard_Reset_Genesis()
     Pad_Port_1.Control = 0;
     Pad_Port_2.Control = 0;
     Emulation_Paused = 0;
-    // Only a start that set a window (never one from the netplay dialog) maps the SRAM again.
-    if (Sram_End != 0)
-        reset_sram_mapping_by_rom_size();
-    else
-        Sram_Enabled = Sram_Writable = 0;
+    Reset_Sram_Mapping();
     reset_console_hardware();
     Ym_Reset();
     set_vdp_pal_bit(Region_Pal != 0);
@@ -280,7 +294,8 @@ void Hard_Reset_Genesis()
 
 void Load_Idle_Genesis_Bios()
 {
-    if (FILE* file = std::fopen(Genesis_Bios_Path, "rb")) {
+    // A named pipe or device given as the BIOS path must not block the start.
+    if (FILE* file = Platform_Open_For_Reading(Genesis_Bios_Path)) {
         const size_t read = std::fread(Genesis_Bios_Buffer, 1, sizeof Genesis_Bios_Buffer, file);
         (void)read;  // a shorter file keeps what the buffer held beyond its end
         Swap_Rom_Bytes(Genesis_Bios_Buffer, sizeof Genesis_Bios_Buffer);

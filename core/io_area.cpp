@@ -16,9 +16,6 @@ uint8_t Bus_Read_Toggle;
 
 namespace {
 
-// Reads of 0xA11100 still show the Z80 running for this many cycles after a request.
-constexpr uint32_t BUS_REQUEST_WINDOW_CYCLES = 16;
-
 bool z80_area_closed() { return (Z80_State & (Z80_STATE_OWNS_BUS | Z80_STATE_IN_RESET)) != 0; }
 
 // The Z80's cycle position matching the 68000's position in the current line.
@@ -28,13 +25,6 @@ uint32_t z80_cycle_now(uint32_t main_cycle_now)
     if (left < 0) left = 0;  // the 68000 is already past its line (a Z80 window or debugger access)
     if (left > 511) left = 511;
     return Z80_Line_Target - static_cast<uint32_t>(Main_To_Z80_Cycles[left]);
-}
-
-uint8_t bus_request_status()
-{
-    if (Z80_State & Z80_STATE_OWNS_BUS) return 0x81;
-    const uint32_t elapsed = Main68k_Read_Cycle_Count() - Bus_Request_Cycle;
-    return elapsed <= BUS_REQUEST_WINDOW_CYCLES ? static_cast<uint8_t>(0x80 | Bus_Request_Was_Running) : 0x80;
 }
 
 void write_bus_request(uint32_t request)
@@ -90,6 +80,20 @@ bool is_bank_register(uint32_t address) { return address >= 0xA130F2 && address 
 
 }  // namespace
 
+uint8_t Bus_Request_Status(uint32_t window_cycles)
+{
+    if (Z80_State & Z80_STATE_OWNS_BUS) return 0x81;
+    const uint32_t elapsed = Main68k_Read_Cycle_Count() - Bus_Request_Cycle;
+    return elapsed <= window_cycles ? static_cast<uint8_t>(0x80 | Bus_Request_Was_Running) : 0x80;
+}
+
+uint16_t Bus_Request_Word(uint32_t window_cycles, bool peek)
+{
+    if (!peek) Bus_Read_Toggle = static_cast<uint8_t>(~Bus_Read_Toggle);
+    const uint8_t toggle = peek ? static_cast<uint8_t>(~Bus_Read_Toggle) : Bus_Read_Toggle;
+    return static_cast<uint16_t>(Bus_Request_Status(window_cycles) << 8 | toggle);
+}
+
 uint8_t Version_Register()
 {
     return static_cast<uint8_t>((Region_Overseas ? 0x80 : 0) | (Region_Pal ? 0x40 : 0) | Version_Low_Bits);
@@ -101,7 +105,7 @@ uint8_t Genesis_Read_Io(uint32_t address)
         if (z80_area_closed()) return 0;
         return Z80_Read_Byte_Slots[(address & 0x7000) >> 12](address & 0x7FFF);
     }
-    if (address == 0xA11100) return bus_request_status();
+    if (address == 0xA11100) return Bus_Request_Status(BUS_REQUEST_WINDOW_CYCLES);
     if (address > 0xA1000D) return 0;
     switch (address & 0xE) {
         case 0x0: return Version_Register();
@@ -120,10 +124,7 @@ uint16_t Genesis_Read_Io_Word(uint32_t address)
         if (z80_area_closed()) return 0;
         return Z80_Read_Byte_Slots[(address & 0x7000) >> 12](address & 0x7FFF);
     }
-    if (address == 0xA11100) {
-        Bus_Read_Toggle = static_cast<uint8_t>(~Bus_Read_Toggle);
-        return static_cast<uint16_t>(bus_request_status() << 8 | Bus_Read_Toggle);
-    }
+    if (address == 0xA11100) return Bus_Request_Word(BUS_REQUEST_WINDOW_CYCLES, false);
     if (address > 0xA1000D) return 0;
     switch (address & 0xE) {
         case 0x0: return Version_Register();
@@ -146,7 +147,7 @@ uint8_t Genesis_Peek_Io(uint32_t address)
 
 uint16_t Genesis_Peek_Io_Word(uint32_t address)
 {
-    if (address == 0xA11100) return static_cast<uint16_t>(bus_request_status() << 8 | (~Bus_Read_Toggle & 0xFF));
+    if (address == 0xA11100) return Bus_Request_Word(BUS_REQUEST_WINDOW_CYCLES, true);
     if (address > 0xA0FFFF) return Genesis_Read_Io_Word(address);
     return z80_area_closed() ? 0 : Z80_Bus_Peek_Byte(address & 0x7FFF);
 }

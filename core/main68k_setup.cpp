@@ -54,6 +54,19 @@ Main68kConsoleMap Main68k_Console_Maps[3] = {
 
 void Do_Nothing() {}
 
+void Stage_M68k_Context(M68kFetchRegion* fetch, M68kDataRegion* read_byte, M68kDataRegion* read_word,
+                        M68kDataRegion* write_byte, M68kDataRegion* write_word)
+{
+    M68kContext& staging = M68k_Staging_Context;
+    std::memset(&staging, 0, M68k_Public_Context_Size);
+    staging.Fetch_Regions = staging.Supervisor_Fetch_Regions = staging.User_Fetch_Regions = fetch;
+    staging.Read_Byte_Regions = staging.Supervisor_Read_Byte_Regions = staging.User_Read_Byte_Regions = read_byte;
+    staging.Read_Word_Regions = staging.Supervisor_Read_Word_Regions = staging.User_Read_Word_Regions = read_word;
+    staging.Write_Byte_Regions = staging.Supervisor_Write_Byte_Regions = staging.User_Write_Byte_Regions = write_byte;
+    staging.Write_Word_Regions = staging.Supervisor_Write_Word_Regions = staging.User_Write_Word_Regions = write_word;
+    staging.Reset_Callback = Do_Nothing;
+}
+
 M68kFetchRegion Main68k_Fetch_Region_List[MAIN68K_FETCH_REGION_ROOM] = {
     {0x000000, 0x3FFFFF, 0},  // the ROM: the first reset points it at Rom_Buffer
     {REGION_LIST_END, 0, 0},
@@ -101,19 +114,9 @@ int Init_Main68k()
     Main68k_Fetch_Region_List[4] = {REGION_LIST_END, 0, 0};
     Main68k_Fetch_Region_List[0].Offset = offset_of(Rom_Buffer, 0);
 
-    M68kContext& staging = M68k_Staging_Context;
-    std::memset(&staging, 0, M68k_Public_Context_Size);
-    staging.Fetch_Regions = staging.Supervisor_Fetch_Regions = staging.User_Fetch_Regions = Main68k_Fetch_Region_List;
-    staging.Read_Byte_Regions = staging.Supervisor_Read_Byte_Regions = staging.User_Read_Byte_Regions =
-        Main68k_Read_Byte_Region_List;
-    staging.Read_Word_Regions = staging.Supervisor_Read_Word_Regions = staging.User_Read_Word_Regions =
-        Main68k_Read_Word_Region_List;
-    staging.Write_Byte_Regions = staging.Supervisor_Write_Byte_Regions = staging.User_Write_Byte_Regions =
-        Main68k_Write_Byte_Region_List;
-    staging.Write_Word_Regions = staging.Supervisor_Write_Word_Regions = staging.User_Write_Word_Regions =
-        Main68k_Write_Word_Region_List;
-    staging.Reset_Callback = Do_Nothing;
-    Main68k_Set_Context(&staging);
+    Stage_M68k_Context(Main68k_Fetch_Region_List, Main68k_Read_Byte_Region_List, Main68k_Read_Word_Region_List,
+                       Main68k_Write_Byte_Region_List, Main68k_Write_Word_Region_List);
+    Main68k_Set_Context(&M68k_Staging_Context);
     Main68k_Build_Jump_Table();
     return 1;
 }

@@ -18,9 +18,7 @@ namespace {
 inline uint16_t host_word(const uint8_t* memory, uint32_t offset) { return Read_Host_Word(memory, offset & ~1u); }
 inline void store_host_word(uint8_t* memory, uint32_t offset, uint32_t data)
 {
-    offset &= ~1u;
-    memory[offset] = static_cast<uint8_t>(data);
-    memory[offset + 1] = static_cast<uint8_t>(data >> 8);
+    Write_Host_Word(memory, offset & ~1u, data);
 }
 
 bool inside_sram_window(uint32_t address) { return (Sram_Enabled & 1) && address >= Sram_Start && address <= Sram_End; }

@@ -60,11 +60,20 @@ int Init_Main68k();
 void Reset_Main68k_Console(int console);
 // An empty routine: the main 68000's reset callback, so that RESET resets nothing else.
 void Do_Nothing();
+// M68k_Staging_Context zeroed, its three modes' region lists pointed at these and its reset
+// callback at Do_Nothing: what either 68000's Set_Context takes at application start.
+void Stage_M68k_Context(M68kFetchRegion* fetch, M68kDataRegion* read_byte, M68kDataRegion* read_word,
+                        M68kDataRegion* write_byte, M68kDataRegion* write_word);
 
 // The 68000 word at an even offset of a memory kept in host word order.
 inline uint16_t Read_Host_Word(const uint8_t* memory, uint32_t offset)
 {
     return static_cast<uint16_t>(memory[offset] | memory[offset + 1] << 8);
+}
+inline void Write_Host_Word(uint8_t* memory, uint32_t offset, uint32_t word)
+{
+    memory[offset] = static_cast<uint8_t>(word);
+    memory[offset + 1] = static_cast<uint8_t>(word >> 8);
 }
 
 // ---- The Genesis set's handlers (the Sega CD and 32X sets share several) ----
@@ -158,6 +167,12 @@ extern uint32_t Bus_Request_Cycle;
 extern uint8_t Bus_Request_Was_Running;
 // Inverted by every word read of 0xA11100, never reset.
 extern uint8_t Bus_Read_Toggle;
+// Reads of 0xA11100 still show the Z80 running for this many cycles after a request (the
+// Sega CD's set: 32).
+inline constexpr uint32_t BUS_REQUEST_WINDOW_CYCLES = 16;
+// 0xA11100 as a byte, and as a word with the toggle in its low byte (a peek leaves the toggle).
+uint8_t Bus_Request_Status(uint32_t window_cycles);
+uint16_t Bus_Request_Word(uint32_t window_cycles, bool peek);
 uint8_t Version_Register();
 
 // ---- The main 68000's region lists ----

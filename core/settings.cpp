@@ -8,6 +8,9 @@ int Intro_Style = 2;
 int Master_Sh2_Speed = 100;
 int Slave_Sh2_Speed = 100;
 char Genesis_Bios_Path[SETTINGS_PATH_SIZE];
+char Bios_32X_68000_Path[SETTINGS_PATH_SIZE];
+char Bios_32X_Master_Path[SETTINGS_PATH_SIZE];
+char Bios_32X_Slave_Path[SETTINGS_PATH_SIZE];
 char Program_Dir[SETTINGS_PATH_SIZE];
 
 int Emulation_Paused = 0;

@@ -14,6 +14,10 @@ extern int Master_Sh2_Speed;  // percent
 extern int Slave_Sh2_Speed;
 inline constexpr size_t SETTINGS_PATH_SIZE = 1024;
 extern char Genesis_Bios_Path[SETTINGS_PATH_SIZE];
+// The 32X's three BIOS files: the 68000's vectors, the master and the slave SH2's boot ROMs.
+extern char Bios_32X_68000_Path[SETTINGS_PATH_SIZE];
+extern char Bios_32X_Master_Path[SETTINGS_PATH_SIZE];
+extern char Bios_32X_Slave_Path[SETTINGS_PATH_SIZE];
 
 // The working directory at start, with a trailing separator; relative paths resolve there.
 extern char Program_Dir[SETTINGS_PATH_SIZE];

@@ -12,6 +12,7 @@
 #include "debugger/views.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
 #include "vdp/vdp.h"
 

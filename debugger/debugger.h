@@ -26,7 +26,8 @@ extern DebugTextPrinter Debug_Text_Printer;
 void Draw_Debug_Screen();
 // The same without the sleep.
 void Draw_Debug_Views();
-// Every key press while Debug_Mode is non-zero, by its 7-bit set-1 scan code.
+// Every key press while Debug_Mode is non-zero, by its 7-bit set-1 scan code: the platform's
+// key code & 0x7F, so that the physical key counts whatever the layout. Other codes do nothing.
 void Handle_Debug_Key(int scan_code);
 
 // The 68000 disassembler's fetches at Debug_Disasm_Cursor, through the main bus in view 1 and
@@ -40,8 +41,6 @@ void Draw_Vdp_Patterns();
 void Draw_Word_Ram_Patterns();
 void Render_Vdp_Patterns(uint32_t offset, int palette_line);
 void Render_Word_Ram_Patterns(uint32_t offset, int palette_line);
-// View 9: the 32X frame buffer (index & 1) as the 32X VDP would show it.
-void Draw_32X_Frame_Buffer(int index);
 
 // The set-1 scan codes of the debugger's keys.
 enum : int {

@@ -1,10 +1,10 @@
-// The pattern sheets of views 3 and 6 and the 32X frame buffer of view 9. Every address is
-// wrapped at the size of the memory it reads, so no offset, however it was set, reads past it.
+// The pattern sheets of views 3 and 6 (view 9, the 32X frame buffer, is the 32X's own
+// Draw_32X_Frame_Buffer). Every address is wrapped at the size of the memory it reads, so no
+// offset, however it was set, reads past it.
 #include <cstring>
 
 #include "debugger/debugger.h"
 #include "debugger/views.h"
-#include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
 #include "vdp/vdp.h"
 
@@ -76,32 +76,4 @@ void Draw_Word_Ram_Patterns()
     const uint32_t offset = static_cast<uint32_t>(Debug_Pattern_Address) & 0x3FFFF;
     print_labels("****** WORD RAM PATTERN ******", offset);
     Render_Word_Ram_Patterns(offset, Debug_Pattern_Palette);
-}
-
-void Draw_32X_Frame_Buffer(int index)
-{
-    // The buffer's line table gives each line's word offset; packed pixels (mode 1) go through
-    // the 32X palette, direct colour (mode 2) through the colour table, run lengths (mode 3)
-    // as colour and count words.
-    const uint16_t* buffer = Frame_Buffers_32X[index & 1];
-    const uint32_t mode = Vdp_Regs_32X.Bitmap_Mode & 3;
-    if (mode == 0) return;
-    for (int line = 0; line < 224; ++line) {
-        uint16_t* out = &Screen_Buffer[line * SCREEN_BUFFER_WIDTH + SCREEN_PICTURE_START];
-        uint32_t word = buffer[line];
-        if (mode == 1) {
-            for (int x = 0; x < 320; x += 2, ++word) {
-                const uint16_t pair = buffer[word & 0xFFFF];
-                out[x] = Palette_Colors_32X[pair >> 8];
-                out[x + 1] = Palette_Colors_32X[pair & 0xFF];
-            }
-        } else if (mode == 2) {
-            for (int x = 0; x < 320; ++x, ++word) out[x] = Color_Table_32X[buffer[word & 0xFFFF]];
-        } else {
-            for (int x = 0; x < 320; ++word) {
-                const uint16_t run = buffer[word & 0xFFFF];
-                for (int n = 0; n <= (run >> 8) && x < 320; ++n) out[x++] = Palette_Colors_32X[run & 0xFF];
-            }
-        }
-    }
 }

@@ -12,6 +12,14 @@ inline constexpr int STYLE_RED = 6;
 void Print_Debug_Text(int x, int y, int style, int length, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 
+// A chip status line of four registers: its format and the offsets of the words it shows.
+struct RegisterRow {
+    const char* format;
+    uint16_t offsets[4];
+};
+// The rows at (162, 14 + 8 line) from first_line on, each word read by `read` (offset).
+void Print_Register_Rows(const RegisterRow* rows, int count, int first_line, uint32_t (*read)(uint32_t offset));
+
 // Which SH2 a view shows.
 enum class Sh2Instance { Master, Slave };
 

@@ -13,6 +13,15 @@ int chip_y(int line) { return 14 + 8 * line; }
 
 }  // namespace
 
+void Print_Register_Rows(const RegisterRow* rows, int count, int first_line, uint32_t (*read)(uint32_t offset))
+{
+    for (int k = 0; k < count; ++k) {
+        const RegisterRow& row = rows[k];
+        Print_Debug_Text(162, chip_y(first_line + k), STYLE_WHITE, -1, row.format, read(row.offsets[0]),
+                         read(row.offsets[1]), read(row.offsets[2]), read(row.offsets[3]));
+    }
+}
+
 void Draw_Vdp_Status()
 {
     const VdpState& v = Vdp_State;
@@ -81,7 +90,7 @@ void Draw_Sega_Cd_Status()
 {
     Print_Debug_Text(200, 1, STYLE_GREEN, -1, "%s", "** SEGACD STATUS **");
     const int x = 162;
-    auto sub = [](uint32_t offset) { return Sub_Bus_Peek_Word(0xFF8000 + offset); };
+    auto sub = [](uint32_t offset) -> uint32_t { return Sub_Bus_Peek_Word(0xFF8000 + offset); };
     auto main = [](uint32_t offset) { return Main_Bus_Peek_Word(0xA12000 + offset); };
     Print_Debug_Text(x, chip_y(0), STYLE_WHITE, -1, "GE00=%.4X GE02=%.4X CD00=%.4X CD02=%.4X", main(0x00), main(0x02),
                      sub(0x00), sub(0x02));
@@ -91,11 +100,7 @@ void Draw_Sega_Cd_Status()
                      sub(0x0A), sub(0x0C));
     Print_Debug_Text(x, chip_y(3), STYLE_WHITE, -1, "GD0E=%.4X", sub(0x0E));
     // The labels name the sub-side registers each line shows (0xFF80xx).
-    struct Row {
-        const char* format;
-        uint8_t offsets[4];
-    };
-    static const Row rows[] = {
+    static const RegisterRow rows[] = {
         {"GD10=%.4X GD12=%.4X GD14=%.4X GD16=%.4X", {0x10, 0x12, 0x14, 0x16}},
         {"GD18=%.4X GD1A=%.4X GD1C=%.4X GD1E=%.4X", {0x18, 0x1A, 0x1C, 0x1E}},
         {"GD20=%.4X GD22=%.4X GD24=%.4X GD26=%.4X", {0x20, 0x22, 0x24, 0x26}},
@@ -107,10 +112,7 @@ void Draw_Sega_Cd_Status()
         {"CD58=%.4X CD5A=%.4X CD5C=%.4X CD5E=%.4X", {0x58, 0x5A, 0x5C, 0x5E}},
         {"CD60=%.4X CD62=%.4X CD64=%.4X CD66=%.4X", {0x60, 0x62, 0x64, 0x66}},
     };
-    int line = 4;
-    for (const Row& row : rows)
-        Print_Debug_Text(x, chip_y(line++), STYLE_WHITE, -1, row.format, sub(row.offsets[0]), sub(row.offsets[1]),
-                         sub(row.offsets[2]), sub(row.offsets[3]));
+    Print_Register_Rows(rows, 10, 4, sub);
 }
 
 void Draw_Cdc_Status()

@@ -9,7 +9,6 @@
 #include "debugger/views.h"
 #include "m68k/m68k.h"
 #include "sega32x/sega32x.h"
-#include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
 #include "z80/z80.h"
 

@@ -4,6 +4,7 @@
 
 #include "media/media.h"
 #include "platform/platform.h"
+#include "segacd/segacd.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "fuzz/harness.h"
 #include "fuzz/online_fuzz.h"
 #include "tests/media/media_fixture.h"
+#include "tests/segacd/disc_builder.h"
 
 #include "app/app.h"
 #include "media/media.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -77,6 +79,39 @@ int main(int argc, char** argv)
         state[0x50] = version;
         Seed("state", ("version" + std::to_string(version)).c_str(), state);
     }
+    Fuzz_Finish();
+    // A 32X state, with both SH2s under way.
+    if (!Fuzz_Start_32X_Cartridge()) return 1;
+    for (int frame = 0; frame < 10; ++frame) Frame_Fn_Render();
+    if (Write_State_File("seed32x.gs0") != 1) return 1;
+    Seed("state", "sega32x_version5", Scratch_File("seed32x.gs0"));
+    Fuzz_Finish();
+
+    // Discs: an ISO alone; a BIN with an MP3 and a WAV track beside it; a cut image.
+    Seed("disc", "iso", With_Selector(0, Make_Disc(DiscSpec{})));
+    {
+        DiscSpec raw;
+        raw.sector_size = 2352;
+        Bytes input = {1 | (2 << 1)};
+        const Bytes mp3 = Make_Mp3(600), wav(44, 0);
+        for (const auto& [pattern, number, file] : {std::tuple{0, 2, mp3}, std::tuple{5, 3, wav}}) {
+            input.insert(input.end(), {static_cast<uint8_t>(pattern), static_cast<uint8_t>(number),
+                                       static_cast<uint8_t>(file.size()), static_cast<uint8_t>(file.size() >> 8)});
+            input.insert(input.end(), file.begin(), file.end());
+        }
+        const Bytes image = Make_Disc(raw);
+        input.insert(input.end(), image.begin(), image.end());
+        Seed("disc", "bin_with_tracks", input);
+        Bytes cut = Make_Disc(DiscSpec{});
+        cut.resize(100);
+        Seed("disc", "cut", With_Selector(0, cut));
+    }
+
+    // A CD game's state, after its BIOS has read the disc.
+    if (!Fuzz_Start_Disc()) return 1;
+    for (int frame = 0; frame < FUZZ_DISC_FRAMES; ++frame) Frame_Fn_Render();
+    if (Write_State_File("seed.gs0") != 1) return 1;
+    Seed("cd_state", "version5", Scratch_File("seed.gs0"));
     Fuzz_Finish();
 
     Bytes sram(0x2000);

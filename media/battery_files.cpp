@@ -4,14 +4,12 @@
 #include "media/media_files.h"
 
 #include "platform/platform.h"
+#include "segacd/segacd.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-uint8_t Backup_Ram[0x2000];
-uint8_t Ram_Cart[0x10000];
-int Ram_Cart_Size = -1;
 int Sram_Of_Netplay_Session = 0;
 
 namespace {

@@ -119,6 +119,10 @@ int Write_State_File(const char* path);
 // Whole-image routines over a buffer of at least GST_GENESIS_READ_SIZE bytes.
 void Import_Genesis_State(const uint8_t* buffer);
 void Export_Genesis_State(uint8_t* buffer);
+// The 32X part, from its start in the file (GST_32X_PART_OFFSET): GST_32X_SIZE -
+// GST_32X_PART_OFFSET bytes.
+void Import_32X_State(const uint8_t* part);
+void Export_32X_State(uint8_t* part);
 // The current slot's file, named "no file" (empty) for a slot outside 0-9.
 // 1 when it exists: the slot commands show "[OCCUPIED]", else "[EMPTY]".
 int State_Slot_Occupied();
@@ -127,10 +131,8 @@ int Save_State_Slot();
 int Load_State_Slot();
 
 // ---- SRAM and backup RAM ----
-extern uint8_t Backup_Ram[0x2000];
-extern uint8_t Ram_Cart[0x10000];
-// -1 no cartridge, 0..3 for 8 KB << code; other values are clamped to that range.
-extern int Ram_Cart_Size;
+// The backup RAM, the RAM cartridge and its size setting are the Sega CD's (segacd/segacd.h);
+// their file is media's.
 // Clears Sram and reads the game's .srm into it; the SRAM belongs to the player's file again.
 int Read_Sram_File();
 // Writes the used part of Sram; nothing (0) when it is all zero or belongs to a netplay session.
@@ -147,5 +149,6 @@ void Format_Bram(uint8_t* block_64_bytes);
 
 // ---- The console's calls into media ----
 // At program start: the console starts read the game's SRAM and patch-code files, and every
-// frame applies the patch codes, through these (Console_Hooks).
+// frame applies the patch codes, through these (Console_Hooks); the Sega CD start loads its
+// BIOS and the backup-RAM file and names the game from the disc through Sega_Cd_Hooks.
 void Install_Media_Hooks();

@@ -79,10 +79,7 @@ void Show_Load_Error(const std::string& text)
 // Every refusal that names its file reads "name: reason", so that the player learns why.
 void Show_File_Refusal(const std::string& name, const std::string& reason) { Show_Load_Error(name + ": " + reason); }
 
-std::string Too_Large_Reason(uint64_t size)
-{
-    return "too large: " + std::to_string(size) + " bytes, at most 6 MB";
-}
+std::string Too_Large_Reason(uint64_t size) { return "too large: " + std::to_string(size) + " bytes, at most 6 MB"; }
 
 // Opens and closes the file; a path that cannot be read is refused with its reason.
 bool Can_Open(const char* path)
@@ -208,11 +205,29 @@ RomHeader* Commit_Staged_Rom(const StagedImage& staged, int interleaved)
     return header;
 }
 
+// A start that refused (a 32X BIOS file missing) leaves no game loaded: the previous one was
+// closed already, and the refused one has no files to write, so none are (its SRAM is another
+// game's until a start reads its own).
+void Drop_Unstarted_Rom()
+{
+    delete Current_Rom;
+    Current_Rom = nullptr;
+    if (Intro_Style == 3) Load_Idle_Genesis_Bios();
+}
+
 int Start_Detected(const char* path, int type)
 {
     Add_Recent_Rom(path);
     Set_Rom_Directory(path);
     if (type >= ROM_TYPE_SEGA_CD_2048) {
+        // Checked before the running game closes: an archive would be read as raw sectors, and
+        // a file of another kind (forced by the open dialog's filter) holds no disc.
+        if (Is_Zip_Path(path) || !Cd_Image_Path_Usable(path)) {
+            Show_File_Refusal(path, Is_Zip_Path(path) ? "a disc image in an archive cannot be played; unpack it first"
+                                                      : "holds no Sega CD disc image");
+            Console_Hooks.Build_Menus();
+            return 0;
+        }
         Unload_Rom(Current_Rom);
         Console_Sega_Cd_On = Start_Sega_Cd(path);
         Console_Hooks.Build_Menus();
@@ -231,6 +246,7 @@ int Start_Detected(const char* path, int type)
         started = Console_32X_On = Start_32X(Current_Rom);
     else
         started = Console_Genesis_On = Start_Genesis(Current_Rom);
+    if (!started) Drop_Unstarted_Rom();
     Console_Hooks.Build_Menus();
     return started;
 }
@@ -264,8 +280,11 @@ int Detect_Rom_Type(const char* path)
         tested_name = member;
     }
 
-    if (Equal_No_Case(probe, "SEGADISCSYSTEM", 14)) return ROM_TYPE_SEGA_CD_2048;
-    if (Equal_No_Case(probe + 16, "SEGADISCSYSTEM", 14)) return ROM_TYPE_SEGA_CD_2352;
+    switch (Cd_Image_Sector_Size(probe, sizeof probe)) {
+        case 2048: return ROM_TYPE_SEGA_CD_2048;
+        case CD_RAW_SECTOR_SIZE: return ROM_TYPE_SEGA_CD_2352;
+        default: break;
+    }
     bool named_32x = Ends_With_No_Case(tested_name, "32X");
     // Offsets 0x280-0x283 of an interleaved file hold cartridge bytes 0x101-0x107 (odd).
     bool interleaved =

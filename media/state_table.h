@@ -100,3 +100,7 @@ constexpr uint32_t State_Rows_End(std::span<const StateRow> rows, uint8_t versio
 // The Genesis part at the start of every state file: the VDP, the YM2612, the PSG, the Z80 and
 // the main 68000, in the order an import applies them.
 extern const std::span<const StateSection> Genesis_State_Sections;
+
+// The 32X part, after the Genesis part of a 32X game's state: both SH2s, the 32X's registers,
+// palette, SDRAM and frame buffers.
+extern const std::span<const StateSection> Sega32x_State_Sections;

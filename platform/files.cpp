@@ -95,6 +95,14 @@ int64_t Platform_Open_File_Size(std::FILE* file)
     return int64_t(info.st_size);
 }
 
+static_assert(sizeof(off_t) >= 8, "disc images pass 2 GB: file offsets must be 64-bit");
+
+size_t Platform_Read_File_At(std::FILE* file, int64_t offset, void* out, size_t size)
+{
+    if (!file || offset < 0 || ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
+    return std::fread(out, 1, size, file);
+}
+
 bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes)
 {
     FILE* file = Platform_Open_For_Reading(path);

@@ -83,6 +83,9 @@ void Platform_Use_Sdl_Backends();
 std::FILE* Platform_Open_For_Reading(const std::string& path, std::string* reason = nullptr);
 // Size of an open file; -1 when it cannot be examined.
 int64_t Platform_Open_File_Size(std::FILE* file);
+// Reads up to size bytes at a 64-bit offset of an open file; the bytes read (0 for a negative
+// offset or one past the end).
+size_t Platform_Read_File_At(std::FILE* file, int64_t offset, void* out, size_t size);
 // Reads a whole regular file of at most max_bytes; false when it cannot be opened, read, or
 // is larger.
 bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes);

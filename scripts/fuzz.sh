@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # fuzz.sh TARGET SECONDS: fuzzes one loader of outside input with libFuzzer for SECONDS.
-# TARGET is one of: cartridge ips pat state sram bram gym link service. The targets are built
-# with clang in build-fuzz/ (address and undefined-behaviour sanitizers on), seeded from the media tests'
-# files, and keep their corpus in build-fuzz/corpus/TARGET/ between runs; a crashing input
-# is written to build-fuzz/crashes/TARGET/ and the script fails.
+# TARGET is one of: cartridge ips pat state sram bram gym disc cd_state link service. The
+# targets are built with clang in build-fuzz/ (address and undefined-behaviour sanitizers on),
+# seeded from the media tests' files and hand-made discs, and keep their corpus in
+# build-fuzz/corpus/TARGET/ between runs; a crashing input is written to build-fuzz/crashes/TARGET/
+# and the script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(cartridge ips pat state sram bram gym link service)
+targets=(cartridge ips pat state sram bram gym disc cd_state link service)
 if [ $# -ne 2 ] || [[ ! " ${targets[*]} " =~ " $1 " ]] || ! [[ $2 =~ ^[0-9]+$ ]]; then
   echo "usage: scripts/fuzz.sh TARGET SECONDS   (TARGET: ${targets[*]})" >&2
   exit 2

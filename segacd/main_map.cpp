@@ -74,9 +74,8 @@ bool Sega_Cd_Read_Dma_Source(uint32_t address, uint16_t* words, uint32_t count)
     }
 }
 
-void Connect_Sega_Cd()
+void Connect_Sega_Cd_Map()
 {
-    Build_Cell_Arrange_Table();
     Main68k_Console_Maps[CONSOLE_SEGA_CD] = {select_sega_cd_map, reset_sega_cd_fetch_windows, Sega_Cd_Read_Dma_Source};
     Add_Main68k_Peek_Form({Sega_Cd_Read_Io, Sega_Cd_Peek_Io, Sega_Cd_Read_Io_Word, Sega_Cd_Peek_Io_Word});
 }

@@ -1,5 +1,5 @@
-// The Sega CD's memories as the main 68000 and the VDP's DMA see them, and the cell-image
-// address table of its 1M word-RAM window.
+// The Sega CD's memories, the settings it reads, and the cell-image address table of its 1M
+// word-RAM window.
 #include "segacd/segacd.h"
 
 uint8_t Prg_Ram[0x80000];
@@ -8,6 +8,18 @@ uint8_t Word_Ram[0x40000];
 uint8_t Word_Ram_1M[2][0x20000];
 uint32_t Word_Ram_Mode;
 uint16_t Cell_Arrange_Table[0x10000];
+uint8_t Backup_Ram[0x2000];
+uint8_t Ram_Cart[0x10000];
+uint32_t Ram_Cart_Control;
+
+char Usa_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+char Europe_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+char Japan_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+int Perfect_Synchro = 0;
+int Show_Led = 1;
+int Pcm_Enabled = 1;
+int Cd_Audio_Enabled = 1;
+int Ram_Cart_Size = -1;
 
 void Build_Cell_Arrange_Table()
 {

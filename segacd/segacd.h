@@ -1,10 +1,65 @@
 // The Sega CD: its start, reset and frames, the main 68000's view of its memories and gate
-// array, the sub 68000's bus, the CD drive and controller, the graphics and PCM chips.
+// array, the sub 68000's bus, the CD drive and controller, the disc images, the graphics and
+// PCM chips.
+//
+// Driven from above in this order:
+// - once at application start: Connect_Sega_Cd (the cell-image table, the main 68000's map,
+//   the sub 68000's context and bus, the image driver); media installs Sega_Cd_Hooks (the BIOS
+//   loads, the backup-RAM file, the disc's name) with Install_Media_Hooks, the front end its
+//   disc dialog;
+// - a disc: media calls Start_Sega_Cd with the image path, which opens the disc, loads the BIOS
+//   of the region, resets every chip and installs one pair of the frames below;
+// - each frame: the pacing calls Frame_Fn_Render or Frame_Fn_Skip (the normal or the perfect-
+//   synchro schedule, Toggle_SegaCD_Synchro swapping them between frames); per line the frames
+//   step the CD controller's transfer and the gate array's counters, and 75 times a second the
+//   drive (Update_Cd_Drive), which reads the next sector into the controller;
+// - between frames the front end may call Reset_Sega_Cd and Toggle_Cd_Tray; media's close
+//   calls Close_Cd.
+// What it calls back: the files and the dialog through Sega_Cd_Hooks, the messages, menus and
+// pacing through Console_Hooks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct Main68kHandlerSet;
+struct M68kFetchRegion;
+struct M68kDataRegion;
+struct RomHeader;
+
+// ---- Settings the CD add-on reads ----
+inline constexpr size_t SEGA_CD_PATH_SIZE = 1024;
+extern char Usa_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+extern char Europe_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+extern char Japan_CD_Bios_Path[SEGA_CD_PATH_SIZE];
+extern int Perfect_Synchro;   // 1: the two 68000s run in alternating slices
+extern int Show_Led;          // the drive's two LEDs drawn into the picture
+extern int Pcm_Enabled;       // the PCM chip is mixed
+extern int Cd_Audio_Enabled;  // CD audio is heard
+// -1 no RAM cartridge, 0..3 for 8 KB << code; other values are clamped to that range.
+extern int Ram_Cart_Size;
+
+// ---- Calls into the layers above ----
+// Installed by media (and the disc dialog by the front end); until then a start finds no BIOS,
+// no backup-RAM file is read or written and the dialog is always cancelled.
+struct SegaCdHooks {
+    // Loads the BIOS image at the path into Rom_Buffer as the loaded game (Current_Rom);
+    // null, with the reason shown, when it cannot.
+    RomHeader* (*Load_Bios)(const char* path);
+    // A reset's reload of the BIOS: 1 when it replaced the image and Current_Rom, 0 when the
+    // file cannot be loaded (the running image and record stay as they are).
+    int (*Reload_Bios)(const char* path);
+    int (*Read_Bram_File)();
+    int (*Write_Bram_File)();
+    // Rom_Name from the disc header's 48-character name.
+    void (*Set_Rom_Name_From_Header)(const uint8_t* header_48_bytes);
+    // The open-file dialog of a disc image, starting in the folder of the last image, with its
+    // title and its filter (pairs of a name and its patterns, each followed by a '|'): 1 with
+    // the chosen path (at most path_size - 1 characters), 0 when it is cancelled.
+    int (*Choose_Disc_Image)(const char* title, const char* filter, char* path, size_t path_size);
+};
+extern SegaCdHooks Sega_Cd_Hooks;
 
 // ---- Memories ----
 extern uint8_t Prg_Ram[0x80000];         // 512 KB, host word order
@@ -16,11 +71,66 @@ extern uint32_t Word_Ram_Mode;
 // The 1M cell-image view: entry e is the word of the bank that 0x220000 + 2e reaches.
 extern uint16_t Cell_Arrange_Table[0x10000];
 void Build_Cell_Arrange_Table();
+// One byte per 68000 word, in plain byte order: the internal backup RAM (its last 64 bytes
+// the format block) and the RAM cartridge.
+extern uint8_t Backup_Ram[0x2000];
+extern uint8_t Ram_Cart[0x10000];
+// Bits 0-7 the cartridge's control register as last written (bit 0 write enable), bit 8 the
+// cartridge is plugged in.
+extern uint32_t Ram_Cart_Control;
+inline constexpr uint32_t RAM_CART_PRESENT = 0x100;
+
+// ---- The gate array ----
+struct SegaCdRegs {
+    uint8_t Comm_Flag_Sub;
+    uint8_t Comm_Flag_Main;
+    uint16_t Comm_Command[8];  // main to sub
+    uint16_t Comm_Status[8];   // sub to main
+    uint16_t Cdd_Fader;
+    uint32_t Cdd_Control;  // bit 2 HOCK, bit 8 the drive is on a data track
+    uint8_t Cdd_Status[10];
+    uint8_t Cdd_Command[10];
+    uint32_t Cdd_Response[5];
+    uint32_t Cdc_Mode;  // bits 0-3 register index, 8-10 destination, 14 DSR, 15 EDT
+    uint32_t Cdc_Dma_Address;
+    uint32_t Stopwatch;  // 16.16, 28 bits
+};
+extern SegaCdRegs Sega_Cd_Regs;
+inline constexpr uint32_t CDD_CONTROL_HOCK = 0x4;
+inline constexpr uint32_t CDD_CONTROL_DATA_TRACK = 0x100;
+inline constexpr uint32_t CDC_MODE_DSR = 0x4000;
+inline constexpr uint32_t CDC_MODE_EDT = 0x8000;
+
+struct GateArray {
+    uint32_t Reset_Led;      // bit 0 red, bit 1 green
+    uint32_t Write_Protect;  // the sub CPU's PRG-RAM writes below this x 256 are dropped
+    uint32_t Priority_Mode;  // 0 off, 8 underwrite, 0x10 (and 0x18) overwrite
+    uint32_t Timer_Reload;   // 16.16
+    uint32_t Timer;          // 16.16, 24 bits
+    uint32_t Step_Per_Line;  // stopwatch and timer units per scan line, 16.16
+    uint32_t Int_Mask;       // bit n: the sub CPU takes level n
+    uint8_t Font_Colors[4];  // [0] background, [2] foreground
+    uint32_t Font_Bits;
+    uint32_t Cd_Tick_Interval;  // tenths of a scan line between drive ticks
+};
+extern GateArray Gate_Array;
+// What the memory-mode register reads for each Word_Ram_Mode: RET (bit 0), DMNA (bit 1),
+// MODE (bit 2). The hand-shake writes move bits 0-1; every scan line restores entries 0 and 1.
+extern uint8_t Gate_Array_Mode_Bits[4];
+// The last value written to 0xA12001: bit 0 SRES (the sub CPU runs), bit 1 SBRQ (its bus is
+// requested). The sub CPU runs only while it is exactly 1; the main CPU reaches PRG RAM only
+// while it is not.
+extern uint8_t Sub68k_Run_Control;
 
 // ---- The connection to the console ----
-// Once at application start: builds the cell-image table and installs the Sega CD's map of
-// the main 68000 (Handler_Set_Sega_Cd and the PRG-RAM and word-RAM fetch windows).
+// Once at application start: builds the cell-image table, installs the Sega CD's map of the
+// main 68000 (Handler_Set_Sega_Cd and the PRG-RAM and word-RAM fetch windows), sets up the
+// sub 68000 with its bus (Init_Sub68k) and starts the image driver.
 void Connect_Sega_Cd();
+// Its parts: the main 68000's map alone (its handler set, fetch windows, DMA source and the
+// debugger's peek form), and the sub 68000's context, region lists, bus and jump table.
+void Connect_Sega_Cd_Map();
+int Init_Sub68k();
 extern const Main68kHandlerSet Handler_Set_Sega_Cd;
 // What a VDP DMA from the main 68000's memory reads on the Sega CD: below the BIOS's end and
 // from 0x240000 as on the Genesis, PRG RAM through the main CPU's bank below 0x40000, word RAM
@@ -46,21 +156,58 @@ uint8_t Sega_Cd_Read_Ram_Cart_Control(uint32_t address);  // read slot 15
 uint16_t Sega_Cd_Read_Ram_Cart_Control_Word(uint32_t address);
 void Sega_Cd_Write_Ram_Cart_Control(uint32_t address, uint32_t data);  // write slot 7
 void Sega_Cd_Write_Ram_Cart_Control_Word(uint32_t address, uint32_t data);
+// 0xA00000-0xAFFFFF: the Genesis I/O area (0xA11100 shows a request for 32 cycles, port 3's
+// data reads 0, no SRAM or bank registers) and the gate array at 0xA12000-0xA1202F.
 uint8_t Sega_Cd_Read_Io(uint32_t address);  // read slot 20
 uint16_t Sega_Cd_Read_Io_Word(uint32_t address);
 void Sega_Cd_Write_Io(uint32_t address, uint32_t data);  // write slot 10
 void Sega_Cd_Write_Io_Word(uint32_t address, uint32_t data);
-// What a read of the gate array would return, without its effects (the debugger).
+// What a read of the I/O area would return, without its effects (the debugger).
 uint8_t Sega_Cd_Peek_Io(uint32_t address);
 uint16_t Sega_Cd_Peek_Io_Word(uint32_t address);
 
-// ---- The sub 68000's bus, as the debugger reads it: no read's side effects ----
+// ---- The main 68000's fetch windows (entries 2 and 3 of Main68k_Fetch_Region_List) ----
+// Word RAM by mode, for both CPUs (the sub CPU's entry 1 of Sub68k_Fetch_Region_List).
+void Update_Word_Ram_Windows();
+// PRG RAM through Prg_Ram_Bank_Offset. Fetches are not held off by Sub68k_Run_Control.
+void Update_Prg_Ram_Window();
+
+// ---- The sub 68000 ----
+// Its bus: every data access of the sub CPU, with the 24-bit address.
+uint8_t Sub_Bus_Read_Byte(uint32_t address);
+uint16_t Sub_Bus_Read_Word(uint32_t address);
+void Sub_Bus_Write_Byte(uint32_t address, uint32_t data);
+void Sub_Bus_Write_Word(uint32_t address, uint32_t data);
+// As the debugger reads it: no read's side effects.
 uint16_t Sub_Bus_Peek_Word(uint32_t address);
+// PRG RAM, the word-RAM window, the end marker.
+extern M68kFetchRegion Sub68k_Fetch_Region_List[3];
+extern M68kDataRegion Sub68k_Read_Byte_Region_List[2];
+extern M68kDataRegion Sub68k_Read_Word_Region_List[2];
+extern M68kDataRegion Sub68k_Write_Byte_Region_List[2];
+extern M68kDataRegion Sub68k_Write_Word_Region_List[2];
+
+// ---- Word RAM ----
+void Split_Word_Ram();  // the 2M layout into the two banks
+void Join_Word_Ram();   // the banks into the 2M layout
+// The memory-mode registers: the main CPU's 0xA12003 (bank, DMNA) and the sub CPU's
+// 0xFF8003 (RET, MODE, priority mode).
+void Write_Main_Memory_Mode(uint32_t value);
+void Write_Sub_Memory_Mode(uint32_t value);
+// The 1M views: the sub CPU's dot image of its bank at 0x080000-0x0BFFFF (p = address -
+// 0x80000, one 4-bit dot each) and the main CPU's cell image at 0x220000-0x23FFFF.
+uint8_t Read_Dot_Image_Byte(uint32_t dot);
+uint16_t Read_Dot_Image_Word(uint32_t dot);
+void Write_Dot_Image_Byte(uint32_t dot, uint32_t value);
+void Write_Dot_Image_Word(uint32_t dot, uint32_t value);
+// The bank the sub CPU holds in 1M (bank 1 in mode 2, bank 0 in mode 3) and the main CPU's.
+uint8_t* Sub_Word_Ram_Bank();
+uint8_t* Main_Word_Ram_Bank();
 
 // ---- The CD controller (LC8951), field order as the chip names its registers ----
 struct CdcRegs {
     uint32_t COMIN;
-    uint32_t IFSTAT;
+    uint32_t IFSTAT;  // active low: bit 3 DTBSY, bit 5 DECI, bit 6 DTEI
     uint32_t DBC;
     uint32_t DAC;
     uint8_t HEAD0, HEAD1, HEAD2, HEAD3;
@@ -68,24 +215,175 @@ struct CdcRegs {
     uint32_t WA;
     uint8_t STAT0, STAT1, STAT2, STAT3;
     uint32_t SBOUT;
-    uint32_t IFCTRL;
-    uint8_t CTRL0;
-    uint8_t CTRL1;
+    uint32_t IFCTRL;  // bit 1 DOUTEN, bit 5 DECIEN, bit 6 DTEIEN
+    uint8_t CTRL0;    // bit 1 to STAT3, bit 2 WRRQ, bit 4 STAT2 mask, bit 7 DECEN
+    uint8_t CTRL1;    // bit 0 the header reads as zero
     uint8_t Register_14;
 };
 extern CdcRegs Cdc;
+// A 32 KB ring of 15-bit addresses and room for a sector that starts near its end.
+inline constexpr uint32_t CDC_RING_SIZE = 0x8000;
+inline constexpr uint32_t CD_RAW_SECTOR_SIZE = 2352;
+inline constexpr uint32_t CDC_BUFFER_SIZE = CDC_RING_SIZE + CD_RAW_SECTOR_SIZE;
+extern uint8_t Cdc_Buffer[CDC_BUFFER_SIZE];
+// The status registers the sub CPU read since the last decoded sector; all ten: 0x73F2.
+extern uint32_t Cdc_Read_Mask;
+// Bit 0 the drive reads or plays, bit 3 a controller transfer runs.
+extern uint32_t Cd_Flags;
+inline constexpr uint32_t CD_FLAG_READING = 0x1;
+inline constexpr uint32_t CD_FLAG_TRANSFER = 0x8;
+void Reset_Cdc();
+// The drive, the controller, the transfer registers and the stopwatch (start and reset).
+void Reset_Cd_Controller();
+uint8_t Read_Cdc_Register();
+// The register Read_Cdc_Register would return, without its effects (the debugger).
+uint8_t Peek_Cdc_Register();
+void Write_Cdc_Register(uint32_t value);
+void Update_Cdc_Header();
+// The per-line transfer step.
+void Run_Cdc_Dma();
+uint16_t Read_Cdc_Host_Data_Main();
+uint16_t Read_Cdc_Host_Data_Sub();
+// What a sector source does with a sector: with the decoder on (DECEN) and sectors written
+// (WRRQ), a data sector goes to the next block as the header and its 2048 bytes; an audio
+// sector moves the block on whatever the settings and is copied in only with both; then the
+// decode report, which does nothing with the decoder off.
+bool Cdc_Decoder_On();
+bool Cdc_Writes_Sectors();
+void Advance_Cdc_Block();
+void Place_Cdc_Data_Sector(const uint8_t* data_2048_bytes);
+void Copy_Cdc_Audio_Sector(const uint8_t* raw_2352_bytes);
+void Report_Cdc_Decode();
 
 // ---- The CD drive ----
+extern int Cdd_Response_Ready;
+// Bits 8-15 the drive's status code: 0 stopped or no disc, 0x100 playing or reading, 0x300
+// fast forward, 0x10300 rewind, 0x400 paused or ready, 0x500 tray open, 0x900 stopped with a disc.
+extern uint32_t Cd_Drive_Status;
 extern int32_t Cd_Lba;  // current position, never below -150
+extern int Cd_Track;    // 100 past the last track
+extern uint32_t Cd_Seek_Countdown;
+void Reset_Cdd();
+void Dispatch_Cdd_Command();
+void Update_Cdd_Status();
+void Report_Cdd_Status();
 // One 75 Hz tick of the drive.
 void Update_Cd_Drive();
+void Toggle_Cd_Tray();
 
-// ---- The main 68000's fetch windows (entries 2 and 3 of Main68k_Fetch_Region_List) ----
-void Update_Word_Ram_Windows();
-void Update_Prg_Ram_Window();
+// ---- Disc images, tracks and the table of contents ----
+struct CdTocEntry {
+    uint8_t Data;  // 1 data track, 0 audio
+    uint8_t Track;
+    uint8_t Minute, Second, Frame;  // plain numbers, the 150-frame lead-in included
+};
+struct CdToc {
+    uint8_t First_Track;
+    uint8_t Last_Track;
+    CdTocEntry Entries[100];  // entry k: track First_Track + k; after the last, the lead-out
+};
+extern CdToc Cd_Toc;
+enum : int { CD_TRACK_NONE = 0, CD_TRACK_ISO = 1, CD_TRACK_BIN = 2, CD_TRACK_MP3 = 3, CD_TRACK_WAV = 4 };
+struct CdTrackFile {
+    std::FILE* File;  // null when none
+    int32_t Length;   // sectors
+    int Type;
+};
+inline constexpr int CD_MAX_TRACK = 99;
+extern CdTrackFile Cd_Track_Files[100];  // by track - first track
+extern uint8_t Cd_Disc_Header[512];
+extern uint8_t Cd_Sector_Buffer[2560];
+enum : int { CD_SOURCE_DRIVE = 0, CD_SOURCE_IMAGE = 2 };
+extern int Cd_Source_Mode;
+extern int Cd_Disc_Present;
+// Bytes per sector of an image whose first bytes these are (at least 30): 2048 with the disc
+// header's "SEGADISCSYSTEM" at 0, 2352 with it at 16, else 0.
+uint32_t Cd_Image_Sector_Size(const uint8_t* first_bytes, size_t size);
+// The file can be read and holds a disc image (an archive does not).
+bool Cd_Image_Path_Usable(const char* path);
+void Init_Cd_Drives();
+void End_Cd_Drives();
+int Open_Cd(uint8_t* header, const char* image_path);
+void Close_Cd();
+enum : int { CD_IMAGE_LOADED = 0, CD_IMAGE_CANNOT_OPEN = -1, CD_IMAGE_NOT_A_DISC = -2 };
+int Load_Cd_Image(uint8_t* header, const char* path);
+void Close_Cd_Image_Tracks();
+int Read_Cd_Image_Sector();
+int32_t Convert_Msf_To_Lba(int minute, int second, int frame);
+void Convert_Lba_To_Msf(int32_t lba, int& minute, int& second, int& frame);
+int Find_Track_By_Msf(int minute, int second, int frame);
+int Find_Track_By_Lba(int32_t lba);
+void Get_Track_Start_Msf(int track, int& minute, int& second, int& frame);
+int32_t Get_Track_Start_Lba(int track);
 
-// ---- Start and disc ----
+// ---- CD audio (the rings and the MP3 player; their mixing comes with the CD audio) ----
+extern int Cdda_Restart;
+// The index in Cd_Track_Files of the MP3 track that plays, 99 when none.
+extern uint8_t Mp3_Track_Index;
+// Bit/s of the first MPEG audio frame header in the file, -1 without one.
+int32_t Probe_Mp3_Bitrate(std::FILE* file);
+int Get_Mp3_Bitrate(uint32_t header);  // kbit/s, 0 for no or a free-format bitrate
+int Init_Mp3_Player();
+int Play_Cd_Image_Audio();
+int Fetch_Mp3_Sector(int16_t* samples, int& rate, int& channels);
+void Write_Cdda_Sector(const int16_t* samples, int rate, int channels, int samples_at_44100);
+void Mix_Cdda(int32_t** buffers, int samples);
+void Clear_Cdda_Rings();
+
+// ---- The graphics chip (its drawing comes with the graphics chip) ----
+struct CdGfxState {
+    uint32_t Stamp_Size;  // bit 15 busy
+    uint32_t Stamp_Map_Base;
+    uint32_t Image_V_Cells;
+    uint32_t Image_Start;
+    uint32_t Image_Offset;
+    uint32_t Image_H_Dots;
+    uint32_t Image_V_Dots;
+    uint32_t Trace_Base;
+};
+extern CdGfxState Cd_Gfx;
+inline constexpr uint32_t CD_GFX_BUSY = 0x8000;
+void Reset_Cd_Gfx();
+void Start_Cd_Gfx();
+void Step_Cd_Gfx();
+
+// ---- The PCM chip (its voices come with the PCM chip) ----
+struct PcmChannel {
+    uint32_t Env, Pan, Mul_L, Mul_R, St_Addr, Loop_Addr, Addr, Step, Step_B, Enable, Data;
+};
+struct PcmState {
+    float Rate;
+    int Enable;
+    int Cur_Chan;
+    int Bank;  // bank x 0x1000: the 4 KB of wave RAM the sub CPU's window shows
+    PcmChannel Channel[8];
+};
+extern PcmState Pcm;
+extern uint8_t Pcm_Wave_Ram[0x10000];
+int Init_Pcm(int rate);
+void Reset_Pcm();
+void Set_Pcm_Rate(int rate);
+void Write_Pcm_Register(uint32_t reg, uint32_t value);
+int Mix_Pcm(int32_t** buffers, int samples);
+
+// ---- Start, reset and disc change ----
 // Starts the Sega CD with the disc image at the path (null: a real drive); 1 started, 0 not.
 int Start_Sega_Cd(const char* image_path);
-// Stops the CD drive and closes the disc.
-void Close_Cd();
+// The BIOS path and region the disc header's region byte asks for.
+const char* Select_Sega_Cd_Bios();
+void Reset_Sega_Cd();
+int Reload_Sega_Cd(const char* image_path);
+void Reset_Sega_Cd_Memory();
+// Flips Perfect_Synchro; a running Sega CD game's next frame uses the other schedule.
+void Toggle_SegaCD_Synchro();
+
+// ---- Frames ----
+extern uint32_t Sub68k_Cycles_Per_Line;  // 795, set at every frame start
+extern uint32_t Sub68k_Line_Target;
+extern uint32_t Cd_Tick_Clock;  // tenths of a scan line since the drive's last tick
+int Run_Sega_Cd_Frame();
+int Run_Sega_Cd_Frame_No_Render();
+int Run_Sega_Cd_Synchro_Frame();
+int Run_Sega_Cd_Synchro_Frame_No_Render();
+// The end of every scan line: stopwatch, timer, drive clock, graphics chip, mode bits.
+void Update_Sega_Cd_Line();

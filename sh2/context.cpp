@@ -232,3 +232,33 @@ void Sh2_Write_Word(Sh2Context& c, uint32_t address, uint32_t value)
     c.Write_Word[address >> 24](c, address, value & 0xFFFFu);
 }
 void Sh2_Write_Long(Sh2Context& c, uint32_t address, uint32_t value) { c.Write_Long[address >> 24](c, address, value); }
+
+// ---- Peeks ---------------------------------------------------------------------------------
+
+namespace {
+
+// Room for the register pages of both SH-2s' maps, and two more.
+constexpr int PEEK_FORM_ROOM = 4;
+Sh2PeekForm peek_forms[PEEK_FORM_ROOM];
+int peek_form_count = 0;
+
+}  // namespace
+
+void Add_Sh2_Peek_Form(const Sh2PeekForm& form)
+{
+    for (int i = 0; i < peek_form_count; ++i)
+        if (peek_forms[i].Read_Word == form.Read_Word) return;
+    if (peek_form_count < PEEK_FORM_ROOM) peek_forms[peek_form_count++] = form;
+}
+
+uint32_t Sh2_Peek_Word(Sh2Context& c, uint32_t address)
+{
+    const Sh2ReadWordHandler handler = c.Read_Word[address >> 24];
+    Sh2ReadWordHandler peek = handler;
+    for (int i = 0; i < peek_form_count; ++i)
+        if (peek_forms[i].Read_Word == handler) peek = peek_forms[i].Peek_Word;
+    const int32_t cycles_left = c.Cycles_Left;
+    const uint32_t value = peek(c, address);
+    c.Cycles_Left = cycles_left;
+    return value;
+}

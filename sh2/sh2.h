@@ -282,3 +282,18 @@ uint32_t Sh2_Read_Long(Sh2Context& context, uint32_t address);
 void Sh2_Write_Byte(Sh2Context& context, uint32_t address, uint32_t value);
 void Sh2_Write_Word(Sh2Context& context, uint32_t address, uint32_t value);
 void Sh2_Write_Long(Sh2Context& context, uint32_t address, uint32_t value);
+
+// ---- Looking without touching (the debugger) ----------------------------------------------
+
+// A page handler whose read has an effect beyond its wait cycles (a FIFO that pops, a register
+// that toggles) has a peek form, which returns the same value and changes nothing; the map
+// that installs the handler adds the pair once (adding it again does nothing).
+struct Sh2PeekForm {
+    Sh2ReadWordHandler Read_Word;
+    Sh2ReadWordHandler Peek_Word;
+};
+void Add_Sh2_Peek_Form(const Sh2PeekForm& form);
+// What Sh2_Read_Word would return, leaving the context and the machine as they were: through
+// the page's peek form when its handler has one, else through the handler itself; either way
+// the wait cycles it charges are given back.
+uint32_t Sh2_Peek_Word(Sh2Context& context, uint32_t address);

@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 #include "vdp/vdp.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -288,6 +290,20 @@ TEST_F(RegionTest, IdleBiosWithoutAFileIsZeroAndJapanNtsc)
     EXPECT_EQ(Vdp_State.Lines_Per_Frame, 262u);
     EXPECT_EQ(Vdp_State.Status & VDP_STATUS_PAL, 0u);
     Genesis_Bios_Path[0] = 0;
+}
+
+TEST_F(RegionTest, IdleBiosFromANamedPipeIsRefusedWithoutWaiting)
+{
+    const std::string path = ::testing::TempDir() + "idle_bios_pipe";
+    ::unlink(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::strcpy(Genesis_Bios_Path, path.c_str());
+    Rom_Buffer[0] = 0x77;
+    Load_Idle_Genesis_Bios();  // would block on open with no writer
+    EXPECT_EQ(Rom_Buffer[0], 0);
+    EXPECT_EQ(Rom_Size, 2048u);
+    Genesis_Bios_Path[0] = 0;
+    ::unlink(path.c_str());
 }
 
 TEST_F(RegionTest, IdleBiosIsReadInHostWordOrder)

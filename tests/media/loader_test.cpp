@@ -241,11 +241,12 @@ TEST_F(MediaTest, UnusableFilesAreRefusedWithoutTouchingTheRunningGame)
 TEST_F(MediaTest, OpenDialogFilterChoosesTheConsole)
 {
     Write_Zip(dir + "plain.zip", {{"game.bin", Make_Cartridge(0x1000)}});
-    // The 32X start is its subsystem's; until it runs games it starts nothing, and the
-    // Genesis start must not be taken in its place.
-    EXPECT_EQ(Open_Game_File_With_Filter("plain.zip", 3), Console_32X_On);
+    // With no 32X BIOS files set the 32X start refuses; the Genesis start is not taken in its
+    // place, and the refused game does not stay loaded (it has no files to write at a close).
+    EXPECT_EQ(Open_Game_File_With_Filter("plain.zip", 3), 0);
+    EXPECT_EQ(Console_32X_On, 0);
     EXPECT_EQ(Console_Genesis_On, 0);
-    EXPECT_NE(Current_Rom, nullptr);
+    EXPECT_EQ(Current_Rom, nullptr);
 
     Write_Bytes(dir + "disc.iso", Probe_With({{0, "SEGADISCSYSTEM"}}, 4096));
     EXPECT_EQ(Open_Game_File("disc.iso"), Console_Sega_Cd_On);

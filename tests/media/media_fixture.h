@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "media/media.h"
 #include "online/online.h"
+#include "segacd/segacd.h"
 #include "sound/sound.h"
 
 #include <gtest/gtest.h>

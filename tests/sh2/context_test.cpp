@@ -368,4 +368,42 @@ TEST_F(Sh2Context_, BranchesAndLoadsAtTheBufferEdgesStayInside)
     }
 }
 
+// ---- Peeks ---------------------------------------------------------------------------------
+
+// A register page whose word read pops a queue and costs 7 waits, with its peek form.
+uint16_t Queue[3] = {0x1111, 0x2222, 0x3333};
+int Queue_Taken;
+uint16_t pop_queue(Sh2Context& c, uint32_t)
+{
+    c.Cycles_Left -= 7;
+    return Queue[Queue_Taken < 3 ? Queue_Taken++ : 2];
+}
+uint16_t peek_queue(Sh2Context& c, uint32_t)
+{
+    c.Cycles_Left -= 7;  // a peek form may share the read's charging; the peek gives it back
+    return Queue[Queue_Taken < 3 ? Queue_Taken : 2];
+}
+
+TEST_F(Sh2Context_, PeeksReadWhatTheReadWouldAndChangeNothing)
+{
+    Set_Sh2_Read_Word_Handler(c, 0x09, 0x09, &pop_queue);
+    Add_Sh2_Peek_Form({&pop_queue, &peek_queue});
+    Add_Sh2_Peek_Form({&pop_queue, &peek_queue});  // a second time: one form
+    Queue_Taken = 0;
+    c.Cycles_Left = 50;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(Sh2_Peek_Word(c, 0x09000012), 0x1111u);
+    EXPECT_EQ(Queue_Taken, 0);
+    EXPECT_EQ(c.Cycles_Left, 50);
+    EXPECT_EQ(Sh2_Read_Word(c, 0x09000012), 0x1111u);
+    EXPECT_EQ(Sh2_Peek_Word(c, 0x09000012), 0x2222u);
+    EXPECT_EQ(c.Cycles_Left, 43);
+
+    // A handler without a peek form is read itself; its waits are given back too.
+    Low_Memory_Waits[2] = 3;
+    Poke16(0x200, 0xBEEF);
+    EXPECT_EQ(Sh2_Peek_Word(c, 0x200), 0xBEEFu);
+    EXPECT_EQ(Sh2_Peek_Word(c, 0xC0000000), Sh2_Read_Word(c, 0xC0000000));
+    EXPECT_EQ(c.Cycles_Left, 43);
+}
+
 }  // namespace

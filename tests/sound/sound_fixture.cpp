@@ -123,26 +123,6 @@ Rendered Render_Psg(int samples, bool improved)
     });
 }
 
-double Measure_Frequency(const std::vector<int32_t>& samples, int rate)
-{
-    double mean = 0;
-    for (int32_t s : samples) mean += s;
-    mean /= static_cast<double>(samples.size());
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (size_t i = 1; i < samples.size(); ++i) {
-        const double a = samples[i - 1] - mean, b = samples[i] - mean;
-        if (a < 0 && b >= 0) {
-            const double t = static_cast<double>(i - 1) + a / (a - b);
-            if (first < 0) first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    if (crossings < 2) return 0;
-    return (crossings - 1) * rate / (last - first);
-}
-
 double Rms(const std::vector<int32_t>& samples, size_t first, size_t count)
 {
     if (first >= samples.size()) return 0;

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
+#include "tests/sound/frequency.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,6 @@ int Write_Ym(int bank, int reg, int value);
 void Key_Sine_Note(int channel, int block, int fnum, int pan_bits = 0xC0);
 Rendered Render_Ym(int samples);
 Rendered Render_Psg(int samples, bool improved = false);
-// Frequency in Hz from the rising zero crossings (after removing the mean), interpolated
-// between samples; 0 when fewer than two crossings.
-double Measure_Frequency(const std::vector<int32_t>& samples, int rate);
 double Rms(const std::vector<int32_t>& samples, size_t first = 0, size_t count = SIZE_MAX);
 // A fresh scratch directory for files, ending with '/'.
 std::string Scratch_Directory(const std::string& name);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -120,4 +121,46 @@ bool Read_Png(const std::string& path, RgbImage& image)
         }
     }
     return true;
+}
+
+bool Read_Bmp(const std::string& path, RgbImage& image)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<uint8_t> d(1 << 20);
+    d.resize(std::fread(d.data(), 1, d.size(), f));
+    std::fclose(f);
+    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return false;
+    auto le32 = [&](size_t o) {
+        return static_cast<int>(d[o] | (d[o + 1] << 8) | (d[o + 2] << 16) | (d[o + 3] << 24));
+    };
+    const int offset = le32(10);
+    image.width = le32(18);
+    image.height = le32(22);
+    const size_t stride = (static_cast<size_t>(image.width) * 3 + 3) & ~size_t{3};
+    if (image.width <= 0 || image.height <= 0 || offset + stride * static_cast<size_t>(image.height) > d.size())
+        return false;
+    image.rgb.clear();
+    for (int y = image.height - 1; y >= 0; --y) {
+        const uint8_t* row = &d[static_cast<size_t>(offset) + static_cast<size_t>(y) * stride];
+        for (int x = 0; x < image.width; ++x) {
+            image.rgb.push_back(row[x * 3 + 2]);
+            image.rgb.push_back(row[x * 3 + 1]);
+            image.rgb.push_back(row[x * 3]);
+        }
+    }
+    return true;
+}
+
+std::string Compare_With_Reference(const std::string& bmp_path, const std::string& reference_path)
+{
+    RgbImage actual, expected;
+    if (!Read_Bmp(bmp_path, actual)) return "cannot read " + bmp_path;
+    if (std::getenv("VESK_UPDATE_IMAGES")) Write_Png(reference_path, actual);
+    if (!Read_Png(reference_path, expected)) return "cannot read " + reference_path;
+    if (actual.width != expected.width || actual.height != expected.height)
+        return "the picture is " + std::to_string(actual.width) + " x " + std::to_string(actual.height) + ", " +
+               reference_path + " " + std::to_string(expected.width) + " x " + std::to_string(expected.height);
+    if (actual.rgb != expected.rgb) return "the picture differs from " + reference_path;
+    return {};
 }

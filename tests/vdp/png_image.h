@@ -14,3 +14,9 @@ struct RgbImage {
 
 bool Write_Png(const std::string& path, const RgbImage& image);
 bool Read_Png(const std::string& path, RgbImage& image);
+// A 24-bit BMP as the headless tool writes it (bottom-up rows), into the same form.
+bool Read_Bmp(const std::string& path, RgbImage& image);
+// The BMP against a checked-in PNG reference: empty when they match, else what differs. With
+// VESK_UPDATE_IMAGES set in the environment the reference is first rewritten from the BMP (to be
+// looked at before it is committed).
+std::string Compare_With_Reference(const std::string& bmp_path, const std::string& reference_path);

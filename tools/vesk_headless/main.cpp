@@ -1,6 +1,6 @@
-// vesk-headless: a development tool that runs a cartridge image through the real console
-// start and frame functions with no display, optionally holding pad-1 buttons, and writes the
-// final picture as a BMP.
+// vesk-headless: a development tool that runs a cartridge or disc image through the real
+// console start and frame functions with no display, optionally holding pad-1 buttons, and
+// writes the final picture as a BMP.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "media/media.h"
 #include "platform/audio.h"
@@ -120,6 +121,10 @@ int main(int argc, char** argv)
         Sound_Stereo = 1;
         Sound_Enabled = 1;
     }
+    char* const bios_settings[3] = {Bios_32X_68000_Path, Bios_32X_Master_Path, Bios_32X_Slave_Path};
+    for (int i = 0; i < 3; ++i)
+        if (!options.bios_32x[i].empty())
+            std::snprintf(bios_settings[i], SETTINGS_PATH_SIZE, "%s", options.bios_32x[i].c_str());
     Install_Media_Hooks();
     Init_Main68k();
     Init_Z80_System();
@@ -127,6 +132,14 @@ int main(int argc, char** argv)
     Connect_Sound();
     Connect_Sega_Cd();
     Connect_32X();
+    if (!options.bios_path.empty()) {
+        if (options.bios_path.size() >= SEGA_CD_PATH_SIZE) {
+            std::fprintf(stderr, "vesk-headless: the BIOS path is too long\n");
+            return 2;
+        }
+        for (char* path : {Usa_CD_Bios_Path, Europe_CD_Bios_Path, Japan_CD_Bios_Path})
+            std::snprintf(path, SEGA_CD_PATH_SIZE, "%s", options.bios_path.c_str());
+    }
     Pixel_Format = 0;
     Rebuild_Color_Tables();
     set_pad_types(options);

@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "core/pad_ports.h"
+#include "core/settings.h"
 
 namespace {
+
+constexpr size_t BIOS_PATH_ROOM = SETTINGS_PATH_SIZE;
 
 bool Parse_Count(const std::string& text, uint32_t& out)
 {
@@ -39,7 +42,7 @@ bool Parse_Press(const std::string& text, ButtonPress& out)
 const char* Headless_Usage()
 {
     return "usage: vesk-headless ROM --frames N [options]\n"
-           "Runs a game image (plain, .smd, zip) for N frames without a display.\n"
+           "Runs a game image (plain, .smd, zip, or a CD image .iso/.bin) for N frames without a display.\n"
            "  --frames N                 frames to run (required)\n"
            "  --bmp OUT.bmp              write the last frame's picture\n"
            "  --press FIRST-LAST:KEYS    hold pad 1 buttons from frame FIRST to LAST; keys from\n"
@@ -49,8 +52,13 @@ const char* Headless_Usage()
            "  --save-state SLOT          save slot 0-9 after the last frame\n"
            "  --wav OUT.wav              dump the frames' sound, stereo, as a WAV file\n"
            "  --rate HZ                  its rate: 11025, 22050 or 44100 (the default)\n"
+           "  --bios-32x M68K MASTER SLAVE\n"
+           "                             the 32X's BIOS files: the 68000's, the master SH2's and\n"
+           "                             the slave SH2's (needed to start a 32X game)\n"
+           "  --bios FILE                the CD BIOS a disc image boots with, for every region\n"
            "  --help                     this text\n"
-           "Files (states ROMNAME.gs0-9, SRAM ROMNAME.srm) are written in the current folder.\n";
+           "Files (states ROMNAME.gs0-9, SRAM ROMNAME.srm, backup RAM ROMNAME.brm) are written in the\n"
+           "current folder.\n";
 }
 
 int Button_From_Letter(char letter)
@@ -104,11 +112,20 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
         } else if (a == "--wav") {
             if (!has_value) return "--wav needs a file name";
             out.wav_path = args[++i];
+        } else if (a == "--bios") {
+            if (!has_value) return "--bios needs a file name";
+            out.bios_path = args[++i];
         } else if (a == "--rate") {
             uint32_t rate = 0;
             if (!has_value || !Parse_Count(args[++i], rate) || (rate != 11025 && rate != 22050 && rate != 44100))
                 return "--rate needs 11025, 22050 or 44100";
             out.sound_rate = static_cast<int>(rate);
+        } else if (a == "--bios-32x") {
+            if (i + 3 >= args.size()) return "--bios-32x needs three files: M68K MASTER SLAVE";
+            for (std::string& path : out.bios_32x) {
+                path = args[++i];
+                if (path.empty() || path.size() >= BIOS_PATH_ROOM) return "--bios-32x needs three file names that fit";
+            }
         } else if (!a.empty() && a[0] == '-') {
             return "unknown option " + a;
         } else if (out.rom_path.empty()) {

@@ -1,6 +1,8 @@
 // The command line of vesk-headless (Headless_Usage gives it in full):
 //   vesk-headless ROM --frames N [--bmp OUT.bmp] [--press FIRST-LAST:BUTTONS]...
 //                 [--pad6 PORT]... [--load-state SLOT] [--save-state SLOT] [--wav OUT.wav [--rate HZ]]
+//                 [--bios-32x M68K MASTER SLAVE]
+//                 [--bios FILE]
 //   vesk-headless --help
 #pragma once
 
@@ -30,6 +32,11 @@ struct HeadlessOptions {
     // The frames' sound through the WAV dump, stereo at that rate (11025, 22050 or 44100).
     std::string wav_path;
     int sound_rate = 44100;
+    // The 32X's BIOS files: its 68000 vectors, the master's and the slave's boot ROMs (empty:
+    // the settings' paths).
+    std::string bios_32x[3];
+    // The CD BIOS a disc image boots with, whatever its region (else the settings' paths).
+    std::string bios_path;
 };
 
 // The usage text printed by --help and after a command-line error.

@@ -1,0 +1,139 @@
+// Discs through media: the loader's refusals of what holds no playable disc, a start with the
+// BIOS and the backup-RAM file through media's hooks, the close, the reset's reload, and a CD
+// game's save state.
+#include "tests/media/media_fixture.h"
+
+#include "core/main_bus.h"
+#include "m68k/m68k.h"
+#include "platform/platform.h"
+#include "segacd/segacd.h"
+
+#include <cstring>
+
+namespace {
+
+// A disc header and a few sectors; the name and region at their places in the header.
+Bytes Make_Disc_Image(const char* name)
+{
+    Bytes disc(8 * 2048, 0);
+    std::memcpy(disc.data(), "SEGADISCSYSTEM", 14);
+    std::memset(disc.data() + 0x120, ' ', 48);
+    std::memcpy(disc.data() + 0x120, name, std::strlen(name));
+    return disc;
+}
+
+// Its main 68000 loops at 0x200.
+Bytes Make_Bios()
+{
+    Bytes bios(0x400, 0);
+    const uint8_t vectors[8] = {0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x02, 0x00};
+    std::memcpy(bios.data(), vectors, sizeof vectors);
+    bios[0x200] = 0x60;
+    bios[0x201] = 0xFE;
+    return bios;
+}
+
+class SegaCdMediaTest : public MediaTest {
+protected:
+    void SetUp() override
+    {
+        MediaTest::SetUp();
+        Connect_Sega_Cd();
+        Write_Bytes(dir + "bios.bin", Make_Bios());
+        for (char* path : {Usa_CD_Bios_Path, Europe_CD_Bios_Path, Japan_CD_Bios_Path}) std::strcpy(path, "bios.bin");
+        Write_Bytes(dir + "disc.iso", Make_Disc_Image("HERO DISC"));
+    }
+    void TearDown() override
+    {
+        Unload_Rom(Current_Rom);
+        MediaTest::TearDown();
+    }
+};
+
+TEST_F(SegaCdMediaTest, WhatHoldsNoPlayableDiscIsRefusedBeforeTheRunningGameCloses)
+{
+    Write_Bytes(dir + "running.bin", Make_Cartridge(0x4000, 3));
+    ASSERT_EQ(Open_Game_File("running.bin"), 1);
+    RomHeader* running = Current_Rom;
+    Write_Zip(dir + "disc.zip", {{"disc.iso", Make_Disc_Image("ZIPPED")}});
+    Write_Bytes(dir + "cart.bin", Make_Cartridge(0x2000));
+    EXPECT_EQ(Detect_Rom_Type("disc.zip"), ROM_TYPE_SEGA_CD_2048);
+    struct Case {
+        const char* path;
+        int filter;
+        const char* message;
+    } cases[] = {
+        {"disc.zip", 0, "disc.zip: a disc image in an archive cannot be played; unpack it first"},
+        {"cart.bin", 4, "cart.bin: holds no Sega CD disc image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Platform_Clear_Recorded_Message_Boxes();
+        EXPECT_EQ(Open_Game_File_With_Filter(c.path, c.filter), 0);
+        ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 1u);
+        EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].text, c.message);
+        EXPECT_EQ(Current_Rom, running);
+        EXPECT_EQ(Console_Genesis_On, 1);
+        EXPECT_STREQ(Rom_Name, "running");
+    }
+}
+
+TEST_F(SegaCdMediaTest, ADiscStartsWithItsBiosAndBackupRamAndWritesThemAtTheClose)
+{
+    ASSERT_EQ(Open_Game_File("disc.iso"), 1);
+    EXPECT_EQ(Console_Sega_Cd_On, 1);
+    EXPECT_STREQ(Rom_Name, "HERO DISC");
+    EXPECT_EQ(Platform_Window_Title(), "Vesk Duo - SegaCD : HERO DISC");
+    EXPECT_EQ(std::memcmp(Backup_Ram + 0x1FE0, "SEGA_CD_ROM", 11), 0) << "a formatted backup RAM";
+    EXPECT_EQ(Main68k_Context.Pc, 0x200u);
+    for (int frame = 0; frame < 3; ++frame) Frame_Fn_Render();
+    Backup_Ram[0] = 0x42;
+    Unload_Rom(Current_Rom);
+    const Bytes brm = Read_Bytes(dir + "HERO DISC.brm");
+    ASSERT_EQ(brm.size(), sizeof Backup_Ram);
+    EXPECT_EQ(brm[0], 0x42);
+    EXPECT_EQ(Cd_Track_Files[0].File, nullptr) << "the disc closed";
+    EXPECT_EQ(Console_Sega_Cd_On, 0);
+}
+
+TEST_F(SegaCdMediaTest, TheResetReloadsTheBiosAndKeepsTheRecordWhenItCannot)
+{
+    ASSERT_EQ(Open_Game_File("disc.iso"), 1);
+    RomHeader* record = Current_Rom;
+    Reset_Sega_Cd();
+    EXPECT_NE(Current_Rom, nullptr);
+    EXPECT_STREQ(Rom_Name, "HERO DISC") << "the disc's name again after the BIOS's load";
+    record = Current_Rom;
+    std::strcpy(Usa_CD_Bios_Path, "gone.bin");
+    Platform_Clear_Recorded_Message_Boxes();
+    Reset_Sega_Cd();
+    EXPECT_EQ(Current_Rom, record);
+    ASSERT_FALSE(Platform_Recorded_Message_Boxes().empty());
+    EXPECT_EQ(Platform_Recorded_Message_Boxes().back().text,
+              "Some bios files are missing !\nConfigure them in the option menu.\n");
+    Unload_Rom(Current_Rom);
+    EXPECT_TRUE(File_Exists(dir + "HERO DISC.brm")) << "the record is still there to close";
+}
+
+TEST_F(SegaCdMediaTest, ACdGamesStateHoldsTheGenesisPartAndLoadsBack)
+{
+    ASSERT_EQ(Open_Game_File("disc.iso"), 1);
+    Frame_Fn_Render();
+    Main_Ram[0x100] = 0x77;
+    Main68k_Context.Dreg[3] = 0xDEADBEEF;
+    ASSERT_EQ(Write_State_File("cd.gs0"), 1);
+    const Bytes state = Read_Bytes(dir + "cd.gs0");
+    ASSERT_EQ(state.size(), GST_SEGA_CD_SIZE);
+    bool zero_past_genesis = true;
+    for (size_t i = GST_GENESIS_WRITE_SIZE; i < state.size(); ++i) zero_past_genesis &= state[i] == 0;
+    EXPECT_TRUE(zero_past_genesis);
+    Main_Ram[0x100] = 0;
+    Main68k_Context.Dreg[3] = 0;
+    ASSERT_EQ(Read_State_File("cd.gs0"), 1);
+    EXPECT_EQ(Main_Ram[0x100], 0x77);
+    EXPECT_EQ(Main68k_Context.Dreg[3], 0xDEADBEEFu);
+    Frame_Fn_Render();
+    EXPECT_EQ(Main68k_Context.Pc, 0x200u) << "the BIOS's loop runs on";
+}
+
+}  // namespace
