@@ -137,8 +137,7 @@ template <class Lanes, bool ShadowHighlight, bool InterlaceDouble> uint32_t Draw
     SpriteMeetings<Lanes> met;
     bool operators_or_high = false;
     for (uint32_t k = 0; k < selected; ++k) {
-        // A copy: the layer's stores could otherwise be taken to change the entry.
-        const SpriteCacheEntry e = Sprite_Cache[Visible_Sprites[k]];
+        const SpriteCacheEntry& e = Sprite_Cache[Visible_Sprites[k]];
         if (ShadowHighlight && e.Operators) [[unlikely]]
             Draw_Sprite<Lanes, true, InterlaceDouble>(e, line, line_pixels, met);
         else
