@@ -239,9 +239,9 @@ std::vector<MenuItem> option_menu()
     if (Aspi_Drive_Count == 0) {
         drives.push_back(item("No drive detected", "No Drive Detected", 0, MENU_ITEM_GREYED));
     } else {
-        for (int i = 0; i < Aspi_Drive_Count && i < CD_DRIVE_LIMIT; ++i) {
-            char text[128];
-            Inquire_Aspi_Drive(i, text, sizeof text);
+        for (int i = 0; i < Aspi_Drive_Count && i < ASPI_MAX_DRIVES; ++i) {
+            char text[100] = {};
+            Inquire_Aspi_Drive(i, text);
             MenuItem drive = Menu_Item("", COMMAND_CD_DRIVE_0 + i, marked(Cd_Drive_Index == i));
             drive.Label = text;  // the drive's own words, "&" and all
             drives.push_back(std::move(drive));

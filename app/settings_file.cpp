@@ -209,7 +209,7 @@ void read_options(const ProfileFile& file)
     Show_Led = flag(file.Get_Int("Options", "LED", 1));
     Auto_Fix_Checksum = flag(file.Get_Int("Options", "Auto Fix Checksum", 0));
     Auto_Pause = flag(file.Get_Int("Options", "Auto Pause", 0));
-    Cd_Drive_Index = std::clamp(file.Get_Int("Options", "CD Drive", 0), 0, CD_DRIVE_LIMIT - 1);
+    Cd_Drive_Index = std::clamp(file.Get_Int("Options", "CD Drive", 0), 0, ASPI_MAX_DRIVES - 1);
     Ram_Cart_Size = std::clamp(file.Get_Int("Options", "Ram Cart Size", 3), -1, 3);
     copy_text(Game_Info_Help_Path, file.Get_String("Options", "VHOffline path", "VHOffline.chm"));
     copy_text(Manual_Path, file.Get_String("Options", "Vesk manual path", "manual.exe"));

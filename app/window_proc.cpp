@@ -284,7 +284,7 @@ int run_command(int command)
         return Set_Country(command - COMMAND_COUNTRY_AUTO - 1);
     if (command >= COMMAND_COUNTRY_ORDER_1 && command <= COMMAND_COUNTRY_ORDER_1 + 2)
         return Set_Country_Order(command - COMMAND_COUNTRY_ORDER_1);
-    if (command >= COMMAND_CD_DRIVE_0 && command < COMMAND_CD_DRIVE_0 + CD_DRIVE_LIMIT) {
+    if (command >= COMMAND_CD_DRIVE_0 && command < COMMAND_CD_DRIVE_0 + ASPI_MAX_DRIVES) {
         if (command - COMMAND_CD_DRIVE_0 < Aspi_Drive_Count) Cd_Drive_Index = command - COMMAND_CD_DRIVE_0;
         Build_Menus();
         return 0;

@@ -1,8 +1,11 @@
 // The line renderer on a busy picture: both planes with line scroll, a window and 20
-// sprites on every line. Lines per second, and whole 224-line frames.
+// sprites on every line. Lines per second, and whole 224-line frames (x_real_time: a frame a
+// 60th of a second).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "vdp/vdp.h"
 
@@ -52,16 +55,30 @@ void Draw_Frame()
     }
 }
 
+// Arguments: register 12 (normal or shadow/highlight), the renderer's form.
 void BM_BusyLines(benchmark::State& state)
 {
+    const auto form = static_cast<VdpLineRenderer>(state.range(1));
+    if (!Vdp_Use_Line_Renderer(form)) {
+        state.SkipWithError("this processor lacks the form");
+        return;
+    }
     Build_Busy_Scene(static_cast<uint32_t>(state.range(0)));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Draw_Frame();
         benchmark::DoNotOptimize(Screen_Buffer[100]);
     }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 224);
-    state.SetLabel(state.range(0) & 8 ? "shadow/highlight" : "normal");
+    // Emulated seconds per wall second, a frame lasting a 60th of a second: a plain figure.
+    state.counters["x_real_time"] = static_cast<double>(state.iterations()) / 60.0 / wall.count();
+    state.SetLabel(std::string(state.range(0) & 8 ? "shadow/highlight" : "normal") +
+                   (form == VdpLineRenderer::AVX2 ? ", avx2" : ", baseline"));
 }
-BENCHMARK(BM_BusyLines)->Arg(0x81)->Arg(0x89)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyLines)
+    ->ArgsProduct({{0x81, 0x89},
+                   {static_cast<int64_t>(VdpLineRenderer::BASELINE), static_cast<int64_t>(VdpLineRenderer::AVX2)}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

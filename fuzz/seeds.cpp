@@ -107,6 +107,27 @@ int main(int argc, char** argv)
         Seed("disc", "cut", With_Selector(0, cut));
     }
 
+    // MP3 tracks: silent frames of 128 kbit/s at 44.1 kHz, from the start and from a sector
+    // further in; cut inside a frame; headers with nothing of a frame between them.
+    {
+        Bytes frames;
+        for (int frame = 0; frame < 40; ++frame) {
+            frames.insert(frames.end(), {0xFF, 0xFB, 0x90, 0x00});
+            frames.insert(frames.end(), 413, 0);
+        }
+        Seed("mp3", "silent", With_Selector(0, frames));
+        Seed("mp3", "from_sector_15", With_Selector(5, frames));
+        Seed("mp3", "cut", With_Selector(0, Bytes(frames.begin(), frames.begin() + 600)));
+        Bytes headers;
+        for (int i = 0; i < 64; ++i) headers.insert(headers.end(), {0xFF, 0xFB, static_cast<uint8_t>(i * 4), 0x00});
+        Seed("mp3", "headers", With_Selector(0, headers));
+    }
+
+    // A drive's TOC answers: three tracks, the whole 99, a length short of its lead-out.
+    Seed("toc", "three", Make_Toc_Answer(1, 3));
+    Seed("toc", "ninety_nine", Make_Toc_Answer(1, 99));
+    Seed("toc", "short", Make_Toc_Answer(1, 3, 8));
+
     // A CD game's state, after its BIOS has read the disc.
     if (!Fuzz_Start_Disc()) return 1;
     for (int frame = 0; frame < FUZZ_DISC_FRAMES; ++frame) Frame_Fn_Render();

@@ -31,8 +31,10 @@ uint64_t Platform_Manual_Clock_Slept_Ms();
 void Platform_Quit();
 
 // ---- Processor ----
-// The processor has the MMX instructions (false where it has none or no way to tell).
+// The processor has the MMX instructions, or the AVX2 ones with the system keeping their
+// registers (false where it has none or no way to tell).
 bool Platform_Cpu_Has_Mmx();
+bool Platform_Cpu_Has_Avx2();
 
 // ---- Window title ----
 // Raw title bytes (a cartridge's header name is arbitrary 8-bit data) become valid UTF-8:

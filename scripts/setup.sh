@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config xz-utils
   libsdl2-dev libimgui-dev zlib1g-dev libminizip-dev libmpg123-dev liblzma-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-m68k-linux-gnu z80asm binutils-sh-elf
-  python3 z80dasm xvfb xauth xdotool x11-apps "$@")
+  python3 z80dasm xvfb xauth xdotool x11-apps lame "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,61 +1,78 @@
-// CD audio: the rings that carry the audio tracks' samples to the mix, and the MP3 tracks
-// beside a disc image. Here only what the table of contents needs, the bitrate of a track's
-// first frame; the decoding, the rings and their mixing are the CD audio's own and come with it.
+// CD audio: one sector of an audio track a drive tick (75 a second) at the source's rate,
+// resampled to the output rate into a pair of rings, and a frame of ring samples added to the
+// mix at every frame's end. The consumer keeps between 500 and 3500 samples behind the
+// producer by jumping 2000, so neither side waits for the other.
 #include "segacd/segacd.h"
 
-#include "platform/platform.h"
+#include "sound/sound.h"
 
 #include <cstring>
 
 int Cdda_Restart;
-uint8_t Mp3_Track_Index = 99;
+int32_t Cdda_Ring_Left[CDDA_RING_SIZE];
+int32_t Cdda_Ring_Right[CDDA_RING_SIZE];
+int Cdda_Write_Index = CDDA_WRITE_AHEAD;
+int Cdda_Read_Index;
 
 namespace {
 
-// Layer III bitrates in kbit/s by the header's bitrate index (0: free format, 15: not valid).
-constexpr int MPEG1_LAYER3_KBITS[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-constexpr int MPEG2_LAYER3_KBITS[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+constexpr int DRIFT_LOW = 500;
+constexpr int DRIFT_HIGH = 3500;
+constexpr int DRIFT_JUMP = 2000;
 
-// The header as a little-endian word of its four bytes: byte 1 in bits 8-15, byte 2 in 16-23.
-bool is_frame_header(uint32_t header) { return (header & 0xFF) == 0xFF && ((header >> 8) & 0xE0) == 0xE0; }
+int ring_index(int index) { return index & (CDDA_RING_SIZE - 1); }
 
 }  // namespace
 
-int Get_Mp3_Bitrate(uint32_t header)
+void Clear_Cdda_Rings()
 {
-    if (!is_frame_header(header)) return 0;
-    const bool mpeg1 = ((header >> 8) & 0x18) == 0x18;
-    const uint32_t index = (header >> 20) & 0xF;
-    return mpeg1 ? MPEG1_LAYER3_KBITS[index] : MPEG2_LAYER3_KBITS[index];
+    std::memset(Cdda_Ring_Left, 0, sizeof Cdda_Ring_Left);
+    std::memset(Cdda_Ring_Right, 0, sizeof Cdda_Ring_Right);
+    Cdda_Write_Index = ring_index(Cdda_Read_Index + CDDA_WRITE_AHEAD);
 }
 
-int32_t Probe_Mp3_Bitrate(std::FILE* file)
+void Write_Cdda_Sector(const int16_t* samples, int rate, int channels, int)
 {
-    static constexpr size_t CHUNK = 65536;
-    static uint8_t chunk[CHUNK + 3];
-    int64_t offset = 0;
-    for (;;) {
-        const size_t got = Platform_Read_File_At(file, offset, chunk, sizeof chunk);
-        if (got < 4) return -1;
-        for (size_t i = 0; i + 3 < got; ++i) {
-            const uint32_t header = uint32_t{chunk[i]} | uint32_t{chunk[i + 1]} << 8 | uint32_t{chunk[i + 2]} << 16 |
-                                    uint32_t{chunk[i + 3]} << 24;
-            if (is_frame_header(header)) return Get_Mp3_Bitrate(header) * 1000;
+    if (rate <= 0 || Sound_Rate <= 0) return;
+    if (Cdda_Restart) {
+        Cdda_Restart = 0;
+        Clear_Cdda_Rings();
+    }
+    const uint32_t out = static_cast<uint32_t>(Sound_Rate / 75);
+    const uint32_t in = static_cast<uint32_t>(rate / 75);
+    if (out == 0 || in == 0) return;
+    const uint32_t step = (in << 16) / out;
+    uint32_t position = 0;
+    for (uint32_t k = 0; k < out; ++k, position += step) {
+        uint32_t s = position >> 16;
+        if (s >= in) s = in - 1;
+        int32_t left, right;
+        if (channels == 2) {
+            left = samples[2 * s];
+            right = samples[2 * s + 1];
+        } else {
+            left = right = samples[s];
         }
-        // The next read starts where a header could still begin.
-        offset += static_cast<int64_t>(got - 3);
+        Cdda_Ring_Left[Cdda_Write_Index] = left;
+        Cdda_Ring_Right[Cdda_Write_Index] = right;
+        Cdda_Write_Index = ring_index(Cdda_Write_Index + 1);
     }
 }
 
-int Init_Mp3_Player()
+void Mix_Cdda(int32_t** buffers, int samples)
 {
-    Mp3_Track_Index = 99;
-    return 0;
+    if ((Sega_Cd_Regs.Cdd_Control & CDD_CONTROL_DATA_TRACK) || !(Cd_Flags & CD_FLAG_READING) || Cdda_Restart) return;
+    const int distance = ring_index(Cdda_Write_Index - Cdda_Read_Index);
+    if (distance < DRIFT_LOW)
+        Cdda_Read_Index = ring_index(Cdda_Read_Index - DRIFT_JUMP);
+    else if (distance > DRIFT_HIGH)
+        Cdda_Read_Index = ring_index(Cdda_Read_Index + DRIFT_JUMP);
+    if (Cd_Audio_Enabled) {
+        for (int i = 0; i < samples; ++i) {
+            const int at = ring_index(Cdda_Read_Index + i);
+            buffers[0][i] += Cdda_Ring_Left[at];
+            buffers[1][i] += Cdda_Ring_Right[at];
+        }
+    }
+    Cdda_Read_Index = ring_index(Cdda_Read_Index + samples);
 }
-
-// No track plays until the CD audio comes: 3, the track is of no kind this part plays.
-int Play_Cd_Image_Audio() { return 3; }
-int Fetch_Mp3_Sector(int16_t*, int&, int&) { return -1; }
-void Write_Cdda_Sector(const int16_t*, int, int, int) {}
-void Mix_Cdda(int32_t**, int) {}
-void Clear_Cdda_Rings() {}

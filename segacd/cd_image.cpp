@@ -21,7 +21,7 @@
 CdToc Cd_Toc;
 CdTrackFile Cd_Track_Files[100];
 uint8_t Cd_Disc_Header[512];
-uint8_t Cd_Sector_Buffer[2560];
+alignas(4) uint8_t Cd_Sector_Buffer[2560];
 int Cd_Source_Mode = CD_SOURCE_IMAGE;
 int Cd_Disc_Present;
 
@@ -237,8 +237,11 @@ int Read_Cd_Image_Sector()
     const int index = Cd_Track - Cd_Toc.First_Track;
     if (index >= 0 && index < 100 && Cd_Track_Files[index].Type == CD_TRACK_MP3) {
         int rate = 0, channels = 0;
-        int16_t* samples = reinterpret_cast<int16_t*>(Cd_Sector_Buffer);
-        if (Fetch_Mp3_Sector(samples, rate, channels) == 0) Write_Cdda_Sector(samples, rate, channels, 588);
+        if (Fetch_Mp3_Sector(Cd_Sector_Buffer, sizeof Cd_Sector_Buffer, rate, channels) == 0) {
+            int16_t samples[sizeof Cd_Sector_Buffer / 2];
+            std::memcpy(samples, Cd_Sector_Buffer, sizeof samples);
+            Write_Cdda_Sector(samples, rate, channels, 588);
+        }
     }
     Update_Cdc_Header();
     ++Cd_Lba;
@@ -251,17 +254,16 @@ int Read_Cd_Image_Sector()
 
 void Init_Cd_Drives()
 {
+    Init_Aspi();
     Init_Mp3_Player();
     Close_Cd_Image_Tracks();
 }
 
-void End_Cd_Drives() { Close_Cd_Image_Tracks(); }
-
-int Aspi_Drive_Count = 0;
-int Cd_Drive_Index = 0;
-void Inquire_Aspi_Drive(int, char* text, size_t size)
+void End_Cd_Drives()
 {
-    if (size) text[0] = 0;
+    End_Aspi();
+    Close_Cd_Image_Tracks();
+    End_Mp3_Player();
 }
 
 int Open_Cd(uint8_t* header, const char* image_path)
@@ -272,19 +274,22 @@ int Open_Cd(uint8_t* header, const char* image_path)
         Load_Cd_Image(header, image_path);
         Cd_Disc_Present = 1;
     } else {
-        // No drive layer here: the drive has no disc.
         Cd_Source_Mode = CD_SOURCE_DRIVE;
         Close_Cd_Image_Tracks();
-        std::memset(header, 0, sizeof Cd_Disc_Header);
-        Cd_Toc = CdToc{};
-        Cd_Disc_Present = 0;
+        Open_Aspi_Drive(header);
+        Aspi_Prevent_Removal(1);
     }
     return 0;
 }
 
 void Close_Cd()
 {
-    if (Cd_Source_Mode == CD_SOURCE_IMAGE) Close_Cd_Image_Tracks();
+    if (Cd_Source_Mode == CD_SOURCE_IMAGE) {
+        Close_Cd_Image_Tracks();
+        return;
+    }
+    Aspi_Prevent_Removal(0);
+    Aspi_Stop_Play_Scan(false, On_Aspi_Done);
 }
 
 int32_t Convert_Msf_To_Lba(int minute, int second, int frame)

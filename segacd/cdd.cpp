@@ -149,6 +149,11 @@ void stop()
 {
     if (refused_tray_open()) return;
     stop_reading();
+    // A real drive answers when it has stopped.
+    if (!image_mode()) {
+        Aspi_Stop_Play_Scan(true, On_Aspi_Stopped);
+        return;
+    }
     Cd_Drive_Status = Cd_Disc_Present ? STATUS_STOPPED_WITH_DISC : STATUS_STOPPED;
     Sega_Cd_Regs.Cdd_Control |= CDD_CONTROL_DATA_TRACK;
     respond(0);
@@ -168,15 +173,35 @@ void start_reading()
     Cd_Flags |= CD_FLAG_READING;
 }
 
+// A real drive's read-ahead is over before it moves; what it read is forgotten once it has.
+void settle_drive()
+{
+    stop_reading();
+    Wait_Aspi_Idle();
+}
+void seek_drive_for_play()
+{
+    Aspi_Seek(Cd_Lba, true, On_Aspi_Play_Started);
+    Clear_Aspi_Read_Ahead();
+}
+
 void play()
 {
     if (refused_tray_open() || refused_no_disc()) return;
+    if (!image_mode()) settle_drive();
     const int32_t lba = commanded_position();
-    uint32_t wait = static_cast<uint32_t>(std::llabs(int64_t{lba} - Cd_Lba)) >> 12;
+    const uint32_t distance = static_cast<uint32_t>(std::llabs(int64_t{lba} - Cd_Lba));
     Cd_Lba = lba;
     Update_Cdc_Header();
-    // A play from where the drive already plays starts at once; any other waits for the seek.
-    if (Cd_Drive_Status != STATUS_PLAYING) wait += 20;
+    uint32_t wait;
+    if (image_mode()) {
+        // A play from where the drive already plays starts at once; any other waits for the seek.
+        wait = distance >> 12;
+        if (Cd_Drive_Status != STATUS_PLAYING) wait += 20;
+    } else {
+        seek_drive_for_play();
+        wait = (distance >> 14) + 5;
+    }
     Cd_Drive_Status = STATUS_PLAYING;
     if (Cd_Seek_Countdown == 0) Cd_Seek_Countdown = wait;
     start_reading();
@@ -188,6 +213,11 @@ void seek()
     Cd_Lba = commanded_position();
     Update_Cdc_Header();
     stop_reading();
+    // A real drive answers when it is there.
+    if (!image_mode()) {
+        Aspi_Seek(Cd_Lba, true, On_Aspi_Seek_Done);
+        return;
+    }
     Cd_Drive_Status = STATUS_PAUSED;
     set_data_track_flag(is_data_track(Cd_Track));
     respond(STATUS_SEEKING);
@@ -205,8 +235,10 @@ void pause()
 void resume()
 {
     if (refused_tray_open() || refused_no_disc()) return;
+    if (!image_mode()) settle_drive();
     Cd_Track = Find_Track_By_Lba(Cd_Lba);
     Cd_Drive_Status = STATUS_PLAYING;
+    if (!image_mode()) seek_drive_for_play();
     start_reading();
 }
 
@@ -255,6 +287,9 @@ void close_tray()
         Cd_Disc_Present = 1;
         Cd_Drive_Status = STATUS_STOPPED_WITH_DISC;
     } else {
+        // The tray unlocked for the load; the disc's opening locks it again.
+        Aspi_Prevent_Removal(0);
+        Aspi_Start_Stop_Unit(ASPI_LOAD, 0, true, On_Aspi_Tray_Closed);
         Reload_Sega_Cd(nullptr);
         Cd_Drive_Status = Cd_Disc_Present ? STATUS_STOPPED_WITH_DISC : STATUS_STOPPED;
     }
@@ -265,7 +300,15 @@ void open_tray()
 {
     if (refused_tray_open()) return;
     stop_reading();
-    if (image_mode()) Close_Cd_Image_Tracks();
+    if (!image_mode()) {
+        // The drive answers when its tray is out.
+        Silence_Sound_Buffer();
+        Aspi_Prevent_Removal(0);
+        Aspi_Start_Stop_Unit(ASPI_EJECT, 0, true, On_Aspi_Tray_Opened);
+        Aspi_Prevent_Removal(1);
+        return;
+    }
+    Close_Cd_Image_Tracks();
     Cd_Disc_Present = 0;
     Cd_Drive_Status = STATUS_TRAY_OPEN;
     respond(STATUS_TRAY_OPENING);
@@ -337,6 +380,7 @@ void Report_Cdd_Status()
 
 void Update_Cd_Drive()
 {
+    Apply_Aspi_Completions();
     if (Cdd_Response_Ready) {
         Cdd_Response_Ready = 0;
         Update_Cdd_Status();
@@ -348,6 +392,8 @@ void Update_Cd_Drive()
             --Cd_Seek_Countdown;
         else if (image_mode())
             Read_Cd_Image_Sector();
+        else
+            Read_Ahead_Aspi();
     }
     if (Cd_Drive_Status == STATUS_FAST_FORWARD) {
         Cd_Lba += 10;

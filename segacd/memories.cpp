@@ -19,6 +19,7 @@ int Perfect_Synchro = 0;
 int Show_Led = 1;
 int Pcm_Enabled = 1;
 int Cd_Audio_Enabled = 1;
+int Cd_Drive_Index = 0;
 int Ram_Cart_Size = -1;
 
 void Build_Cell_Arrange_Table()

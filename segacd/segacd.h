@@ -19,6 +19,7 @@
 // pacing through Console_Hooks.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -303,12 +304,6 @@ uint32_t Cd_Image_Sector_Size(const uint8_t* first_bytes, size_t size);
 bool Cd_Image_Path_Usable(const char* path);
 void Init_Cd_Drives();
 void End_Cd_Drives();
-// The real drives: none is reached here (no drive layer), so the menu lists none.
-inline constexpr int CD_DRIVE_LIMIT = 8;
-extern int Aspi_Drive_Count;  // real drives found, at most CD_DRIVE_LIMIT
-extern int Cd_Drive_Index;    // the drive a disc boots from (the "CD Drive" setting)
-// The drive's vendor, product and revision text; empty for no such drive.
-void Inquire_Aspi_Drive(int index, char* text, size_t size);
 int Open_Cd(uint8_t* header, const char* image_path);
 void Close_Cd();
 enum : int { CD_IMAGE_LOADED = 0, CD_IMAGE_CANNOT_OPEN = -1, CD_IMAGE_NOT_A_DISC = -2 };
@@ -322,23 +317,157 @@ int Find_Track_By_Lba(int32_t lba);
 void Get_Track_Start_Msf(int track, int& minute, int& second, int& frame);
 int32_t Get_Track_Start_Lba(int track);
 
-// ---- CD audio (the rings and the MP3 player; their mixing comes with the CD audio) ----
+// ---- Real CD drives ----
+// The machine's CD-ROM drives (at most 8, found by INQUIRY at start), driven by SCSI MMC
+// commands. The requests run on a worker thread; their answers wait in a queue until the
+// emulation's thread applies them: at every drive tick and inside every wait below, so no
+// emulation state is written by another thread.
+inline constexpr int ASPI_MAX_DRIVES = 8;
+struct AspiDrive {
+    int Unit;    // /dev/sr<Unit>
+    int Handle;  // the platform's handle of it
+};
+extern AspiDrive Aspi_Drives[ASPI_MAX_DRIVES];
+extern int Aspi_Drive_Count;
+extern int Cd_Drive_Index;  // the drive in use (settings "CD Drive")
+extern int Aspi_Busy;       // an answered request other than the read-ahead is in flight
+extern int Aspi_Read_Idle;  // no read-ahead in flight
+extern int Aspi_Buffered_Sectors;
+inline constexpr uint32_t ASPI_READ_SECTORS_MAX = 64;
+inline constexpr uint32_t ASPI_READ_SECTOR_BYTES = 2366;
+extern uint8_t Aspi_Read_Buffer[ASPI_READ_SECTORS_MAX * ASPI_READ_SECTOR_BYTES];
+inline constexpr uint32_t ASPI_TOC_BYTES = 804;
+extern uint8_t Aspi_Toc_Buffer[ASPI_TOC_BYTES];
+enum : int { ASPI_NO_DRIVE = 5, ASPI_BUSY = 1 };
+// A request and, once applied, its answer: done (1) or failed, and the drive's status byte.
+struct AspiRequest;
+using AspiPost = int (*)(const AspiRequest& request);
+struct AspiRequest {
+    uint8_t Cdb[12];
+    uint8_t Cdb_Length;
+    uint8_t* Data;
+    uint32_t Data_Length;
+    uint32_t Timeout_Ms;
+    AspiPost Post;
+    int32_t Lba;  // a READ CD's first sector and count
+    uint32_t Count;
+    uint32_t Generation;  // the read-ahead's position it was asked for
+    int Handle;
+    uint64_t Id;
+    bool Sync;  // a synchronous request: its caller waits for the post routine's result
+    int Done;   // 1 completed
+    uint8_t Target_Status;
+};
+// Finds the drives (0 without any, or without permission to open them) and starts the worker
+// when there are some. End_Aspi waits at most 3 s for an answer still due, stops the drive,
+// unlocks its tray and ends the worker.
+int Init_Aspi();
+int End_Aspi();
+// The drive's name (vendor, product, revision) for the menus, at most 36 printable characters:
+// 0, ASPI_NO_DRIVE, or -1 when the drive did not answer.
+int Inquire_Aspi_Drive(int drive_index, char (&text)[100]);
+// The requests on the drive in use. An asynchronous one answers ASPI_BUSY without sending while
+// another is in flight, else 0; its post routine runs when its answer is applied. A synchronous
+// one waits for its answer and returns its post routine's result. ASPI_NO_DRIVE sends nothing.
+int Aspi_Test_Unit_Ready(uint32_t timeout_ms);
+int Aspi_Prevent_Removal(int flag);
+int Aspi_Start_Stop_Unit(int operation, int immediate, bool async, AspiPost post);
+int Aspi_Read_Toc(int msf, int track, bool async, AspiPost post);
+int Aspi_Stop_Play_Scan(bool async, AspiPost post);
+int Aspi_Seek(int32_t lba, bool async, AspiPost post);
+int Aspi_Read_Cd(int32_t lba, int count, int sector_type, int sub_channel, bool async, AspiPost post);
+enum : int { ASPI_STOP = 0, ASPI_START = 1, ASPI_EJECT = 2, ASPI_LOAD = 3 };
+// The post routines.
+int On_Aspi_Request_Done(const AspiRequest& request);
+int On_Aspi_Done(const AspiRequest& request);
+int On_Aspi_Toc_Read(const AspiRequest& request);
+int On_Aspi_Stopped(const AspiRequest& request);
+int On_Aspi_Play_Started(const AspiRequest& request);
+int On_Aspi_Seek_Done(const AspiRequest& request);
+int On_Aspi_Tray_Closed(const AspiRequest& request);
+int On_Aspi_Tray_Opened(const AspiRequest& request);
+int On_Aspi_Sectors_Read(const AspiRequest& request);
+// The answers that came back since the last call, applied now (the emulation's thread).
+void Apply_Aspi_Completions();
+// Opens the disc in the drive: stop, load, wait until ready, start, the TOC, the first sector's
+// disc header.
+void Open_Aspi_Drive(uint8_t* header);
+// One drive tick while reading: the next read-ahead, then one buffered sector into the
+// controller.
+void Read_Ahead_Aspi();
+int Step_Aspi_Cdc();
+// The ring slot (offset in Cdc_Buffer) the next sector read ahead goes to.
+uint32_t Aspi_Read_Ahead_Slot();
+// Forgets what was read ahead: a late answer for the old position is dropped.
+void Clear_Aspi_Read_Ahead();
+// Waits (at most 1 s) until no read-ahead is in flight.
+void Wait_Aspi_Idle();
+// The READ TOC answer (MSF form) into Cd_Toc, when it holds 1 <= first <= last <= 99 and its
+// length covers its descriptors; otherwise the TOC is cleared. 1 converted, 0 cleared.
+int Convert_Aspi_Toc();
+void Clear_Toc();
+
+// ---- CD audio ----
+// The rings of resampled samples at the output rate, shared read and write positions.
+inline constexpr int CDDA_RING_SIZE = 4096;
+inline constexpr int CDDA_WRITE_AHEAD = 2000;
+extern int32_t Cdda_Ring_Left[CDDA_RING_SIZE];
+extern int32_t Cdda_Ring_Right[CDDA_RING_SIZE];
+extern int Cdda_Write_Index;
+extern int Cdda_Read_Index;
+// Set when an audio track starts: the next sector clears the rings first.
 extern int Cdda_Restart;
-// The index in Cd_Track_Files of the MP3 track that plays, 99 when none.
-extern uint8_t Mp3_Track_Index;
-// Bit/s of the first MPEG audio frame header in the file, -1 without one.
-int32_t Probe_Mp3_Bitrate(std::FILE* file);
-int Get_Mp3_Bitrate(uint32_t header);  // kbit/s, 0 for no or a free-format bitrate
-int Init_Mp3_Player();
-int Play_Cd_Image_Audio();
-int Fetch_Mp3_Sector(int16_t* samples, int& rate, int& channels);
+// One sector of 16-bit samples at the source rate (rate / 75 per channel, interleaved when
+// stereo) into the rings at the output rate; the last argument is not used.
 void Write_Cdda_Sector(const int16_t* samples, int rate, int channels, int samples_at_44100);
+// A frame's samples of the rings added to the mix buffers {left, right}.
 void Mix_Cdda(int32_t** buffers, int samples);
 void Clear_Cdda_Rings();
 
-// ---- The graphics chip (its drawing comes with the graphics chip) ----
+// ---- MP3 tracks ----
+// The index in Cd_Track_Files of the MP3 track that plays, 99 when none.
+extern uint8_t Mp3_Track_Index;
+// The decoded samples not yet fetched and where the next input comes from.
+inline constexpr size_t MP3_PCM_BUFFER_SIZE = 8192;
+extern uint8_t Mp3_Pcm_Buffer[MP3_PCM_BUFFER_SIZE];
+extern size_t Mp3_Pcm_Count;
+extern size_t Mp3_Pcm_Read;
+extern int64_t Mp3_File_Pos;
+// A frame header, the four file bytes as a little-endian word. It counts only with a
+// bitrate index of 1-14 and a sampling-rate index of 0-2; any other word is no header.
+struct Mp3FrameHeader {
+    bool Valid;
+    int Bitrate;      // kbit/s
+    int Sample_Rate;  // Hz
+    int Frame_Bytes;  // from this header to the next
+    double Duration_Ms;
+};
+Mp3FrameHeader Parse_Mp3_Header(uint32_t header);
+int Get_Mp3_Bitrate(uint32_t header);                              // kbit/s, 0 for no header
+double Get_Mp3_Frame_Duration(uint32_t header, int* frame_bytes);  // ms, 0 for no header
+// Bit/s of the first frame header in the file, -1 without one.
+int32_t Probe_Mp3_Bitrate(std::FILE* file);
+// The position of the frame that holds the sector at the offset from the file's start (the
+// last frame at the end of the file), 0 without a frame header.
+int64_t Find_Mp3_Frame(std::FILE* file, int32_t sector_offset);
+int Init_Mp3_Player();
+void End_Mp3_Player();
+// Starts the MP3 of Cd_Track at Cd_Lba: 0 playing, 1 no file, 2 a WAV track, 3 another kind.
+int Play_Cd_Image_Audio();
+int Start_Mp3_Track(int track_index, int32_t sector_offset);
+// One sector's decoded samples (the stream's rate / 75 per channel) into out, at most
+// capacity bytes; -1 when nothing could be decoded or it would not fit, and then nothing is
+// to be played.
+int Fetch_Mp3_Sector(uint8_t* out, size_t capacity, int& rate, int& channels);
+int Feed_Mp3_Decoder();
+int Decode_Mp3_More();
+// A new stream on the same decoder.
+void Reset_Mp3_Decoder();
+
+// ---- The graphics chip (stamp rotation and scaling into word RAM) ----
 struct CdGfxState {
-    uint32_t Stamp_Size;  // bit 15 busy
+    // The registers.
+    uint32_t Stamp_Size;  // bit 0 RPT, bit 1 STS (32x32 stamps), bit 2 SMS (4096-dot map), bit 15 busy
     uint32_t Stamp_Map_Base;
     uint32_t Image_V_Cells;
     uint32_t Image_Start;
@@ -346,20 +475,33 @@ struct CdGfxState {
     uint32_t Image_H_Dots;
     uint32_t Image_V_Dots;
     uint32_t Trace_Base;
+    // The operation's work fields; the routine is kept as its index.
+    uint32_t Map_Ptr;
+    uint32_t Image_Ptr;
+    uint32_t Trace_Ptr;
+    uint32_t Render_Routine;
+    uint32_t Line_Budget;  // 16.16 image lines owed
+    uint32_t Line_Step;    // 16.16 image lines per scan line
+    int32_t Delta_X, Delta_Y;
+    uint32_t Dot_In_Column;
+    uint32_t Image_Line;
+    uint32_t Dots_Left;
 };
 extern CdGfxState Cd_Gfx;
 inline constexpr uint32_t CD_GFX_BUSY = 0x8000;
+// Image lines per scan line, 16.16, by Image_H_Dots >> 3.
+extern const std::array<uint32_t, 64> Cd_Gfx_Speed_Table;
 void Reset_Cd_Gfx();
 void Start_Cd_Gfx();
 void Step_Cd_Gfx();
 
-// ---- The PCM chip (its voices come with the PCM chip) ----
+// ---- The PCM chip ----
 struct PcmChannel {
     uint32_t Env, Pan, Mul_L, Mul_R, St_Addr, Loop_Addr, Addr, Step, Step_B, Enable, Data;
 };
 struct PcmState {
-    float Rate;
-    int Enable;
+    float Rate;  // 32563.2 / the output rate
+    int Enable;  // 0 or 0xFF
     int Cur_Chan;
     int Bank;  // bank x 0x1000: the 4 KB of wave RAM the sub CPU's window shows
     PcmChannel Channel[8];
@@ -368,8 +510,11 @@ extern PcmState Pcm;
 extern uint8_t Pcm_Wave_Ram[0x10000];
 int Init_Pcm(int rate);
 void Reset_Pcm();
+// The channels' steps for the output rate; the mix follows a change of Sound_Rate by itself.
 void Set_Pcm_Rate(int rate);
 void Write_Pcm_Register(uint32_t reg, uint32_t value);
+// A line's samples of every playing channel added to the mix buffers {left, right}; 1 when
+// the chip is off and nothing was mixed.
 int Mix_Pcm(int32_t** buffers, int samples);
 
 // ---- Start, reset and disc change ----

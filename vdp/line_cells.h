@@ -1,8 +1,12 @@
-// Eight line cells at a time: a pattern row covers 8 pixels, so the layers decode a row into
-// one vector of eight 16-bit lanes and turn all of them into keys at once, without a branch
-// per pixel. Each lane is computed from its own pixel only, which keeps the result that of
-// the pixel-by-pixel rules. The vectors are the compiler's generic ones (SSE2 on
-// x86-64, NEON on ARM), so nothing here depends on one instruction set.
+// Line cells in vectors: a pattern row covers 8 pixels, so the layers decode rows into vectors
+// of 16-bit lanes and turn all of them into keys at once, without a branch per pixel. Each lane
+// is computed from its own pixel only, which keeps the result that of the pixel-by-pixel rules.
+//
+// The renderer is one set of templates over a lane form, compiled twice: 8 lanes (a cell per
+// vector) in the compiler's generic vectors, which any x86-64 (SSE2) or ARM (NEON) runs, and
+// 16 lanes (two cells) for processors with AVX2, chosen once at start-up. Each form's file
+// compiles its own copy of this header and of the layer headers (everything is in the unnamed
+// namespace), so no function built for one instruction set is shared with the other form.
 #pragma once
 
 #include <bit>
@@ -11,48 +15,49 @@
 
 #include "vdp/vdp_internal.h"
 
+namespace {
+
 using EightCells = uint16_t __attribute__((vector_size(16)));
 using EightMasks = int16_t __attribute__((vector_size(16)));  // what a lane comparison gives
 
-constexpr EightCells Splat(uint32_t value)
+template <class Cells> constexpr Cells Splat(uint32_t value) { return Cells{} + static_cast<uint16_t>(value); }
+// 0xFFFF in the lanes where v equals value.
+template <class Cells> inline Cells Where_Equal(Cells v, uint32_t value) { return (Cells)(v == Splat<Cells>(value)); }
+template <class Cells> inline bool Any(Cells v)
 {
-    const auto v = static_cast<uint16_t>(value);
-    return EightCells{v, v, v, v, v, v, v, v};
-}
-// 0xFFFF in the lanes where the comparison held.
-inline EightCells Where(EightMasks m) { return (EightCells)m; }
-inline bool Any(EightCells v)
-{
-    uint64_t halves[2];
-    std::memcpy(halves, &v, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+    uint64_t parts[sizeof v / 8];
+    std::memcpy(parts, &v, sizeof v);
+    uint64_t any = 0;
+    for (uint64_t part : parts) any |= part;
+    return any != 0;
 }
 
 // The larger of each pair of lanes, as signed values (layer keys stay below 0x8000).
-inline EightCells Max(EightCells a, EightCells b)
+template <class Cells> inline Cells Max(Cells a, Cells b)
 {
-    const EightMasks x = (EightMasks)a, y = (EightMasks)b;
-    return (EightCells)(x > y ? x : y);
+    using Masks = decltype(a == b);
+    const Masks x = (Masks)a, y = (Masks)b;
+    return (Cells)(x > y ? x : y);
 }
 
-inline EightCells Load_Cells(const uint16_t* cells)
+template <class Cells> inline Cells Load(const uint16_t* cells)
 {
-    EightCells v;
+    Cells v;
     std::memcpy(&v, cells, sizeof v);
     return v;
 }
-inline void Store_Cells(uint16_t* cells, EightCells v) { std::memcpy(cells, &v, sizeof v); }
+template <class Cells> inline void Store(uint16_t* cells, Cells v) { std::memcpy(cells, &v, sizeof v); }
 
 // 0xFFFF in lanes 0 to count - 1.
 inline EightCells First_Lanes(uint32_t count)
 {
     constexpr EightCells lane_numbers = {0, 1, 2, 3, 4, 5, 6, 7};
-    return Where(lane_numbers < Splat(count));
+    return (EightCells)(lane_numbers < Splat<EightCells>(count));
 }
 
-// A pattern row as it lies in VRAM: the words of pixels 0-3 and 4-7 in array order (only
-// Spread_Row looks inside; zero means all 8 pixels transparent), by VRAM word index or byte
-// address. The row wraps in VRAM.
+// A pattern row as it lies in VRAM: the words of pixels 0-3 and 4-7 in array order (only the
+// spreading below looks inside; zero means all 8 pixels transparent), by VRAM word index or
+// byte address. The row wraps in VRAM.
 inline uint32_t Fetch_Pattern_Words(uint32_t word_index)
 {
     uint32_t words;
@@ -61,22 +66,43 @@ inline uint32_t Fetch_Pattern_Words(uint32_t word_index)
 }
 inline uint32_t Fetch_Pattern_Row(uint32_t address) { return Fetch_Pattern_Words(address >> 1); }
 
-// The 8 pixels of a fetched row in drawing order, one per lane. Each lane takes the word that
-// holds its pixel and multiplies the pixel's nibble up to bits 12-15; a horizontal flip
-// (flip_shift 16, else 0) swaps the two words and reverses the multipliers.
-inline constexpr EightCells Pixel_Multipliers[2] = {{1, 16, 256, 4096, 1, 16, 256, 4096},
-                                                    {4096, 256, 16, 1, 4096, 256, 16, 1}};
-inline EightCells Spread_Row(uint32_t words, uint32_t flip_shift, EightCells multipliers)
+// How a fetched row is spread into its 8 pixels in drawing order, with or without a horizontal
+// flip, for each form. The 8-lane form has each lane take the word that holds its pixel and
+// multiply the pixel's nibble up to bits 12-15; a flip (flip_shift 16, else 0) swaps the two
+// words and reverses the multipliers. The 16-lane form shuffles bytes instead: each lane's
+// high byte takes the byte that holds its pixel, from the row itself for a pixel in the high
+// nibble or from the row shifted left by 4 (at bytes 4-7) for one in the low nibble.
+struct RowSpread {
+    EightCells multipliers;
+    EightCells byte_shuffle;  // as bytes: lane p's low byte 0x80 (zero), high byte the source
+    uint32_t flip_shift;
+};
+constexpr RowSpread Make_Row_Spread(bool hflip)
+{
+    uint16_t multipliers[8] = {}, byte_shuffle[8] = {};
+    for (uint32_t p = 0; p < 8; ++p) {
+        const uint32_t pixel = hflip ? 7 - p : p;
+        // Host byte order: byte a of a row is array byte a ^ 1.
+        const uint32_t source = ((pixel >> 1) ^ 1) + ((pixel & 1) ? 4 : 0);
+        multipliers[p] = static_cast<uint16_t>(1u << (4 * (pixel & 3)));
+        byte_shuffle[p] = static_cast<uint16_t>(source << 8 | 0x80);
+    }
+    const auto lanes = [](const uint16_t(&v)[8]) { return EightCells{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]}; };
+    return {lanes(multipliers), lanes(byte_shuffle), hflip ? 16u : 0u};
+}
+inline constexpr RowSpread Row_Spreads[2] = {Make_Row_Spread(false), Make_Row_Spread(true)};
+static_assert(Row_Spreads[0].multipliers[0] == 1 && Row_Spreads[0].multipliers[7] == 4096);
+static_assert(Row_Spreads[1].multipliers[0] == 4096 && Row_Spreads[1].byte_shuffle[0] == (6 << 8 | 0x80));
+
+inline EightCells Spread_Row(uint32_t words, const RowSpread& spread)
 {
     using FourWords = uint32_t __attribute__((vector_size(16)));
-    const EightCells pair = (EightCells)FourWords{std::rotr(words, static_cast<int>(flip_shift)), 0, 0, 0};
+    const EightCells pair = (EightCells)FourWords{std::rotr(words, static_cast<int>(spread.flip_shift)), 0, 0, 0};
     // In two steps that each map onto one shuffle instruction: {0, 0, 1, 1}, then as 32-bit
     // lanes {0, 0, 1, 1} again.
     const auto doubled = (FourWords)__builtin_shufflevector(pair, pair, 0, 0, 1, 1, 2, 2, 3, 3);
     const auto halves = (EightCells)__builtin_shufflevector(doubled, doubled, 0, 0, 1, 1);
-    return (halves * multipliers) >> 12;
+    return (halves * spread.multipliers) >> 12;
 }
-inline EightCells Spread_Row(uint32_t words, bool hflip)
-{
-    return Spread_Row(words, hflip ? 16 : 0, Pixel_Multipliers[hflip]);
-}
+
+}  // namespace

@@ -111,7 +111,7 @@ void Convert_Line_Cells(uint16_t* line_start)
     // Groups of 8 (both line widths are whole groups) stored at once, the rest one by one.
     const auto pixel = [](uint16_t c) { return Vdp_Palette[c & 0xFF]; };
     for (uint32_t groups = count / 8; groups > 0; --groups, cell += 8)
-        Store_Cells(cell, EightCells{pixel(cell[0]), pixel(cell[1]), pixel(cell[2]), pixel(cell[3]), pixel(cell[4]),
-                                     pixel(cell[5]), pixel(cell[6]), pixel(cell[7])});
+        Store(cell, EightCells{pixel(cell[0]), pixel(cell[1]), pixel(cell[2]), pixel(cell[3]), pixel(cell[4]),
+                               pixel(cell[5]), pixel(cell[6]), pixel(cell[7])});
     for (uint32_t rest = count % 8; rest > 0; --rest, ++cell) *cell = pixel(*cell);
 }

@@ -35,9 +35,14 @@ struct SpriteCacheEntry {
     int32_t Y;            // Y position - 128
     uint8_t Width;        // cells, 1-4
     uint8_t Height_Code;  // height - 1 in cells, 0-3
+    // From Attr, for shadow/highlight lines: palette line 3 (colours 14 and 15 are operators),
+    // and that or priority (the line's resolution looks at the banks the sprite leaves).
+    bool Operators;
+    bool Operators_Or_High;
     int32_t Last_X;
     int32_t Last_Y;
     uint16_t Attr;
+    uint16_t Key_Bits;  // the renderer's key bits of an opaque pixel: rank, palette line x 16
     // Worked out with the fields above, for the lines that draw the sprite: its row on line l
     // is ((l ^ Row_Xor) + Row_Add) & 31 (l - Y, mirrored when flipped vertically), in pattern
     // rows from Tile_Row, its tile's first; columns are Column_Rows apart, and Columns of them
@@ -272,6 +277,16 @@ extern uint16_t Screen_Buffer[SCREEN_BUFFER_WIDTH * SCREEN_BUFFER_LINES];
 
 // Draws line Vdp_State.Scan_Line (a backdrop line while the display is off).
 void Draw_Genesis_Line();
+// The line renderer's forms, which draw the same pictures: BASELINE on any processor, AVX2
+// (twice the pixels per step) where the processor has it. The fastest available one is in use
+// from the start; a test or a benchmark can choose another.
+enum class VdpLineRenderer { BASELINE, AVX2 };
+// The form in use from the start on a processor with or without AVX2.
+VdpLineRenderer Vdp_Starting_Line_Renderer(bool processor_has_avx2);
+bool Vdp_Line_Renderer_Available(VdpLineRenderer form);
+// False, keeping the form in use, when form is not available here.
+bool Vdp_Use_Line_Renderer(VdpLineRenderer form);
+VdpLineRenderer Vdp_Line_Renderer_In_Use();
 // The same layers composed with the displayed 32X frame buffer.
 void Draw_32X_Line();
 

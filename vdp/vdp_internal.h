@@ -46,22 +46,34 @@ constexpr uint16_t RANK_SPRITE = 0x2000;
 constexpr uint16_t RANK_HIGH = 0x4000;                     // added to a high-priority pixel's rank
 constexpr uint32_t LAYER_LINE = SCREEN_BUFFER_WIDTH + 16;  // room for a sprite column past the line
 struct LayerLines {
-    alignas(16) uint16_t plane_b[LAYER_LINE];
-    alignas(16) uint16_t plane_a[LAYER_LINE];
-    alignas(16) uint16_t sprites[LAYER_LINE];
+    alignas(32) uint16_t plane_b[LAYER_LINE];
+    alignas(32) uint16_t plane_a[LAYER_LINE];
+    alignas(32) uint16_t sprites[LAYER_LINE];
 };
 extern LayerLines Layer_Lines;
 
-// Sprites, for the line renderers: cache update by Vram_Dirty (Y halved when asked), then the
-// line's selection and its drawing into the sprite layer. Shadow/highlight mode tells what the
-// line's sprites need of the resolution: SPRITES_OPERATORS_OR_HIGH when one of them has
-// palette line 3 or priority, else 0.
+// The sprite cache's update by Vram_Dirty (Y halved when asked), before a line's sprites are
+// selected and drawn; the selection for line Scan_Line into Visible_Sprites, in cache order,
+// with the cell budget, the masking rule and the overflow flag. Gives the count.
 void Update_Sprite_Cache(bool halve_y);
-constexpr uint32_t SPRITES_OPERATORS_OR_HIGH = 1;
-template <bool ShadowHighlight, bool InterlaceDouble> uint32_t Draw_Line_Sprites();
+uint32_t Select_Line_Sprites();
 
-// The layers of one line (planes, window, sprites), resolved into the line's cells.
-template <bool ShadowHighlight, bool InterlaceDouble> void Draw_Line_Layers(uint16_t* line_start);
+// A form of the line renderer (line_layers.h): the layers of one line (planes, window,
+// sprites) resolved into the line's cells, by register 12 bits 3 and 2 (normal, interlace
+// double, shadow/highlight, both), and the conversion of a line's cells to host pixels.
+struct LineRendererForm {
+    void (*Layers[4])(uint16_t* line_start);
+    void (*Convert)(uint16_t* line_start);
+};
+extern const LineRendererForm Baseline_Line_Renderer;
+extern const LineRendererForm Avx2_Line_Renderer;  // built on x86-64 only
+extern const LineRendererForm* Line_Renderer;      // the form in use
+
+// The layers of one line in the form in use.
+template <bool ShadowHighlight, bool InterlaceDouble> inline void Draw_Line_Layers(uint16_t* line_start)
+{
+    Line_Renderer->Layers[ShadowHighlight * 2 + InterlaceDouble](line_start);
+}
 
 // The first pixel of line Scan_Line in Screen_Buffer; null for a line outside it (a state
 // load or a caller can leave Scan_Line anywhere).
@@ -73,5 +85,5 @@ inline uint16_t* Current_Line_Start()
 
 // Cells of a disabled display: backdrop, shadowed in shadow/highlight mode.
 void Blank_Line_Cells(uint16_t* line_start);
-// Converts the picture's cells of a line through Vdp_Palette.
+// Converts the picture's cells of a line through Vdp_Palette, a pixel at a time.
 void Convert_Line_Cells(uint16_t* line_start);

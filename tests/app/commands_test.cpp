@@ -279,6 +279,8 @@ TEST_F(CommandsTest, TheMenusForEachConsoleInAWindowAndInFullScreen)
 {
     // Every setting at its default, the sound off (no device headless).
     Read_Settings_File(Write_File("Vesk.cfg", "[Sound]\nState=0\n").c_str());
+    const int drives = Aspi_Drive_Count;
+    Aspi_Drive_Count = 0;  // whatever drives this machine has
     static RomHeader header{};
     struct Case {
         const char* name;
@@ -302,6 +304,7 @@ TEST_F(CommandsTest, TheMenusForEachConsoleInAWindowAndInFullScreen)
     Current_Rom = nullptr;
     Console_Genesis_On = Console_32X_On = Console_Sega_Cd_On = 0;
     Full_Screen = 0;
+    Aspi_Drive_Count = drives;
 }
 
 TEST_F(CommandsTest, ARightClickInFullScreenShowsTheMenuAsAPopup)

@@ -177,7 +177,14 @@ void set_fixed_sega_cd()
     Gate_Array.Font_Colors[0] = 1;
     Gate_Array.Font_Colors[2] = 14;
     Gate_Array.Font_Bits = 0x8421;
-    Cd_Gfx = CdGfxState{0x0003, 0x2000, 0x1F, 0x3000, 0x7, 0x100, 0x60, 0};
+    Cd_Gfx = CdGfxState{};
+    Cd_Gfx.Stamp_Size = 0x0003;
+    Cd_Gfx.Stamp_Map_Base = 0x2000;
+    Cd_Gfx.Image_V_Cells = 0x1F;
+    Cd_Gfx.Image_Start = 0x3000;
+    Cd_Gfx.Image_Offset = 0x7;
+    Cd_Gfx.Image_H_Dots = 0x100;
+    Cd_Gfx.Image_V_Dots = 0x60;
 }
 
 RgbImage screen_picture()

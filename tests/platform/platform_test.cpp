@@ -1,13 +1,16 @@
 #include "platform/platform.h"
+#include "platform/scsi.h"
 
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 TEST(PlatformTick, WrapsAtTwoToThe32AndDifferencesStayRight)
@@ -170,4 +173,25 @@ TEST(PlatformFiles, ReadingRefusesFoldersPipesAndDevicesWithoutBlocking)
         std::vector<uint8_t> out;
         EXPECT_FALSE(Platform_Read_File(c.path, out, 16));
     }
+}
+
+// The system's SCSI transport on what is not a CD-ROM drive: nothing opens, nothing is sent.
+TEST(PlatformScsi, WithoutADriveNothingOpensAndNothingIsDelivered)
+{
+    Platform_Use_Scsi_Transport(nullptr);
+    EXPECT_EQ(Platform_Scsi_Open_Unit(-1), PLATFORM_SCSI_NO_HANDLE);
+    EXPECT_EQ(Platform_Scsi_Open_Unit(PLATFORM_SCSI_UNITS), PLATFORM_SCSI_NO_HANDLE);
+    uint8_t answer[36] = {};
+    ScsiCommand inquiry{{0x12, 0, 0, 0, sizeof answer, 0}, 6, answer, sizeof answer, 1000};
+    uint8_t status = 0x55;
+    EXPECT_EQ(Platform_Scsi_Execute(PLATFORM_SCSI_NO_HANDLE, inquiry, &status), 0);
+    // A handle that is no SCSI device: the pass-through refuses it.
+    const int not_a_drive = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(not_a_drive, 0);
+    EXPECT_EQ(Platform_Scsi_Execute(not_a_drive, inquiry, &status), 0);
+    ScsiCommand too_long = inquiry;
+    too_long.Cdb_Length = 17;
+    EXPECT_EQ(Platform_Scsi_Execute(not_a_drive, too_long, &status), 0);
+    EXPECT_EQ(status, 0x55) << "no status without an answer";
+    ::close(not_a_drive);
 }

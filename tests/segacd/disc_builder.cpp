@@ -1,6 +1,8 @@
 #include "tests/segacd/disc_builder.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 uint16_t Disc_Word(uint32_t sector, uint32_t i)
@@ -59,4 +61,53 @@ std::vector<uint8_t> Make_Mp3(size_t size)
     const uint8_t header[4] = {0xFF, 0xFB, 0x90, 0x00};
     std::memcpy(mp3.data(), header, size < 4 ? size : 4);
     return mp3;
+}
+
+std::vector<uint8_t> Make_Toc_Answer(int first, int last, int short_by)
+{
+    std::vector<uint8_t> b(4);
+    b[2] = static_cast<uint8_t>(first);
+    b[3] = static_cast<uint8_t>(last);
+    for (int t = first; t <= last + 1; ++t) {
+        const bool lead_out = t == last + 1;
+        b.insert(b.end(), {0, static_cast<uint8_t>(t == first ? 0x14 : 0x10), static_cast<uint8_t>(lead_out ? 0xAA : t),
+                           0, 0, static_cast<uint8_t>(t - first), 2, 0});
+    }
+    const size_t length = b.size() - 2 - static_cast<size_t>(short_by);
+    b[0] = static_cast<uint8_t>(length >> 8);
+    b[1] = static_cast<uint8_t>(length);
+    return b;
+}
+
+std::vector<uint8_t> Make_Tone_Wav(double hz, double seconds, int rate, int channels, int amplitude)
+{
+    const uint32_t frames = static_cast<uint32_t>(seconds * rate);
+    const uint32_t block = 2 * static_cast<uint32_t>(channels);
+    std::vector<uint8_t> wav(44 + size_t{frames} * block);
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(wav.data() + at, &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(wav.data() + at, &v, 2); };
+    std::memcpy(wav.data(), "RIFF", 4);
+    put32(4, static_cast<uint32_t>(wav.size() - 8));
+    std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, static_cast<uint16_t>(channels));
+    put32(24, static_cast<uint32_t>(rate));
+    put32(28, static_cast<uint32_t>(rate) * block);
+    put16(32, static_cast<uint16_t>(block));
+    put16(34, 16);
+    std::memcpy(wav.data() + 36, "data", 4);
+    put32(40, frames * block);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto s = static_cast<int16_t>(amplitude * std::sin(2 * M_PI * hz * i / rate));
+        for (int c = 0; c < channels; ++c)
+            put16(44 + size_t{i} * block + 2 * static_cast<size_t>(c), static_cast<uint16_t>(s));
+    }
+    return wav;
+}
+
+bool Encode_Mp3(const std::string& wav_path, const std::string& mp3_path, const std::string& options)
+{
+    const std::string command = "lame --quiet " + options + " '" + wav_path + "' '" + mp3_path + "'";
+    return std::system(command.c_str()) == 0;
 }

@@ -119,6 +119,53 @@ TEST_F(VdpPalette, BackdropReplacesEntryZero)
     EXPECT_EQ(Vdp_Palette[0], Cram_Color_Table[0x0E00]);
 }
 
+// A line in shadow/highlight mode shows each cell's entry as the palette holds it, also where
+// the banks are not what a refresh made of them: a refresh before the mode was set, the
+// debugger's own colours written in, a pixel format changed without a refresh.
+TEST_F(VdpPalette, ShadowHighlightLinesShowThePaletteAsItStands)
+{
+    struct Case {
+        const char* why;
+        void (*change)();
+    } const cases[] = {
+        {"as refreshed", [] {}},
+        {"a shadow entry written", [] { Vdp_Palette[0x75] = 0x1234; }},
+        {"a highlight entry written", [] { Vdp_Palette[0xB5] = 0x2345; }},
+        {"an entry of both written", [] { Vdp_Palette[0xF5] = 0x3456; }},
+        {"the pixel format changed", [] { Pixel_Format = 1; }},
+    };
+    // Plane B cells 0-3 of row 0 in colour 5 of palette line 3: cells 0 and 3 low-priority
+    // (shadowed), 1 and 2 high; highlight operators over cells 2 (a high-priority one, which a
+    // high plane pixel does not hide) and 3. Plane A is empty.
+    constexpr uint32_t SHOWN[4] = {0x75, 0x35, 0xB5, 0xF5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetUp();
+        Rebuild_Color_Tables();
+        for (uint16_t i = 0; i < 64; ++i) Cram[i] = static_cast<uint16_t>(i * 0x0422);
+        for (uint32_t w = 0; w < 16; ++w) {
+            Vram[16 + w] = 0x5555;  // tile 1: colour 5
+            Vram[32 + w] = 0xEEEE;  // tile 2: colour 14
+        }
+        const uint32_t regs[][2] = {{1, 0x44}, {2, 0x30}, {4, 0x07}, {5, 0x78}, {12, 0x89}, {13, 0x3F}};
+        for (const auto& r : regs) Vdp_Write_Register(r[0], r[1]);
+        for (uint32_t cell = 0; cell < 4; ++cell)
+            Vram[0x7000 + cell] = static_cast<uint16_t>(((cell == 1 || cell == 2) ? 0x8000 : 0) | 0x6000 | 1);
+        for (uint32_t n = 0; n < 2; ++n) {  // sprites at x 16 and 24, palette line 3, tile 2
+            uint16_t* sprite = &Vram[(0xF000 >> 1) + 4 * n];
+            sprite[0] = 128;
+            sprite[1] = static_cast<uint16_t>(n == 0 ? 1 : 0);
+            sprite[2] = static_cast<uint16_t>((n == 0 ? 0x8000 : 0) | 0x6000 | 2);
+            sprite[3] = static_cast<uint16_t>(128 + 16 + 8 * n);
+        }
+        Draw_Genesis_Line();
+        c.change();
+        Draw_Genesis_Line();
+        for (uint32_t cell = 0; cell < 4; ++cell)
+            EXPECT_EQ(Screen_Buffer[SCREEN_PICTURE_START + 8 * cell + 3], Vdp_Palette[SHOWN[cell]]) << cell;
+    }
+}
+
 TEST_F(VdpPalette, Palette32XFollowsTheTable)
 {
     Palette_32X[7] = 0x801F;

@@ -152,10 +152,9 @@ bool Read_Bmp(const std::string& path, RgbImage& image)
     return true;
 }
 
-std::string Compare_With_Reference(const std::string& bmp_path, const std::string& reference_path)
+std::string Compare_With_Reference(const RgbImage& actual, const std::string& reference_path)
 {
-    RgbImage actual, expected;
-    if (!Read_Bmp(bmp_path, actual)) return "cannot read " + bmp_path;
+    RgbImage expected;
     if (std::getenv("VESK_UPDATE_IMAGES")) Write_Png(reference_path, actual);
     if (!Read_Png(reference_path, expected)) return "cannot read " + reference_path;
     if (actual.width != expected.width || actual.height != expected.height)
@@ -163,4 +162,11 @@ std::string Compare_With_Reference(const std::string& bmp_path, const std::strin
                reference_path + " " + std::to_string(expected.width) + " x " + std::to_string(expected.height);
     if (actual.rgb != expected.rgb) return "the picture differs from " + reference_path;
     return {};
+}
+
+std::string Compare_With_Reference(const std::string& bmp_path, const std::string& reference_path)
+{
+    RgbImage actual;
+    if (!Read_Bmp(bmp_path, actual)) return "cannot read " + bmp_path;
+    return Compare_With_Reference(actual, reference_path);
 }

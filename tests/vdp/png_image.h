@@ -20,3 +20,5 @@ bool Read_Bmp(const std::string& path, RgbImage& image);
 // VESK_UPDATE_IMAGES set in the environment the reference is first rewritten from the BMP (to be
 // looked at before it is committed).
 std::string Compare_With_Reference(const std::string& bmp_path, const std::string& reference_path);
+// The same for a picture a test made itself.
+std::string Compare_With_Reference(const RgbImage& actual, const std::string& reference_path);

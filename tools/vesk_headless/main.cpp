@@ -154,6 +154,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vesk-headless: cannot start the game image %s\n", options.rom_path.c_str());
     // Closing the game writes its SRAM (and a disc's backup RAM) on every way out.
     Unload_Rom(Current_Rom);
+    End_Cd_Drives();
     print_recorded_messages();
     return status;
 }
