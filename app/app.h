@@ -44,7 +44,8 @@ enum : int {
     PASS_IDLE_CLEAR,
 };
 int Run_Main_Loop_Pass();
-// A counted run: the program asks to quit after that many frames (or passes without a game).
+// A counted run: the program asks to quit after that many frames (or passes without a game),
+// and reports the title and where the machine stands before it closes the game.
 void Set_Frame_Limit(long frames);
 // Takes and dispatches every window message waiting (accelerators first); false once a quit
 // message came (its exit code in exit_code).

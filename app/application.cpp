@@ -17,6 +17,7 @@
 #include "sega32x/sega32x.h"
 #include "segacd/segacd.h"
 #include "sound/sound.h"
+#include "vdp/vdp.h"
 
 #include <cstdio>
 #include <cstring>
@@ -105,6 +106,7 @@ void shut_down_devices(bool started)
 
 // The frame functions of a counted run (--frames), which quits by itself.
 long Frames_Left = 0;
+bool Counted_Run = false;
 FrameFunction Counted_Render = nullptr;
 FrameFunction Counted_Skip = nullptr;
 void count_frame()
@@ -184,7 +186,11 @@ const ApplicationSteps Real_Application_Steps = {
 };
 ApplicationSteps Application_Steps = Real_Application_Steps;
 
-void Set_Frame_Limit(long frames) { Frames_Left = frames; }
+void Set_Frame_Limit(long frames)
+{
+    Frames_Left = frames;
+    Counted_Run = frames > 0;
+}
 
 std::string Command_Line_Rom_Path(std::string_view command_line)
 {
@@ -323,7 +329,8 @@ int WinMain(char* command_line)
     // text is a ROM path.
     if (command_line && command_line[0] && Open_Launch_Link(command_line) == SERVICE_NOT_A_LINK) {
         const std::string path = Command_Line_Rom_Path(command_line);
-        Open_Game_File(path.c_str());
+        // The loader has said why on the screen; a terminal hears of it too.
+        if (Open_Game_File(path.c_str()) != 1) std::fprintf(stderr, "Vesk Duo: cannot start %s\n", path.c_str());
     }
     int exit_code = 0;
     while (App_Running) {
@@ -335,6 +342,13 @@ int WinMain(char* command_line)
     }
     // A display lost while running ends the program too, as a failure.
     if (!Platform_Main_Window_Exists()) exit_code = 1;
+    if (Counted_Run) {
+        // A counted run reports where the machine stands, the game still loaded (for scripts
+        // and tests).
+        std::printf("%s\n", Platform_Window_Title().c_str());
+        std::printf("68000 at %06X, VDP status %04X\n", Main68k_Context.Pc & 0xFFFFFF, Vdp_State.Status & 0xFFFF);
+        std::fflush(stdout);
+    }
     shut_down_devices(true);
     return exit_code;
 }

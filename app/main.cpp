@@ -4,12 +4,10 @@
 #include "app/app.h"
 
 #include "host/host.h"
-#include "m68k/m68k.h"
 #include "media/media.h"
 #include "online/online.h"
 #include "platform/net.h"
 #include "platform/platform.h"
-#include "vdp/vdp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,11 +48,6 @@ int main(int argc, char** argv)
     Set_Frame_Limit(frames);
     const int exit_code = WinMain(command_line.data());
     Platform_Wipe_Memory(command_line.data(), command_line.size());
-    if (frames > 0) {
-        // A counted run reports where the machine stands, for scripts and tests.
-        std::printf("%s\n", Platform_Window_Title().c_str());
-        std::printf("68000 at %06X, VDP status %04X\n", Main68k_Context.Pc & 0xFFFFFF, Vdp_State.Status & 0xFFFF);
-    }
     Platform_Quit();
     return exit_code;
 }

@@ -14,6 +14,7 @@
 #include "backends/imgui_impl_sdlrenderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -321,9 +322,17 @@ void serve_frame()
     Ui_Run_After_Frame_Calls();
 }
 
+// SDL's dummy and offscreen drivers show nothing: no one could answer a dialog there, which
+// then runs as headless dialogs do.
+bool no_screen()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (!std::strcmp(driver, "dummy") || !std::strcmp(driver, "offscreen"));
+}
+
 bool run_modal(ModalDialog& dialog)
 {
-    if (!Context_Ready || In_Frame) return false;
+    if (!Context_Ready || In_Frame || no_screen()) return false;
     DialogWindow* window = open_dialog_window(dialog);
     if (!window) return false;
     const UiWidgets* outer = Ui_Active_Widgets;
@@ -721,7 +730,7 @@ void close_browser(void* context) { static_cast<Browser*>(context)->Chosen = fal
 
 bool file_dialog(FileDialogRequest& request, std::string& path, bool& shown)
 {
-    shown = Context_Ready && !In_Frame;
+    shown = Context_Ready && !In_Frame && !no_screen();
     if (!shown) return false;
     Browser browser{&request, {}, {}, {}, -1, {}, {}, false};
     std::error_code error;
@@ -909,7 +918,7 @@ void Sdl_Ui_Draw()
 
 int Sdl_Ui_Message_Box(std::string_view text, std::string_view caption, unsigned flags)
 {
-    if (!Context_Ready || In_Frame) return -1;
+    if (!Context_Ready || In_Frame || no_screen()) return -1;
     MessageBoxState box{std::string(text), flags, -1};
     ModalDialog dialog;
     dialog.Title = std::string(caption);

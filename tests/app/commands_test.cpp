@@ -173,6 +173,7 @@ TEST_F(CommandsTest, TogglesFlipTheirSettingAndSayWhat)
 
 TEST_F(CommandsTest, TheYmImprovementKeepsTheChipsRegisters)
 {
+    Ym_Init(YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);  // as the start does
     Ym_Write(0, 0x30);
     Ym_Write(1, 0x71);
     uint8_t before[512], after[512];

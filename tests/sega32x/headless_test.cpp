@@ -143,15 +143,21 @@ TEST_F(Sega32xHeadless, AStateLoadedInAFreshProcessGoesOnFrameForFrame)
 
 TEST_F(Sega32xHeadless, TheProgramStartsA32XCartridgeFromItsCommandLine)
 {
-    const std::string bios =
-        std::string(" --bios-32x ") + SEGA32X_BIOS_68000 + " " + SEGA32X_BIOS_MASTER + " " + SEGA32X_BIOS_SLAVE + " ";
+    // The BIOS files are settings of the program's settings file.
+    {
+        std::ofstream settings(folder / "Vesk.cfg");
+        settings << "[General]\n32X 68000 Bios=" << SEGA32X_BIOS_68000
+                 << "\n32X Master SH2 Bios=" << SEGA32X_BIOS_MASTER << "\n32X Slave SH2 Bios=" << SEGA32X_BIOS_SLAVE
+                 << "\n";
+    }
     const std::string command = "cd " + folder.string() + " && SDL_AUDIODRIVER=no_such_driver " + VESK_PROGRAM +
-                                " --frames 5" + bios + SEGA32X_CARTRIDGE + " > run.out 2>&1";
+                                " --frames 5 " + SEGA32X_CARTRIDGE + " > run.out 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::vector<uint8_t> said = read_file(folder / "run.out");
     const std::string text(said.begin(), said.end());
     EXPECT_NE(text.find("Vesk Duo - 32X (NTSC) : VESK DUO 32X TEST"), std::string::npos) << text;
     // Without the BIOS files it says which one is missing and idles.
+    std::filesystem::remove(folder / "Vesk.cfg");
     const std::string refused = "cd " + folder.string() + " && SDL_AUDIODRIVER=no_such_driver " + VESK_PROGRAM +
                                 " --frames 5 " + SEGA32X_CARTRIDGE + " > refused.out 2>&1";
     ASSERT_EQ(std::system(refused.c_str()), 0);
