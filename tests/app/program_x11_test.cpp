@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/profile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -42,6 +43,25 @@ std::pair<int, int> window_size()
     }
     pclose(out);
     return {width, height};
+}
+
+// The right and bottom edges of the shown window of that name (0, 0 when none is shown).
+std::pair<int, int> window_extent(const std::string& name)
+{
+    FILE* out = popen(
+        ("timeout 5 xdotool search --onlyvisible --name '" + name + "' getwindowgeometry --shell 2>/dev/null").c_str(),
+        "r");
+    if (!out) return {0, 0};
+    char line[128];
+    int x = 0, y = 0, width = 0, height = 0;
+    while (std::fgets(line, sizeof line, out)) {
+        std::sscanf(line, "X=%d", &x);
+        std::sscanf(line, "Y=%d", &y);
+        std::sscanf(line, "WIDTH=%d", &width);
+        std::sscanf(line, "HEIGHT=%d", &height);
+    }
+    pclose(out);
+    return {width ? x + width : 0, height ? y + height : 0};
 }
 
 bool window_shown(const std::string& name) { return run("xdotool search --onlyvisible --name '" + name + "'"); }
@@ -145,6 +165,40 @@ TEST_F(ProgramTest, IdleScreenMenusAndDialogsThenTheGameFromTheFileDialog)
     key("Return");
     expect_screen("picture_window", 320, 261);
     EXPECT_TRUE(quit_from_menu());
+}
+
+TEST_F(ProgramTest, EachDialogFromItsMenu)
+{
+    start();
+    struct Case {
+        const char* reference;
+        int menu_x;
+        int item_x, item_y;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"patch_codes_dialog", 20, 97, 97, "^Game Genie$"},
+        {"controllers_dialog", 240, 250, 55, "^Controllers$"},
+        {"directories_dialog", 240, 250, 74, "^Directories configuration$"},
+        {"files_dialog", 240, 250, 93, "^Files configuration$"},
+        {"colour_dialog", 75, 80, 93, "^Color Adjust$"},
+        {"about_dialog", 290, 213, 59, "^About"},
+    };
+    for (const Case& c : cases) {
+        click(c.menu_x, 10);
+        Platform_Sleep_Ms(300);
+        click(c.item_x, c.item_y);
+        ASSERT_TRUE(Wait_Until([&] { return window_extent(c.title).first > 0; }, 3000)) << c.reference;
+        Platform_Sleep_Ms(200);
+        const auto [right, bottom] = window_extent(c.title);
+        expect_screen(c.reference, std::max(right, 320), std::max(bottom, 261));
+        key("Escape");
+        ASSERT_TRUE(Wait_Until([&] { return !window_shown(c.title); }, 3000)) << c.reference;
+    }
+    click(20, 10);
+    Platform_Sleep_Ms(300);
+    click(25, 219);  // Quit, without a ROM history
+    EXPECT_TRUE(wait_for_end());
 }
 
 TEST_F(ProgramTest, TheGameFromTheCommandLineWithStatesScreenshotsRenderModesAndFullScreen)
