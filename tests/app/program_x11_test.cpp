@@ -29,39 +29,41 @@ void key(const char* keys) { run(std::string("xdotool key --clearmodifiers ") + 
 void click(int x, int y) { run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
 void type(const std::string& text) { run("xdotool type --delay 5 '" + text + "'"); }
 
-// The main window's client size as the X server has it (0 x 0 when none is shown).
-std::pair<int, int> window_size()
+// The place and size of the shown window of that name as the X server has it (all 0 when none
+// is shown).
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Geometry window_geometry(const std::string& name)
 {
-    FILE* out =
-        popen("timeout 5 xdotool search --onlyvisible --name '^Vesk Duo' getwindowgeometry --shell 2>/dev/null", "r");
-    if (!out) return {0, 0};
+    Geometry g;
+    FILE* out = popen(
+        ("timeout 5 xdotool search --onlyvisible --name '" + name + "' getwindowgeometry --shell 2>/dev/null").c_str(),
+        "r");
+    if (!out) return g;
     char line[128];
-    int width = 0, height = 0;
     while (std::fgets(line, sizeof line, out)) {
-        std::sscanf(line, "WIDTH=%d", &width);
-        std::sscanf(line, "HEIGHT=%d", &height);
+        std::sscanf(line, "X=%d", &g.x);
+        std::sscanf(line, "Y=%d", &g.y);
+        std::sscanf(line, "WIDTH=%d", &g.width);
+        std::sscanf(line, "HEIGHT=%d", &g.height);
     }
     pclose(out);
-    return {width, height};
+    return g;
+}
+
+// The main window's client size.
+std::pair<int, int> window_size()
+{
+    const Geometry g = window_geometry("^Vesk Duo");
+    return {g.width, g.height};
 }
 
 // The right and bottom edges of the shown window of that name (0, 0 when none is shown).
 std::pair<int, int> window_extent(const std::string& name)
 {
-    FILE* out = popen(
-        ("timeout 5 xdotool search --onlyvisible --name '" + name + "' getwindowgeometry --shell 2>/dev/null").c_str(),
-        "r");
-    if (!out) return {0, 0};
-    char line[128];
-    int x = 0, y = 0, width = 0, height = 0;
-    while (std::fgets(line, sizeof line, out)) {
-        std::sscanf(line, "X=%d", &x);
-        std::sscanf(line, "Y=%d", &y);
-        std::sscanf(line, "WIDTH=%d", &width);
-        std::sscanf(line, "HEIGHT=%d", &height);
-    }
-    pclose(out);
-    return {width ? x + width : 0, height ? y + height : 0};
+    const Geometry g = window_geometry(name);
+    return {g.width ? g.x + g.width : 0, g.height ? g.y + g.height : 0};
 }
 
 bool window_shown(const std::string& name) { return run("xdotool search --onlyvisible --name '" + name + "'"); }
