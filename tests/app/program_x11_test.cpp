@@ -86,17 +86,33 @@ protected:
     }
     void start(const std::string& rom = "")
     {
-        Child = fork();
-        ASSERT_GE(Child, 0);
-        if (Child == 0) {
-            if (chdir(Dir.c_str()) != 0) _exit(126);
-            if (rom.empty())
-                execl(VESK_PROGRAM, VESK_PROGRAM, static_cast<char*>(nullptr));
-            else
-                execl(VESK_PROGRAM, VESK_PROGRAM, rom.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+        // The virtual server may still be coming up (or busy with another test's): a program
+        // that could not reach it has ended at once, and is started again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_TRUE(Wait_Until([] { return run("xdotool getdisplaygeometry"); }, 10000)) << "the X server answers";
+            Child = fork();
+            ASSERT_GE(Child, 0);
+            if (Child == 0) {
+                if (chdir(Dir.c_str()) != 0) _exit(126);
+                if (rom.empty())
+                    execl(VESK_PROGRAM, VESK_PROGRAM, static_cast<char*>(nullptr));
+                else
+                    execl(VESK_PROGRAM, VESK_PROGRAM, rom.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            bool ended = false;
+            const bool shown = Wait_Until(
+                [&] {
+                    ended = waitpid(Child, nullptr, WNOHANG) == Child;
+                    return ended || window_size().first > 0;
+                },
+                10000);
+            if (shown && !ended) break;
+            if (!ended) stop();
+            Child = -1;
+            Platform_Sleep_Ms(500);
         }
-        ASSERT_TRUE(Wait_Until([] { return window_size().first > 0; }, 10000)) << "the window shows";
+        ASSERT_GT(Child, 0) << "the window shows";
         run("xdotool search --onlyvisible --name '^Vesk Duo' windowfocus");
     }
     // File > Quit; true when the program ended by itself with status 0.
