@@ -233,7 +233,23 @@ TEST_F(ProgramTest, TheGameFromTheCommandLineWithStatesScreenshotsRenderModesAnd
         << window_size().first << "x" << window_size().second;
     key("F5");
     EXPECT_TRUE(Wait_Until([&] { return fs::exists(Dir + "picture.gs0"); }, 3000)) << "F5 saves slot 0";
+    // Slot 0's palette blackened behind the program's back: only a load that reads the file
+    // turns the whole picture black.
+    {
+        std::fstream state(Dir + "picture.gs0", std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(state.seekp(0x112)) << "the palette of a state file";
+        const std::string black(128, '\0');
+        ASSERT_TRUE(state.write(black.data(), std::streamsize(black.size())));
+    }
     key("F8");
+    EXPECT_TRUE(Wait_Until(
+        [] {
+            Picture565 shown;
+            if (!Grab_Screen(shown, 0, 40, 640, 440)) return false;
+            return std::all_of(shown.pixels.begin(), shown.pixels.end(), [](uint16_t p) { return p == 0; });
+        },
+        3000))
+        << "F8 loads slot 0";
     key("shift+BackSpace");
     EXPECT_TRUE(Wait_Until(
         [&] {
