@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/z80_map.h"
+#include "debugger/debugger.h"
 #include "host/host.h"
 #include "media/media.h"
 #include "online/online.h"
@@ -231,6 +232,28 @@ TEST_F(CommandsTest, QuitAsksTheWindowToCloseAndTheCloseEndsTheLoop)
     EXPECT_EQ(App_Running, 1) << "no close during netplay";
     Netplay_Dialog_Open = 0;
     App_Running = 0;
+}
+
+TEST_F(CommandsTest, AKeyDownReachesTheDebuggerByItsSevenBitScanCodeOnlyInADebugView)
+{
+    struct Case {
+        int debug_mode;
+        int scan_code;
+        int moved;
+    };
+    const Case cases[] = {
+        {1, DEBUG_KEY_S, 1728},
+        {1, 0x80 | DEBUG_KEY_S, 1728},  // an extended key counts by its low seven bits
+        {0, DEBUG_KEY_S, 0},
+    };
+    for (const Case& c : cases) {
+        Debug_Mode = c.debug_mode;
+        Debug_Mem_Offset = 0;
+        Window_Proc({WINDOW_MESSAGE_KEY_DOWN, c.scan_code, 0});
+        EXPECT_EQ(Debug_Mem_Offset, c.moved) << c.debug_mode << " " << c.scan_code;
+    }
+    Debug_Mode = 0;
+    Debug_Mem_Offset = 0;
 }
 
 TEST_F(CommandsTest, TheEndOfAMoveStoresTheWindowsPlace)
