@@ -12,11 +12,11 @@
 #include "platform/platform.h"
 #include "vdp/vdp.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <climits>
 #include <cmath>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
