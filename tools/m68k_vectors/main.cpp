@@ -5,8 +5,6 @@
 // Prints one line per file, the counts of every rule and a total; exits non-zero when a test
 // failed or when the counts of the rules differ from those pinned with --pin (see
 // tools/vector_tally). -v prints the first failures of each file.
-#include <lzma.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +16,7 @@
 
 #include "m68k/decimal.h"
 #include "m68k/m68k.h"
+#include "vector_archive.h"
 #include "vector_tally.h"
 
 namespace {
@@ -223,28 +222,6 @@ const Rule rules[] = {
 };
 
 // ---- Reading the files ---------------------------------------------------------------------
-
-bool read_xz(const std::string& path, std::vector<uint8_t>& out)
-{
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::vector<uint8_t> in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    lzma_stream s = LZMA_STREAM_INIT;
-    if (lzma_stream_decoder(&s, UINT64_MAX, 0) != LZMA_OK) return false;
-    s.next_in = in.data();
-    s.avail_in = in.size();
-    out.clear();
-    uint8_t buffer[1 << 16];
-    lzma_ret r;
-    do {
-        s.next_out = buffer;
-        s.avail_out = sizeof buffer;
-        r = lzma_code(&s, LZMA_FINISH);
-        out.insert(out.end(), buffer, buffer + (sizeof buffer - s.avail_out));
-    } while (r == LZMA_OK);
-    lzma_end(&s);
-    return r == LZMA_STREAM_END;
-}
 
 struct Reader {
     const std::vector<uint8_t>& b;
@@ -527,8 +504,9 @@ bool run_file(const std::string& path, bool verbose, VectorTally& totals, RuleTa
         ++totals.failed;
         return false;
     }
-    if (!read_xz(path, data) || !read_tests(data, tests)) {
-        std::printf("%s: cannot read the vector file\n", name.c_str());
+    std::string error;
+    if (!Read_Xz_File(path, data, error) || !read_tests(data, tests)) {
+        std::printf("%s: cannot read the vector file%s%s\n", name.c_str(), error.empty() ? "" : ": ", error.c_str());
         ++totals.failed;
         return false;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sh2/sh2.h"
+#include "vector_archive.h"
 #include "vector_file.h"
 #include "vector_tally.h"
 
@@ -347,16 +348,10 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with(".json.bin.xz") && name.starts_with(only)) files.push_back(entry.path());
-    }
-    if (ec || files.empty()) {
+    if (!List_Vector_Files(dir, only, ".json.bin.xz", files)) {
         std::printf("sh2_vectors: no SH-2 vector files in %s: the shared test data is missing\n", dir.string().c_str());
         return 2;
     }
-    std::sort(files.begin(), files.end());
     VectorTally totals;
     int failures_shown = 0;
     for (const auto& path : files) run_file(path, totals, tally, verbose, failures_shown);

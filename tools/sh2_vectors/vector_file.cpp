@@ -1,29 +1,8 @@
 #include "vector_file.h"
 
-#include <lzma.h>
-
-#include <fstream>
-#include <iterator>
+#include "vector_archive.h"
 
 namespace {
-
-bool decompress(const std::vector<uint8_t>& in, std::vector<uint8_t>& out)
-{
-    lzma_stream s = LZMA_STREAM_INIT;
-    if (lzma_stream_decoder(&s, UINT64_MAX, 0) != LZMA_OK) return false;
-    s.next_in = in.data();
-    s.avail_in = in.size();
-    uint8_t buffer[1 << 16];
-    lzma_ret r;
-    do {
-        s.next_out = buffer;
-        s.avail_out = sizeof buffer;
-        r = lzma_code(&s, LZMA_FINISH);
-        out.insert(out.end(), buffer, buffer + (sizeof buffer - s.avail_out));
-    } while (r == LZMA_OK);
-    lzma_end(&s);
-    return r == LZMA_STREAM_END;
-}
 
 // Little-endian fields, every read checked against the end.
 struct Reader {
@@ -76,17 +55,8 @@ void read_state(Reader& r, Sh2VectorState& s)
 
 bool Read_Sh2_Vector_File(const std::string& path, std::vector<Sh2Vector>& tests, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open";
-        return false;
-    }
-    const std::vector<uint8_t> packed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> bytes;
-    if (!decompress(packed, bytes)) {
-        error = "not a valid xz stream";
-        return false;
-    }
+    if (!Read_Xz_File(path, bytes, error)) return false;
     Reader r{bytes};
     while (r.ok && r.at < bytes.size()) {
         const size_t start = r.at;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "vector_archive.h"
 #include "vector_file.h"
 #include "vector_tally.h"
 #include "z80/z80.h"
@@ -446,17 +447,11 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        std::string name = entry.path().filename().string();
-        if (name.size() > 8 && name.ends_with(".json.xz") && name.starts_with(only)) files.push_back(entry.path());
-    }
-    if (ec || files.empty()) {
+    if (!List_Vector_Files(dir, only, ".json.xz", files)) {
         std::fprintf(stderr, "z80_vectors: no vector files in %s (is the shared test data there?)\n",
                      dir.string().c_str());
         return 2;
     }
-    std::sort(files.begin(), files.end());
     Z80_Clear_Context(Z80_Context);
     std::memset(Z80_Flat_Memory, 0, sizeof Z80_Flat_Memory);
     VectorTally totals;

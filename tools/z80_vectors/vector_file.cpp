@@ -1,6 +1,6 @@
 #include "vector_file.h"
 
-#include <lzma.h>
+#include "vector_archive.h"
 
 #include <cstdio>
 #include <cstring>
@@ -188,46 +188,6 @@ private:
     std::string error_;
 };
 
-bool decompress_xz(const std::string& path, std::string& out, std::string& error)
-{
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) {
-        error = "cannot open " + path;
-        return false;
-    }
-    // One decoder for every file: initialising it again reuses its 64 MB dictionary instead of
-    // allocating a new one per file.
-    static lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_stream_decoder(&stream, UINT64_MAX, 0) != LZMA_OK) {
-        error = "cannot start the xz decoder";
-        return false;
-    }
-    std::vector<uint8_t> in(1 << 16), chunk(1 << 18);
-    lzma_action action = LZMA_RUN;
-    lzma_ret ret = LZMA_OK;
-    while (ret != LZMA_STREAM_END) {
-        if (stream.avail_in == 0 && action == LZMA_RUN) {
-            size_t n = std::fread(in.data(), 1, in.size(), file.get());
-            stream.next_in = in.data();
-            stream.avail_in = n;
-            if (n < in.size()) action = LZMA_FINISH;
-        }
-        stream.next_out = chunk.data();
-        stream.avail_out = chunk.size();
-        ret = lzma_code(&stream, action);
-        out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - stream.avail_out);
-        if (ret != LZMA_OK && ret != LZMA_STREAM_END) {
-            error = "xz data error in " + path;
-            return false;
-        }
-        if (out.size() > (1u << 28)) {
-            error = "file too large: " + path;
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 bool Parse_Z80_Vectors(const std::string& text, std::vector<Z80Vector>& tests, std::string& error)
@@ -245,7 +205,7 @@ bool Read_Z80_Vector_File(const std::string& path, std::vector<Z80Vector>& tests
     // for each file.
     static std::string text;
     text.clear();
-    if (!decompress_xz(path, text, error)) return false;
+    if (!Read_Xz_File(path, text, error)) return false;
     if (!Parse_Z80_Vectors(text, tests, error)) {
         error = path + ": " + error;
         return false;
