@@ -318,7 +318,6 @@ int Open_Rom_Dialog()
     request.Must_Exist = true;
     std::string path;
     if (!Platform_File_Dialog(request, path)) return 0;
-    if (path.size() >= MEDIA_PATH_SIZE) path.resize(MEDIA_PATH_SIZE - 1);
     Open_Rom_Filter_Index = request.Filter_Index;
     return Open_Game_File_With_Filter(path.c_str(), Open_Rom_Filter_Index);
 }

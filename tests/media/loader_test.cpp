@@ -4,6 +4,7 @@
 
 #include "core/main_bus.h"
 #include "platform/platform.h"
+#include "platform/ui.h"
 
 #include <zlib.h>
 
@@ -252,6 +253,29 @@ TEST_F(MediaTest, OpenDialogFilterChoosesTheConsole)
     EXPECT_EQ(Open_Game_File("disc.iso"), Console_Sega_Cd_On);
     EXPECT_EQ(Current_Rom, nullptr);  // the previous game was closed, the disc loads nothing here
     EXPECT_STREQ(Recent_Roms[0], "disc.iso");
+}
+
+std::string Dialog_Answer;
+bool answer_dialog(FileDialogRequest&, std::string& path)
+{
+    path = Dialog_Answer;
+    return true;
+}
+
+TEST_F(MediaTest, TheOpenDialogOpensALongPathWhole)
+{
+    // Longer than any path buffer, in folders of 200-character names: cutting it would name
+    // another file.
+    std::string deep = dir;
+    while (deep.size() < MEDIA_PATH_SIZE + 100) deep += std::string(200, 'd') + "/";
+    std::filesystem::create_directories(deep);
+    Dialog_Answer = deep + "game.bin";
+    Write_Bytes(Dialog_Answer, Make_Cartridge(0x1000));
+    Platform_Set_File_Dialog_Double(answer_dialog);
+    EXPECT_EQ(Open_Rom_Dialog(), 1);
+    Platform_Set_File_Dialog_Double(nullptr);
+    EXPECT_EQ(Console_Genesis_On, 1);
+    EXPECT_STREQ(Rom_Name, "game");
 }
 
 TEST_F(MediaTest, UnloadClosesTheGameAndWritesItsFiles)
