@@ -67,6 +67,13 @@ bool write_header(std::FILE* file, uint32_t data_bytes, uint32_t fact)
     return std::fseek(file, 0, SEEK_SET) == 0 && write_all(file, h, sizeof h);
 }
 
+// The header describes one format: a change of rate, channels or region ends the dump.
+bool format_changed()
+{
+    return Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo ||
+           Wav.pal != static_cast<uint32_t>(Sound_Hooks.Region_Pal());
+}
+
 void wav_message(const char* text) { Sound_Hooks.Show_Screen_Message(text, WAV_MESSAGE_MS); }
 
 int open_wav_file(const std::string& path, bool created_new)
@@ -126,9 +133,7 @@ int Begin_Wav_Dump()
 int Append_Wav_Dump()
 {
     if (!Wav_Dumping || !Wav.file) return 0;
-    // The header describes one format: a change of rate, channels or region ends the dump.
-    if (Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo ||
-        Wav.pal != static_cast<uint32_t>(Sound_Hooks.Region_Pal())) {
+    if (format_changed()) {
         End_Wav_Dump();
         return 0;
     }
@@ -147,9 +152,7 @@ int Append_Wav_Dump()
 
 void End_Wav_Dump_On_Format_Change()
 {
-    if (Wav_Dumping && (Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo ||
-                        Wav.pal != static_cast<uint32_t>(Sound_Hooks.Region_Pal())))
-        End_Wav_Dump();
+    if (Wav_Dumping && format_changed()) End_Wav_Dump();
 }
 
 int End_Wav_Dump()
