@@ -7,6 +7,14 @@ inline constexpr int STYLE_WHITE = 0;
 inline constexpr int STYLE_GREEN = 4;
 inline constexpr int STYLE_RED = 6;
 
+// The layout the processor views share: the disassembly's lines at the top left (line 1, in
+// red, at the PC) and the registers' lines at the bottom right.
+inline constexpr int DISASM_LINES = 13;
+inline constexpr int DISASM_LINE_CHARACTERS = 39;
+inline int Disassembly_Y(int line) { return 8 * line + 5; }
+inline int Disassembly_Style(int line) { return line == 1 ? STYLE_RED : STYLE_WHITE; }
+inline int Status_Y(int line) { return 146 + 8 * line; }
+
 // Formats into Debug_Text (bounded) and prints `length` characters of it (-1: the whole text;
 // never more than it holds).
 void Print_Debug_Text(int x, int y, int style, int length, const char* format, ...)

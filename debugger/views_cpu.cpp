@@ -14,14 +14,9 @@
 
 namespace {
 
-constexpr int DISASM_LINES = 13;
-constexpr int DISASM_LINE_CHARACTERS = 39;
 constexpr int MEMORY_ROWS = 7;
 
-int disassembly_y(int line) { return 8 * line + 5; }
-int disassembly_style(int line) { return line == 1 ? STYLE_RED : STYLE_WHITE; }
 int memory_y(int row) { return 146 + 8 * row; }
-int status_y(int line) { return 146 + 8 * line; }
 
 // A host-order word of memory that keeps 68000 words as host values, at byte offset 2 * word.
 uint16_t host_word(const uint8_t* memory, uint32_t word)
@@ -38,7 +33,7 @@ void draw_68000_disassembly(const char* title, uint32_t pc)
     for (int line = 1; line <= DISASM_LINES; ++line) {
         const uint32_t address = Debug_Disasm_Cursor;
         const char* text = Disassemble_68000(Fetch_Debug_Word, Fetch_Debug_Long);
-        Print_Debug_Text(1, disassembly_y(line), disassembly_style(line), DISASM_LINE_CHARACTERS, "%.4X   %-33s\n",
+        Print_Debug_Text(1, Disassembly_Y(line), Disassembly_Style(line), DISASM_LINE_CHARACTERS, "%.4X   %-33s\n",
                          address, text);
     }
 }
@@ -48,19 +43,19 @@ void draw_68000_status(const char* title, const M68kContext& c, const char* bank
     Print_Debug_Text(196, 130, STYLE_GREEN, -1, "%s", title);
     const uint32_t sr = c.Sr;
     const int x = 162;
-    Print_Debug_Text(x, status_y(0), STYLE_WHITE, -1, "A0=%.8X A1=%.8X A2=%.8X X=%d", c.Areg[0], c.Areg[1], c.Areg[2],
+    Print_Debug_Text(x, Status_Y(0), STYLE_WHITE, -1, "A0=%.8X A1=%.8X A2=%.8X X=%d", c.Areg[0], c.Areg[1], c.Areg[2],
                      (sr >> 4) & 1);
-    Print_Debug_Text(x, status_y(1), STYLE_WHITE, -1, "A3=%.8X A4=%.8X A5=%.8X N=%d", c.Areg[3], c.Areg[4], c.Areg[5],
+    Print_Debug_Text(x, Status_Y(1), STYLE_WHITE, -1, "A3=%.8X A4=%.8X A5=%.8X N=%d", c.Areg[3], c.Areg[4], c.Areg[5],
                      (sr >> 3) & 1);
-    Print_Debug_Text(x, status_y(2), STYLE_WHITE, -1, "A6=%.8X A7=%.8X D0=%.8X Z=%d", c.Areg[6], c.Areg[7], c.Dreg[0],
+    Print_Debug_Text(x, Status_Y(2), STYLE_WHITE, -1, "A6=%.8X A7=%.8X D0=%.8X Z=%d", c.Areg[6], c.Areg[7], c.Dreg[0],
                      (sr >> 2) & 1);
-    Print_Debug_Text(x, status_y(3), STYLE_WHITE, -1, "D1=%.8X D2=%.8X D3=%.8X V=%d", c.Dreg[1], c.Dreg[2], c.Dreg[3],
+    Print_Debug_Text(x, Status_Y(3), STYLE_WHITE, -1, "D1=%.8X D2=%.8X D3=%.8X V=%d", c.Dreg[1], c.Dreg[2], c.Dreg[3],
                      (sr >> 1) & 1);
-    Print_Debug_Text(x, status_y(4), STYLE_WHITE, -1, "D4=%.8X D5=%.8X D6=%.8X C=%d", c.Dreg[4], c.Dreg[5], c.Dreg[6],
+    Print_Debug_Text(x, Status_Y(4), STYLE_WHITE, -1, "D4=%.8X D5=%.8X D6=%.8X C=%d", c.Dreg[4], c.Dreg[5], c.Dreg[6],
                      sr & 1);
-    Print_Debug_Text(x, status_y(5), STYLE_WHITE, -1, "D7=%.8X PC=%.8X SR=%.4X", c.Dreg[7], c.Pc, sr);
-    Print_Debug_Text(x, status_y(6), STYLE_WHITE, -1, "Cycles=%.10d ", static_cast<int>(c.Cycle_Count));
-    Print_Debug_Text(x, status_y(7), STYLE_WHITE, -1, "%s = %.8X", bank_label, bank);
+    Print_Debug_Text(x, Status_Y(5), STYLE_WHITE, -1, "D7=%.8X PC=%.8X SR=%.4X", c.Dreg[7], c.Pc, sr);
+    Print_Debug_Text(x, Status_Y(6), STYLE_WHITE, -1, "Cycles=%.10d ", static_cast<int>(c.Cycle_Count));
+    Print_Debug_Text(x, Status_Y(7), STYLE_WHITE, -1, "%s = %.8X", bank_label, bank);
 }
 
 // Six words a row from word index Debug_Mem_Offset >> 1, in a memory of `words` host words.
@@ -136,7 +131,7 @@ void Draw_Z80_Disassembly()
     for (int line = 1; line <= DISASM_LINES; ++line) {
         char text[Z80_DISASM_TEXT_SIZE];
         Disassemble_Z80(Z80_Ram, address, text, sizeof text);
-        Print_Debug_Text(1, disassembly_y(line), disassembly_style(line), DISASM_LINE_CHARACTERS, "%s", text);
+        Print_Debug_Text(1, Disassembly_Y(line), Disassembly_Style(line), DISASM_LINE_CHARACTERS, "%s", text);
     }
 }
 
@@ -146,16 +141,16 @@ void Draw_Z80_Status()
     Print_Debug_Text(196, 130, STYLE_GREEN, -1, "%s", "***** Z80 STATUS *****");
     const int x = 162;
     const uint32_t af = Z80_Read_Af(z);
-    Print_Debug_Text(x, status_y(0), STYLE_WHITE, -1, "AF =%.4X BC =%.4X DE =%.4X HL =%.4X", af, z.Bc, z.De, z.Hl);
-    Print_Debug_Text(x, status_y(1), STYLE_WHITE, -1, "AF2=%.4X BC2=%.4X DE2=%.4X HL2=%.4X", Z80_Read_Alt_Af(z), z.Bc2,
+    Print_Debug_Text(x, Status_Y(0), STYLE_WHITE, -1, "AF =%.4X BC =%.4X DE =%.4X HL =%.4X", af, z.Bc, z.De, z.Hl);
+    Print_Debug_Text(x, Status_Y(1), STYLE_WHITE, -1, "AF2=%.4X BC2=%.4X DE2=%.4X HL2=%.4X", Z80_Read_Alt_Af(z), z.Bc2,
                      z.De2, z.Hl2);
-    Print_Debug_Text(x, status_y(2), STYLE_WHITE, -1, "IX =%.4X IY =%.4X SP =%.4X PC =%.4X", z.Ix, z.Iy, z.Sp,
+    Print_Debug_Text(x, Status_Y(2), STYLE_WHITE, -1, "IX =%.4X IY =%.4X SP =%.4X PC =%.4X", z.Ix, z.Iy, z.Sp,
                      Z80_Read_Pc(z));
-    Print_Debug_Text(x, status_y(3), STYLE_WHITE, -1, "IFF1=%d IFF2=%d I=%.2X R=%.2X IM=%.2X", z.Iff1, z.Iff2, z.I, z.R,
+    Print_Debug_Text(x, Status_Y(3), STYLE_WHITE, -1, "IFF1=%d IFF2=%d I=%.2X R=%.2X IM=%.2X", z.Iff1, z.Iff2, z.I, z.R,
                      z.Im);
-    Print_Debug_Text(x, status_y(4), STYLE_WHITE, -1, "S=%d Z=%d Y=%d H=%d X=%d P=%d N=%d C=%d", (af >> 7) & 1,
+    Print_Debug_Text(x, Status_Y(4), STYLE_WHITE, -1, "S=%d Z=%d Y=%d H=%d X=%d P=%d N=%d C=%d", (af >> 7) & 1,
                      (af >> 6) & 1, (af >> 5) & 1, (af >> 4) & 1, (af >> 3) & 1, (af >> 2) & 1, (af >> 1) & 1, af & 1);
-    Print_Debug_Text(x, status_y(5), STYLE_WHITE, -1, "Status=%.2X ILine=%.2X IVect=%.2X", z.Status, z.ILine, z.IVect);
+    Print_Debug_Text(x, Status_Y(5), STYLE_WHITE, -1, "Status=%.2X ILine=%.2X IVect=%.2X", z.Status, z.ILine, z.IVect);
     // The Z80's window into the 68000's space.
-    Print_Debug_Text(x, status_y(6), STYLE_WHITE, -1, "Bank68K=%.8X State=%.2X", Z80_Bank_Base, Z80_State);
+    Print_Debug_Text(x, Status_Y(6), STYLE_WHITE, -1, "Bank68K=%.8X State=%.2X", Z80_Bank_Base, Z80_State);
 }

@@ -8,8 +8,6 @@ namespace {
 
 Sh2Context& context_of(Sh2Instance which) { return which == Sh2Instance::Master ? Master_Sh2 : Slave_Sh2; }
 
-int status_y(int line) { return 146 + 8 * line; }
-
 }  // namespace
 
 void Draw_Sh2_Disassembly(Sh2Instance which)
@@ -19,10 +17,10 @@ void Draw_Sh2_Disassembly(Sh2Instance which)
     Sh2Context& c = context_of(which);
     // The PC value is the next instruction + 4.
     uint32_t address = Sh2_Get_Pc(c) - 4;
-    for (int line = 1; line <= 13; ++line, address += 2) {
+    for (int line = 1; line <= DISASM_LINES; ++line, address += 2) {
         char text[SH2_DISASM_TEXT_SIZE];
         Disassemble_Sh2(text, sizeof text, address, static_cast<uint16_t>(Sh2_Peek_Word(c, address)), 0);
-        Print_Debug_Text(1, 8 * line + 5, line == 1 ? STYLE_RED : STYLE_WHITE, 39, "%s", text);
+        Print_Debug_Text(1, Disassembly_Y(line), Disassembly_Style(line), DISASM_LINE_CHARACTERS, "%s", text);
     }
 }
 
@@ -34,18 +32,18 @@ void Draw_Sh2_Status(Sh2Instance which)
     auto r = [&c](uint32_t n) { return Sh2_Get_Reg(c, n); };
     const uint32_t sr = Sh2_Get_Sr(c);
     const int x = 162;
-    Print_Debug_Text(x, status_y(0), STYLE_WHITE, -1, "R0=%.8X R1=%.8X R2=%.8X T=%d", r(0), r(1), r(2), sr & 1);
-    Print_Debug_Text(x, status_y(1), STYLE_WHITE, -1, "R3=%.8X R4=%.8X R5=%.8X S=%d", r(3), r(4), r(5), (sr >> 1) & 1);
-    Print_Debug_Text(x, status_y(2), STYLE_WHITE, -1, "R6=%.8X R7=%.8X R8=%.8X Q=%d", r(6), r(7), r(8), (sr >> 8) & 1);
-    Print_Debug_Text(x, status_y(3), STYLE_WHITE, -1, "R9=%.8X RA=%.8X RB=%.8X M=%d", r(9), r(10), r(11),
+    Print_Debug_Text(x, Status_Y(0), STYLE_WHITE, -1, "R0=%.8X R1=%.8X R2=%.8X T=%d", r(0), r(1), r(2), sr & 1);
+    Print_Debug_Text(x, Status_Y(1), STYLE_WHITE, -1, "R3=%.8X R4=%.8X R5=%.8X S=%d", r(3), r(4), r(5), (sr >> 1) & 1);
+    Print_Debug_Text(x, Status_Y(2), STYLE_WHITE, -1, "R6=%.8X R7=%.8X R8=%.8X Q=%d", r(6), r(7), r(8), (sr >> 8) & 1);
+    Print_Debug_Text(x, Status_Y(3), STYLE_WHITE, -1, "R9=%.8X RA=%.8X RB=%.8X M=%d", r(9), r(10), r(11),
                      (sr >> 9) & 1);
-    Print_Debug_Text(x, status_y(4), STYLE_WHITE, -1, "RC=%.8X RD=%.8X RE=%.8X I=%.1X", r(12), r(13), r(14),
+    Print_Debug_Text(x, Status_Y(4), STYLE_WHITE, -1, "RC=%.8X RD=%.8X RE=%.8X I=%.1X", r(12), r(13), r(14),
                      (sr >> 4) & 15);
-    Print_Debug_Text(x, status_y(5), STYLE_WHITE, -1, "RF=%.8X PC=%.8X SR=%.4X St=%.4X", r(15), Sh2_Get_Pc(c), sr,
+    Print_Debug_Text(x, Status_Y(5), STYLE_WHITE, -1, "RF=%.8X PC=%.8X SR=%.4X St=%.4X", r(15), Sh2_Get_Pc(c), sr,
                      c.Status & 0xFFFF);
-    Print_Debug_Text(x, status_y(6), STYLE_WHITE, -1, "GBR=%.8X VBR=%.8X PR=%.8X", Sh2_Get_Gbr(c), Sh2_Get_Vbr(c),
+    Print_Debug_Text(x, Status_Y(6), STYLE_WHITE, -1, "GBR=%.8X VBR=%.8X PR=%.8X", Sh2_Get_Gbr(c), Sh2_Get_Vbr(c),
                      Sh2_Get_Pr(c));
-    Print_Debug_Text(x, status_y(7), STYLE_WHITE, -1, "MACH=%.8X MACL=%.8X IL=%.2X IV=%.2X", Sh2_Get_Mach(c),
+    Print_Debug_Text(x, Status_Y(7), STYLE_WHITE, -1, "MACH=%.8X MACL=%.8X IL=%.2X IV=%.2X", Sh2_Get_Mach(c),
                      Sh2_Get_Macl(c), c.Pending_Level, c.Pending_Vector);
 }
 

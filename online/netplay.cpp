@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "host/host.h"
 #include "media/media.h"
+#include "media/media_files.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
@@ -60,12 +61,6 @@ std::string lower_text(std::string text)
 
 bool equal_no_case(const std::string& a, const std::string& b) { return lower_text(a) == lower_text(b); }
 
-bool ends_with_no_case(const std::string& name, const char* ending)
-{
-    const size_t length = std::strlen(ending);
-    return name.size() >= length && equal_no_case(name.substr(name.size() - length), ending);
-}
-
 std::string rom_folder() { return Rom_Path[0] ? Rom_Path : "./"; }
 
 std::vector<DirectoryEntry> list_rom_folder(const std::string& folder)
@@ -83,7 +78,7 @@ std::vector<std::string> collect_game_names(const std::string& folder)
     std::vector<std::string> names;
     for (const char* extension : GAME_EXTENSIONS)
         for (const DirectoryEntry& entry : entries)
-            if (entry.Is_Regular_File && ends_with_no_case(entry.Name, extension) &&
+            if (entry.Is_Regular_File && Ends_With_No_Case(entry.Name.c_str(), extension) &&
                 entry.Name.size() > GAME_EXTENSION_LENGTH)
                 names.push_back(entry.Name.substr(0, entry.Name.size() - GAME_EXTENSION_LENGTH));
     return names;

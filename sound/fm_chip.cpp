@@ -411,17 +411,12 @@ void FmSixChannelChip::Mix(int* destination, int samples)
 
 bool Ym2612Chip::Init(uint32_t clock, uint32_t output_rate, bool interpolate)
 {
+    // Set_Rate derives every rate-dependent value, and a reset leaves the same state however
+    // often it runs: one of each is enough.
     Set_Rate(clock, output_rate, interpolate);
-    for (int round = 0; round < 2; ++round) {
-        if (round == 0) {
-            const uint8_t old = Prescaler;
-            Prescaler = 0xFF;
-            Set_Prescaler(old);
-        }
-        Reset();
-        Set_Fm_Volume(0);
-        Set_Channel_Mask(0);
-    }
+    Reset();
+    Set_Fm_Volume(0);
+    Set_Channel_Mask(0);
     return true;
 }
 

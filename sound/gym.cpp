@@ -1,5 +1,6 @@
 // GYM register logs: the dump of every sound-chip write, frame by frame, and the playback of
 // such a log through the emulated YM2612 and PSG into the sound output.
+#include "sound/numbered_name.h"
 #include "sound/sound.h"
 
 #include "platform/platform.h"
@@ -13,7 +14,6 @@ char Gym_Path[SOUND_PATH_SIZE];
 namespace {
 
 constexpr int GYM_MESSAGE_MS = 1000;
-constexpr int GYM_LAST_NUMBER = 100000;
 constexpr size_t GYM_NAME_LIMIT = 1024;
 // How long playback waits for the play cursor before taking the next segment as played.
 constexpr uint32_t GYM_WAIT_LIMIT_MS = 500;
@@ -32,6 +32,20 @@ int fail_gym_dump()
     Gym_Dumping = 0;
     gym_message("Error in GYM dumping");
     return 0;
+}
+
+// The dump's file under the first free numbered name, created new: never over another file.
+bool open_numbered_gym_file(const char* game_name)
+{
+    std::string name;
+    switch (Free_Numbered_Name(std::string(Gym_Path) + game_name, ".gym", GYM_NAME_LIMIT, name)) {
+        case NumberedName::TOO_LONG: return false;
+        case NumberedName::NONE_FREE: gym_message("Too much GYM files in your GYM directory"); return false;
+        case NumberedName::FOUND: break;
+    }
+    Gym_Dump_File = std::fopen(name.c_str(), "wbx");
+    if (!Gym_Dump_File) gym_message("Error in GYM dumping");
+    return Gym_Dump_File != nullptr;
 }
 
 void close_gym_file()
@@ -67,22 +81,8 @@ int Begin_Gym_Dump()
         gym_message("GYM sound is already dumping");
         return 0;
     }
-    for (int i = 0; i <= GYM_LAST_NUMBER && !Gym_Dump_File; ++i) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, "_%03d.gym", i);
-        const std::string name = std::string(Gym_Path) + game_name + suffix;
-        if (name.size() >= GYM_NAME_LIMIT) return 0;
-        if (Platform_File_Exists(name)) continue;
-        Gym_Dump_File = std::fopen(name.c_str(), "wbx");  // created new, never over another file
-        if (!Gym_Dump_File) {
-            gym_message("Error in GYM dumping");
-            return 0;
-        }
-    }
-    if (!Gym_Dump_File) {
-        gym_message("Too much GYM files in your GYM directory");
-        return 0;
-    }
+    // A log being played holds the file already: the dump then fails on its first write.
+    if (!Gym_Dump_File && !open_numbered_gym_file(game_name)) return 0;
     Gym_Dumping = 1;
     uint8_t image[512];
     Ym_Save_Regs(image);

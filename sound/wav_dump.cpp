@@ -1,5 +1,6 @@
 // The WAV dump: the mixed output of every frame appended to a RIFF/WAVE file of 16-bit PCM in
 // the output's format, the chunk sizes fixed up when the dump ends.
+#include "sound/numbered_name.h"
 #include "sound/sound.h"
 
 #include "platform/platform.h"
@@ -15,11 +16,8 @@ char Wav_Path[SOUND_PATH_SIZE];
 namespace {
 
 constexpr int WAV_MESSAGE_MS = 1000;
-constexpr int WAV_NO_FREE_NUMBER = 20;
-constexpr int WAV_NAME_TOO_LONG = 21;
 constexpr int WAV_FILE_ERROR = 0xE104;
 constexpr size_t WAV_NAME_LIMIT = 128;
-constexpr int WAV_LAST_NUMBER = 100000;
 constexpr long WAV_DATA_START = 56;  // RIFF, WAVE, "fmt " 16, "fact" 4, "data" header
 
 struct WavDump {
@@ -69,20 +67,14 @@ bool write_header(std::FILE* file, uint32_t data_bytes, uint32_t fact)
     return std::fseek(file, 0, SEEK_SET) == 0 && write_all(file, h, sizeof h);
 }
 
-void wav_message(const char* text) { Sound_Hooks.Show_Screen_Message(text, WAV_MESSAGE_MS); }
-
-// The first free numbered name of the base: 0 with it in out, or an error code.
-int free_wav_name(const std::string& base, std::string& out)
+// The header describes one format: a change of rate, channels or region ends the dump.
+bool format_changed()
 {
-    for (int i = 0; i <= WAV_LAST_NUMBER; ++i) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, "_%03d.wav", i);
-        out = base + suffix;
-        if (out.size() >= WAV_NAME_LIMIT) return WAV_NAME_TOO_LONG;
-        if (!Platform_File_Exists(out)) return 0;
-    }
-    return WAV_NO_FREE_NUMBER;
+    return Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo ||
+           Wav.pal != static_cast<uint32_t>(Sound_Hooks.Region_Pal());
 }
+
+void wav_message(const char* text) { Sound_Hooks.Show_Screen_Message(text, WAV_MESSAGE_MS); }
 
 int open_wav_file(const std::string& path, bool created_new)
 {
@@ -116,7 +108,8 @@ int begin_dump(const std::string& path)
     std::string name = path;
     const bool numbered = path.empty();
     const char* game_name = Sound_Hooks.Game_Name();
-    if ((numbered && free_wav_name(std::string(Wav_Path) + (game_name ? game_name : ""), name) != 0) ||
+    if ((numbered && Free_Numbered_Name(std::string(Wav_Path) + (game_name ? game_name : ""), ".wav", WAV_NAME_LIMIT,
+                                        name) != NumberedName::FOUND) ||
         open_wav_file(name, numbered) != 0) {
         wav_message("Error in WAV dumping");
         return 0;
@@ -140,9 +133,7 @@ int Begin_Wav_Dump()
 int Append_Wav_Dump()
 {
     if (!Wav_Dumping || !Wav.file) return 0;
-    // The header describes one format: a change of rate, channels or region ends the dump.
-    if (Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo ||
-        Wav.pal != static_cast<uint32_t>(Sound_Hooks.Region_Pal())) {
+    if (format_changed()) {
         End_Wav_Dump();
         return 0;
     }
@@ -161,9 +152,7 @@ int Append_Wav_Dump()
 
 void End_Wav_Dump_On_Format_Change()
 {
-    if (Wav_Dumping && (Wav.rate != Sound_Rate || Wav.stereo != Sound_Stereo ||
-                        Wav.pal != static_cast<uint32_t>(Sound_Hooks.Region_Pal())))
-        End_Wav_Dump();
+    if (Wav_Dumping && format_changed()) End_Wav_Dump();
 }
 
 int End_Wav_Dump()

@@ -50,15 +50,12 @@ void set_timer_a_period()
 int Ym_Init(int clock_hz, int rate, int improvement)
 {
     if (clock_hz <= 0 || rate <= 0) return 1;
-    clear_glue_state();
-    for (auto& bank : Ym_Regs)
-        for (int& r : bank) r = -1;
     Ym_End();  // a re-creation without Ym_End first must not leak the old chip
     Ym_Chip = new Ym2612Chip;
     Ym_Chip->Init(static_cast<uint32_t>(clock_hz), static_cast<uint32_t>(rate), improvement != 0);
     if (Romeo_Present) Set_Romeo_Clock(clock_hz);
     Ym_Timer_State.Ym_Timer_Step = static_cast<int>(static_cast<double>(clock_hz) / rate / 144.0 * 4096.0);
-    Ym_Reset();
+    Ym_Reset();  // clears the glue's state and register cache too
     return 0;
 }
 

@@ -14,8 +14,6 @@ bool Form_Runs_On(VdpLineRenderer form, bool processor_has_avx2)
     return form == VdpLineRenderer::BASELINE || (AVX2_FORM_BUILT && processor_has_avx2);
 }
 
-bool Form_Available(VdpLineRenderer form) { return Form_Runs_On(form, Platform_Cpu_Has_Avx2()); }
-
 const LineRendererForm* Form_Of(VdpLineRenderer form)
 {
     return form == VdpLineRenderer::AVX2 ? &Avx2_Line_Renderer : &Baseline_Line_Renderer;
@@ -30,11 +28,11 @@ VdpLineRenderer Vdp_Starting_Line_Renderer(bool processor_has_avx2)
 
 const LineRendererForm* Line_Renderer = Form_Of(Vdp_Starting_Line_Renderer(Platform_Cpu_Has_Avx2()));
 
-bool Vdp_Line_Renderer_Available(VdpLineRenderer form) { return Form_Available(form); }
+bool Vdp_Line_Renderer_Available(VdpLineRenderer form) { return Form_Runs_On(form, Platform_Cpu_Has_Avx2()); }
 
 bool Vdp_Use_Line_Renderer(VdpLineRenderer form)
 {
-    if (!Form_Available(form)) return false;
+    if (!Vdp_Line_Renderer_Available(form)) return false;
     Line_Renderer = Form_Of(form);
     return true;
 }

@@ -187,18 +187,7 @@ void set_fixed_sega_cd()
     Cd_Gfx.Image_V_Dots = 0x60;
 }
 
-RgbImage screen_picture()
-{
-    RgbImage image;
-    image.width = SCREEN_BUFFER_WIDTH;
-    image.height = SCREEN_BUFFER_LINES;
-    for (uint16_t p : Screen_Buffer) {
-        image.rgb.push_back(static_cast<uint8_t>((p >> 11) << 3));
-        image.rgb.push_back(static_cast<uint8_t>(((p >> 5) & 63) << 2));
-        image.rgb.push_back(static_cast<uint8_t>((p & 31) << 3));
-    }
-    return image;
-}
+RgbImage screen_picture() { return Rgb_From_565(Screen_Buffer, SCREEN_BUFFER_WIDTH, SCREEN_BUFFER_LINES); }
 
 class DebugSnapshots : public CoreTest {
 protected:

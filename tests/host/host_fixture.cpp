@@ -84,15 +84,7 @@ Picture565 Last_Shown_Picture()
 
 bool Save_Picture_Png(const std::string& path, const Picture565& picture)
 {
-    RgbImage image;
-    image.width = picture.width;
-    image.height = picture.height;
-    for (uint16_t p : picture.pixels) {
-        image.rgb.push_back(uint8_t((p >> 11) << 3));
-        image.rgb.push_back(uint8_t(((p >> 5) & 0x3F) << 2));
-        image.rgb.push_back(uint8_t((p & 0x1F) << 3));
-    }
-    return Write_Png(path, image);
+    return Write_Png(path, Rgb_From_565(picture.pixels.data(), picture.width, picture.height));
 }
 
 bool Load_Picture_Png(const std::string& path, Picture565& picture)

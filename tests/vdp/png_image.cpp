@@ -123,6 +123,21 @@ bool Read_Png(const std::string& path, RgbImage& image)
     return true;
 }
 
+RgbImage Rgb_From_565(const uint16_t* pixels, int width, int height)
+{
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.rgb.reserve(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        const uint16_t p = pixels[i];
+        image.rgb.push_back(static_cast<uint8_t>((p >> 11) << 3));
+        image.rgb.push_back(static_cast<uint8_t>(((p >> 5) & 0x3F) << 2));
+        image.rgb.push_back(static_cast<uint8_t>((p & 0x1F) << 3));
+    }
+    return image;
+}
+
 bool Read_Bmp(const std::string& path, RgbImage& image)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");

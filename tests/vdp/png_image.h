@@ -12,6 +12,8 @@ struct RgbImage {
     std::vector<uint8_t> rgb;  // width * height * 3
 };
 
+// A picture of 16-bit 5:6:5 pixels, each channel's bits at the top of its byte.
+RgbImage Rgb_From_565(const uint16_t* pixels, int width, int height);
 bool Write_Png(const std::string& path, const RgbImage& image);
 bool Read_Png(const std::string& path, RgbImage& image);
 // A 24-bit BMP as the headless tool writes it (bottom-up rows), into the same form.
