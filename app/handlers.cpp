@@ -47,20 +47,17 @@ int restart_and_rebuild()
 void set_window_title_for_region()
 {
     if (!Current_Rom) return;
-    char title[256];
     const bool overseas_ntsc = Region_Overseas && !Region_Pal;
-    if (Console_Genesis_On)
-        std::snprintf(title, sizeof title, overseas_ntsc ? "Vesk Duo - Genesis : %s" : "Vesk Duo - Megadrive : %s",
-                      Current_Rom->Overseas_Name);
-    else if (Console_32X_On)
-        std::snprintf(title, sizeof title, Region_Pal ? "Vesk Duo - 32X (PAL) : %s" : "Vesk Duo - 32X (NTSC) : %s",
-                      Current_Rom->Overseas_Name);
-    else if (Console_Sega_Cd_On)
+    if (Console_Genesis_On) {
+        Set_Console_Window_Title(overseas_ntsc ? "Vesk Duo - Genesis : %s" : "Vesk Duo - Megadrive : %s", *Current_Rom);
+    } else if (Console_32X_On) {
+        Set_Console_Window_Title(Region_Pal ? "Vesk Duo - 32X (PAL) : %s" : "Vesk Duo - 32X (NTSC) : %s", *Current_Rom);
+    } else if (Console_Sega_Cd_On) {
+        char title[256];
         std::snprintf(title, sizeof title, overseas_ntsc ? "Vesk Duo - SegaCD : %s" : "Vesk Duo - MegaCD : %s",
                       Rom_Name);
-    else
-        return;
-    Platform_Set_Window_Title(title);
+        Platform_Set_Window_Title(title);
+    }
 }
 
 }  // namespace
