@@ -129,11 +129,8 @@ int Set_State_Slot(int slot)
 int Toggle_Stretch()
 {
     if (Full_Screen == 1 && Render_Mode_Full_Screen > 1) return 0;
-    Stretch = Stretch ? 0 : 1;
     Cleared_Width_Mode = 1;
-    Show_Translated_Message(Stretch ? "Stretched mode" : "Correct ratio mode", 1000);
-    Build_Menus();
-    return 1;
+    return toggle(Stretch, "Stretched mode", "Correct ratio mode");
 }
 
 int Toggle_Sprite_Limit(int value)
@@ -184,8 +181,7 @@ int Set_Ram_Cart_Size(int code)
 
 int Toggle_Ym2612_Improvement()
 {
-    Ym2612_Improvement = Ym2612_Improvement ? 0 : 1;
-    Show_Translated_Message(Ym2612_Improvement ? "High Quality YM2612 emulation" : "Normal YM2612 emulation", 1000);
+    toggle(Ym2612_Improvement, "High Quality YM2612 emulation", "Normal YM2612 emulation", false);
     uint8_t registers[512];
     Ym_Save_Regs(registers);
     Ym_Init(ym2612_clock(), Sound_Rate, Ym2612_Improvement);
@@ -245,8 +241,7 @@ int Set_Sound_Rate(int index)
 
 int Toggle_Stereo()
 {
-    Sound_Stereo = Sound_Stereo ? 0 : 1;
-    Show_Translated_Message(Sound_Stereo ? "Stereo sound" : "Mono sound", 1000);
+    toggle(Sound_Stereo, "Stereo sound", "Mono sound", false);
     return restart_and_rebuild();
 }
 
