@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -228,6 +229,14 @@ struct ControllerChoices {
 };
 ControllerChoices Read_Controller_Choices();
 void Store_Controller_Choices(const ControllerChoices& choices);
+// The eight players in the order of that dialog and of the settings file's "Input" section.
+struct PlayerRow {
+    const char* Name;   // in the settings file ("P1B")
+    const char* Title;  // in the dialog ("Player 1-B")
+    int Record;         // in Key_Map
+    uint32_t* Type;     // the pad's type word
+};
+extern const std::array<PlayerRow, 8> Player_Rows;
 
 // ==== File dialogs ====
 // Each takes a path buffer of SETTINGS_PATH_SIZE bytes: the proposed name in, the chosen path

@@ -73,22 +73,6 @@ struct SoundFlag {
     int* Value;
 };
 
-// The players of the "Input" section in its order, with their Key_Map record and pad type.
-struct PlayerSetting {
-    const char* Name;
-    int Record;
-    uint32_t* Type;
-    uint32_t Type_Mask;
-};
-const PlayerSetting* player_settings()
-{
-    static const PlayerSetting table[PLAYER_COUNT] = {
-        {"P1", 0, &Pad_Port_1.Type, 0x13}, {"P1B", 2, &Team_Pad_1B.Type, 3},  {"P1C", 3, &Team_Pad_1C.Type, 3},
-        {"P1D", 4, &Team_Pad_1D.Type, 3},  {"P2", 1, &Pad_Port_2.Type, 0x13}, {"P2B", 5, &Team_Pad_2B.Type, 3},
-        {"P2C", 6, &Team_Pad_2C.Type, 3},  {"P2D", 7, &Team_Pad_2D.Type, 3},
-    };
-    return table;
-}
 struct ButtonSetting {
     const char* Name;
     uint32_t PlayerKeys::*Code;
@@ -101,6 +85,8 @@ constexpr ButtonSetting BUTTONS[12] = {
 };
 // The default types: six buttons on both ports, three on the teamplayer's pads.
 uint32_t default_type(int record) { return record < 2 ? 1 : 0; }
+// The bits of a type word the file keeps: a port's teamplayer bit besides the buttons.
+uint32_t type_mask(int record) { return record < 2 ? 0x13 : 3; }
 
 std::string key_of(const char* player, const char* field) { return std::string(player) + "." + field; }
 
@@ -218,8 +204,7 @@ void read_options(const ProfileFile& file)
 
 void read_input(const ProfileFile& file)
 {
-    for (int p = 0; p < PLAYER_COUNT; ++p) {
-        const PlayerSetting& player = player_settings()[p];
+    for (const PlayerRow& player : Player_Rows) {
         *player.Type = uint32_t(file.Get_Int("Input", key_of(player.Name, "Type"), int(default_type(player.Record))));
         PlayerKeys& keys = Key_Map[player.Record];
         const PlayerKeys& defaults = Default_Key_Map[player.Record];
@@ -296,9 +281,8 @@ void write_all(ProfileFile& file)
     file.Set_String("Options", "Vesk manual path", Manual_Path);
     file.Set_String("Options", "Netplay library path", Kaillera_Library_Path);
 
-    for (int p = 0; p < PLAYER_COUNT; ++p) {
-        const PlayerSetting& player = player_settings()[p];
-        file.Set_Int("Input", key_of(player.Name, "Type"), int(*player.Type & player.Type_Mask));
+    for (const PlayerRow& player : Player_Rows) {
+        file.Set_Int("Input", key_of(player.Name, "Type"), int(*player.Type & type_mask(player.Record)));
         const PlayerKeys& keys = Key_Map[player.Record];
         for (const ButtonSetting& button : BUTTONS)
             file.Set_Int("Input", key_of(player.Name, button.Name), int(keys.*button.Code));
