@@ -41,28 +41,23 @@ struct PathSetting {
     const char* Key;
     char* Value;
 };
-const PathSetting* path_settings()
-{
-    static const PathSetting table[] = {
-        {"Save path", State_Path},
-        {"SRAM path", Sram_Path},
-        {"BRAM path", Bram_Path},
-        {"Dump path", Wav_Path},
-        {"Dump GYM path", Gym_Path},
-        {"Screen Shot path", Screen_Shot_Path},
-        {"Patch path", Patch_Path},
-        {"IPS Patch path", Ips_Path},
-        {"Genesis Bios", Genesis_Bios_Path},
-        {"USA CD Bios", Usa_CD_Bios_Path},
-        {"EUROPE CD Bios", Europe_CD_Bios_Path},
-        {"JAPAN CD Bios", Japan_CD_Bios_Path},
-        {"32X 68000 Bios", Bios_32X_68000_Path},
-        {"32X Master SH2 Bios", Bios_32X_Master_Path},
-        {"32X Slave SH2 Bios", Bios_32X_Slave_Path},
-        {nullptr, nullptr},
-    };
-    return table;
-}
+constexpr PathSetting PATH_SETTINGS[] = {
+    {"Save path", State_Path},
+    {"SRAM path", Sram_Path},
+    {"BRAM path", Bram_Path},
+    {"Dump path", Wav_Path},
+    {"Dump GYM path", Gym_Path},
+    {"Screen Shot path", Screen_Shot_Path},
+    {"Patch path", Patch_Path},
+    {"IPS Patch path", Ips_Path},
+    {"Genesis Bios", Genesis_Bios_Path},
+    {"USA CD Bios", Usa_CD_Bios_Path},
+    {"EUROPE CD Bios", Europe_CD_Bios_Path},
+    {"JAPAN CD Bios", Japan_CD_Bios_Path},
+    {"32X 68000 Bios", Bios_32X_68000_Path},
+    {"32X Master SH2 Bios", Bios_32X_Master_Path},
+    {"32X Slave SH2 Bios", Bios_32X_Slave_Path},
+};
 // Every path setting holds SETTINGS_PATH_SIZE bytes (the paths of every layer are that size).
 static_assert(MEDIA_PATH_SIZE == SETTINGS_PATH_SIZE && SOUND_PATH_SIZE == SETTINGS_PATH_SIZE &&
               SCREEN_SHOT_PATH_SIZE == SETTINGS_PATH_SIZE && SEGA_CD_PATH_SIZE == SETTINGS_PATH_SIZE);
@@ -96,8 +91,7 @@ void read_general(const ProfileFile& file)
 {
     const std::string rom_path = file.Get_String("General", "Rom path", DEFAULT_ROM_PATH);
     copy_path(Rom_Path, rom_path);
-    for (const PathSetting* p = path_settings(); p->Key; ++p)
-        copy_path(p->Value, file.Get_String("General", p->Key, rom_path));
+    for (const PathSetting& p : PATH_SETTINGS) copy_path(p.Value, file.Get_String("General", p.Key, rom_path));
     for (int i = 0; i < RECENT_ROM_COUNT; ++i)
         copy_path(Recent_Roms[i], file.Get_String("General", "Rom " + std::to_string(i + 1), ""));
     Open_Rom_Filter_Index = std::clamp(file.Get_Int("General", "File type index", 1), 1, OPEN_ROM_FILTERS);
@@ -218,7 +212,7 @@ void read_input(const ProfileFile& file)
 void write_all(ProfileFile& file)
 {
     file.Set_String("General", "Rom path", Rom_Path);
-    for (const PathSetting* p = path_settings(); p->Key; ++p) file.Set_String("General", p->Key, p->Value);
+    for (const PathSetting& p : PATH_SETTINGS) file.Set_String("General", p.Key, p.Value);
     for (int i = 0; i < RECENT_ROM_COUNT; ++i)
         file.Set_String("General", "Rom " + std::to_string(i + 1), Recent_Roms[i]);
     file.Set_Int("General", "File type index", Open_Rom_Filter_Index);
