@@ -199,6 +199,10 @@ void About_Dialog();
 void Color_Adjust_Dialog();
 void General_Options_Dialog();
 void Controllers_Dialog();
+// A dialog's last row: OK, Cancel and Help (which opens the manual's page after the frame).
+// The button pressed this frame.
+enum : int { DIALOG_BUTTON_NONE, DIALOG_BUTTON_OK, DIALOG_BUTTON_CANCEL };
+int Ok_Cancel_Help_Buttons(const char* help_page);
 
 // The patch-code dialog's list and its rules, apart from the drawing.
 struct PatchCodeList {
