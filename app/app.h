@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,6 +199,10 @@ void About_Dialog();
 void Color_Adjust_Dialog();
 void General_Options_Dialog();
 void Controllers_Dialog();
+// A dialog's last row: OK, Cancel and Help (which opens the manual's page after the frame).
+// The button pressed this frame.
+enum : int { DIALOG_BUTTON_NONE, DIALOG_BUTTON_OK, DIALOG_BUTTON_CANCEL };
+int Ok_Cancel_Help_Buttons(const char* help_page);
 
 // The patch-code dialog's list and its rules, apart from the drawing.
 struct PatchCodeList {
@@ -228,6 +233,14 @@ struct ControllerChoices {
 };
 ControllerChoices Read_Controller_Choices();
 void Store_Controller_Choices(const ControllerChoices& choices);
+// The eight players in the order of that dialog and of the settings file's "Input" section.
+struct PlayerRow {
+    const char* Name;   // in the settings file ("P1B")
+    const char* Title;  // in the dialog ("Player 1-B")
+    int Record;         // in Key_Map
+    uint32_t* Type;     // the pad's type word
+};
+extern const std::array<PlayerRow, 8> Player_Rows;
 
 // ==== File dialogs ====
 // Each takes a path buffer of SETTINGS_PATH_SIZE bytes: the proposed name in, the chosen path

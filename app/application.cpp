@@ -52,8 +52,6 @@ void init_processors()
     Psg_Setup(PSG_CLOCK_NTSC, Sound_Rate);
 }
 
-int read_settings(const char* path) { return Read_Settings_File(path); }
-int write_settings(const char* path) { return Write_Settings_File(path); }
 void show_main_window()
 {
     Platform_Show_Main_Window();
@@ -78,9 +76,7 @@ void set_priority()
 }
 void stop_gym_play() { Stop_Gym_Play(); }
 void unload_rom() { Unload_Rom(Current_Rom); }
-int load_kaillera() { return Load_Kaillera(); }
 void close_service_socket() { Close_Service_Socket(); }
-void destroy_main_window() { Platform_Destroy_Main_Window(); }
 
 // The shutdown of whatever the start set up, after a failed start as after a run.
 void shut_down_devices(bool started)
@@ -133,6 +129,15 @@ void follow_counted_frames()
     Frame_Fn_Skip = counting_skip;
 }
 
+// A message taken from the queue: a key of the accelerator table as its command.
+void dispatch(const WindowMessage& message)
+{
+    if (const int command = Platform_Translate_Accelerator(Accelerator_Table.data(), Accelerator_Table.size(), message))
+        Window_Proc({WINDOW_MESSAGE_COMMAND, command, 0});
+    else
+        Window_Proc(message);
+}
+
 // ---- The netplay game loop's window ----
 int take_window_message(int* exit_code)
 {
@@ -142,10 +147,7 @@ int take_window_message(int* exit_code)
         *exit_code = message.First;
         return 2;
     }
-    if (const int command = Platform_Translate_Accelerator(Accelerator_Table.data(), Accelerator_Table.size(), message))
-        Window_Proc({WINDOW_MESSAGE_COMMAND, command, 0});
-    else
-        Window_Proc(message);
+    dispatch(message);
     return 1;
 }
 int window_is_active() { return Window_Active; }
@@ -161,7 +163,7 @@ const ApplicationSteps Real_Application_Steps = {
     create_main_window,
     Detect_Cpu_Features,
     init_processors,
-    read_settings,
+    Read_Settings_File,
     show_main_window,
     Open_Input_Devices,
     Close_Input_Devices,
@@ -169,7 +171,7 @@ const ApplicationSteps Real_Application_Steps = {
     End_DirectDraw,
     Init_Cd_Drives,
     End_Cd_Drives,
-    load_kaillera,
+    Load_Kaillera,
     Unload_Kaillera,
     Build_Lookup_Tables,
     Build_Menus,
@@ -177,12 +179,12 @@ const ApplicationSteps Real_Application_Steps = {
     screen_saver_restore,
     set_priority,
     Load_Idle_Genesis_Bios,
-    write_settings,
+    Write_Settings_File,
     stop_gym_play,
     unload_rom,
     Ym_End,
     close_service_socket,
-    destroy_main_window,
+    Platform_Destroy_Main_Window,
 };
 ApplicationSteps Application_Steps = Real_Application_Steps;
 
@@ -255,11 +257,7 @@ bool Dispatch_Window_Messages(int& exit_code)
             App_Running = 0;
             return false;
         }
-        if (const int command =
-                Platform_Translate_Accelerator(Accelerator_Table.data(), Accelerator_Table.size(), message))
-            Window_Proc({WINDOW_MESSAGE_COMMAND, command, 0});
-        else
-            Window_Proc(message);
+        dispatch(message);
     }
     return true;
 }

@@ -10,25 +10,6 @@
 
 namespace {
 
-// The pads in the dialog's order (players 1, 1-B, 1-C, 1-D, 2, 2-B, 2-C, 2-D): their name, their
-// record in Key_Map and their type word.
-struct PadRow {
-    const char* Name;
-    const char* Setting_Keys;  // "SETTING KEYS " and this
-    int Player;
-};
-constexpr PadRow PADS[8] = {
-    {"Player 1", "P1", 0}, {"Player 1-B", "P1B", 2}, {"Player 1-C", "P1C", 3}, {"Player 1-D", "P1D", 4},
-    {"Player 2", "P2", 1}, {"Player 2-B", "P2B", 5}, {"Player 2-C", "P2C", 6}, {"Player 2-D", "P2D", 7},
-};
-
-uint32_t& pad_type(int row)
-{
-    static uint32_t* const types[8] = {&Pad_Port_1.Type, &Team_Pad_1B.Type, &Team_Pad_1C.Type, &Team_Pad_1D.Type,
-                                       &Pad_Port_2.Type, &Team_Pad_2B.Type, &Team_Pad_2C.Type, &Team_Pad_2D.Type};
-    return *types[row];
-}
-
 struct ControllersDialog {
     ControllerChoices Choices;
     bool Input_Open;
@@ -54,10 +35,10 @@ void redraw_while_waiting(KeyPromptDialog*)
 void redefine(void* context)
 {
     ControllersDialog& d = *static_cast<ControllersDialog*>(context);
-    const PadRow& pad = PADS[d.Redefining];
-    std::snprintf(d.Group_Text, sizeof d.Group_Text, "SETTING KEYS %s", pad.Setting_Keys);
+    const PlayerRow& player = Player_Rows[size_t(d.Redefining)];
+    std::snprintf(d.Group_Text, sizeof d.Group_Text, "SETTING KEYS %s", player.Name);
     d.Quit_Asked = false;
-    Redefine_Keys(&d.Prompt, pad.Player, d.Choices.Pad[d.Redefining]);
+    Redefine_Keys(&d.Prompt, player.Record, d.Choices.Pad[d.Redefining]);
     // A wait stopped by the close button does not quit: the dialog closes as by its close box.
     if (d.Quit_Asked) Platform_Request_Quit(false);
     std::snprintf(d.Group_Text, sizeof d.Group_Text, "SETTING KEYS");
@@ -82,7 +63,7 @@ bool draw(void* context)
             Ui_Begin_Group(port == 0 ? "Port 1" : "Port 2");
             Ui_Combo("##port" + std::to_string(port + 1), d.Choices.Port[port], port_kinds);
             for (int row = port * 4; row < port * 4 + 4; ++row) {
-                Ui_Text(PADS[row].Name);
+                Ui_Text(Player_Rows[size_t(row)].Title);
                 Ui_Same_Line();
                 Ui_Combo("##pad" + std::to_string(row), d.Choices.Pad[row], pad_kinds);
                 Ui_Same_Line();
@@ -113,12 +94,24 @@ void close(void*) { Close_Input_Devices(); }
 
 }  // namespace
 
+constinit const std::array<PlayerRow, 8> Player_Rows = {{
+    {"P1", "Player 1", 0, &Pad_Port_1.Type},
+    {"P1B", "Player 1-B", 2, &Team_Pad_1B.Type},
+    {"P1C", "Player 1-C", 3, &Team_Pad_1C.Type},
+    {"P1D", "Player 1-D", 4, &Team_Pad_1D.Type},
+    {"P2", "Player 2", 1, &Pad_Port_2.Type},
+    {"P2B", "Player 2-B", 5, &Team_Pad_2B.Type},
+    {"P2C", "Player 2-C", 6, &Team_Pad_2C.Type},
+    {"P2D", "Player 2-D", 7, &Team_Pad_2D.Type},
+}};
+
 ControllerChoices Read_Controller_Choices()
 {
     ControllerChoices choices{};
     choices.Port[0] = (Pad_Port_1.Type & PAD_TYPE_TEAMPLAYER) ? 1 : 0;
     choices.Port[1] = (Pad_Port_2.Type & PAD_TYPE_TEAMPLAYER) ? 1 : 0;
-    for (int row = 0; row < 8; ++row) choices.Pad[row] = (pad_type(row) & PAD_TYPE_SIX_BUTTONS) ? 1 : 0;
+    for (int row = 0; row < 8; ++row)
+        choices.Pad[row] = (*Player_Rows[size_t(row)].Type & PAD_TYPE_SIX_BUTTONS) ? 1 : 0;
     return choices;
 }
 
@@ -127,7 +120,7 @@ void Store_Controller_Choices(const ControllerChoices& choices)
     for (int row = 0; row < 8; ++row) {
         const bool port = row == 0 || row == 4;
         const uint32_t six = uint32_t(choices.Pad[row] & 1);
-        pad_type(row) = port ? (uint32_t(choices.Port[row / 4] & 1) << 4) | six : six;
+        *Player_Rows[size_t(row)].Type = port ? (uint32_t(choices.Port[row / 4] & 1) << 4) | six : six;
     }
     Build_Teamplayer_Tables();
 }

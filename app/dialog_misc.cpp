@@ -111,8 +111,10 @@ bool draw_options(void* context)
     Ui_Text(Translate_Label("Effect Color", "Intro effect color"));
     Ui_Slider("##effect colour", o.Effect_Colour, 0, 7);
     Ui_Separator();
-    if (Ui_Button(Translate_Label("OK", "&OK") + "##ok")) {
-        Hide_Cursor_After_Dialog();
+    const int pressed = Ok_Cancel_Help_Buttons("helpmisc.html");
+    if (pressed == DIALOG_BUTTON_NONE) return true;
+    Hide_Cursor_After_Dialog();
+    if (pressed == DIALOG_BUTTON_OK) {
         Auto_Fix_Checksum = o.Auto_Fix_Checksum;
         Auto_Pause = o.Auto_Pause;
         Fast_Blur = o.Fast_Blur;
@@ -123,16 +125,8 @@ bool draw_options(void* context)
         Message_Style = with_style(Message_Style, o.Message_Double, o.Message_Transparent, o.Message_Colour);
         Idle_Effect_Color = o.Effect_Colour & 7;
         Build_Menus();
-        return false;
     }
-    Ui_Same_Line();
-    if (Ui_Button(Translate_Label("Cancel", "&Cancel") + "##cancel")) {
-        Hide_Cursor_After_Dialog();
-        return false;
-    }
-    Ui_Same_Line();
-    if (Ui_Button("Help##help")) Platform_Ui_After_Frame([](void*) { Dialog_Help("helpmisc.html"); }, nullptr);
-    return true;
+    return false;
 }
 
 }  // namespace

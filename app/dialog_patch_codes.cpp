@@ -41,8 +41,6 @@ struct PatchDialog {
 
 std::string text(const char* key, const char* fallback) { return Translate_Label(key, fallback); }
 
-void help(void*) { Dialog_Help("helpgamegenie.html"); }
-
 bool draw(void* context)
 {
     PatchDialog& d = *static_cast<PatchDialog*>(context);
@@ -67,18 +65,10 @@ bool draw(void* context)
     if (Ui_Button(text("Desactive all codes", "&Desactive all codes") + "##deactivate"))
         Deactivate_All_Patch_Codes(d.List);
     Ui_Separator();
-    if (Ui_Button(text("OK", "&OK") + "##ok")) {
-        Store_Patch_Code_List(d.List);
-        return false;
-    }
-    Ui_Same_Line();
-    if (Ui_Button(text("Cancel", "&Cancel") + "##cancel")) return false;
-    Ui_Same_Line();
-    if (Ui_Button("Help##help")) Platform_Ui_After_Frame(help, nullptr);
-    return true;
+    const int pressed = Ok_Cancel_Help_Buttons("helpgamegenie.html");
+    if (pressed == DIALOG_BUTTON_OK) Store_Patch_Code_List(d.List);
+    return pressed == DIALOG_BUTTON_NONE;
 }
-
-void close(void*) {}
 
 }  // namespace
 
@@ -161,7 +151,6 @@ void Patch_Codes_Dialog()
     ModalDialog modal;
     modal.Title = "Game Genie";
     modal.Draw = draw;
-    modal.Close = close;
     modal.Context = &dialog;
     Platform_Run_Modal(modal);
 }

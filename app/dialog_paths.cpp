@@ -68,8 +68,6 @@ struct PathsDialog {
     size_t Changing;  // the row whose chooser runs after the frame
 };
 
-void help(void*) { Dialog_Help("helpdir.html"); }
-
 void change_row(void* context)
 {
     PathsDialog& d = *static_cast<PathsDialog*>(context);
@@ -114,18 +112,11 @@ bool draw(void* context)
         }
     }
     Ui_End_Group();
-    if (Ui_Button(Translate_Label("OK", "&OK") + "##ok")) {
+    const int pressed = Ok_Cancel_Help_Buttons("helpdir.html");
+    if (pressed == DIALOG_BUTTON_OK)
         for (size_t i = 0; i < d.Count; ++i) std::snprintf(d.Rows[i].Setting, SETTINGS_PATH_SIZE, "%s", d.Edits[i]);
-        return false;
-    }
-    Ui_Same_Line();
-    if (Ui_Button(Translate_Label("Cancel", "&Cancel") + "##cancel")) return false;
-    Ui_Same_Line();
-    if (Ui_Button("Help##help")) Platform_Ui_After_Frame(help, nullptr);
-    return true;
+    return pressed == DIALOG_BUTTON_NONE;
 }
-
-void close(void*) {}
 
 void run(const PathRow* rows, size_t count, bool files, const char* title_key)
 {
@@ -135,7 +126,6 @@ void run(const PathRow* rows, size_t count, bool files, const char* title_key)
     ModalDialog modal;
     modal.Title = Translate_Label(title_key);
     modal.Draw = draw;
-    modal.Close = close;
     modal.Context = &dialog;
     Platform_Run_Modal(modal);
 }

@@ -47,20 +47,17 @@ int restart_and_rebuild()
 void set_window_title_for_region()
 {
     if (!Current_Rom) return;
-    char title[256];
     const bool overseas_ntsc = Region_Overseas && !Region_Pal;
-    if (Console_Genesis_On)
-        std::snprintf(title, sizeof title, overseas_ntsc ? "Vesk Duo - Genesis : %s" : "Vesk Duo - Megadrive : %s",
-                      Current_Rom->Overseas_Name);
-    else if (Console_32X_On)
-        std::snprintf(title, sizeof title, Region_Pal ? "Vesk Duo - 32X (PAL) : %s" : "Vesk Duo - 32X (NTSC) : %s",
-                      Current_Rom->Overseas_Name);
-    else if (Console_Sega_Cd_On)
+    if (Console_Genesis_On) {
+        Set_Console_Window_Title(overseas_ntsc ? "Vesk Duo - Genesis : %s" : "Vesk Duo - Megadrive : %s", *Current_Rom);
+    } else if (Console_32X_On) {
+        Set_Console_Window_Title(Region_Pal ? "Vesk Duo - 32X (PAL) : %s" : "Vesk Duo - 32X (NTSC) : %s", *Current_Rom);
+    } else if (Console_Sega_Cd_On) {
+        char title[256];
         std::snprintf(title, sizeof title, overseas_ntsc ? "Vesk Duo - SegaCD : %s" : "Vesk Duo - MegaCD : %s",
                       Rom_Name);
-    else
-        return;
-    Platform_Set_Window_Title(title);
+        Platform_Set_Window_Title(title);
+    }
 }
 
 }  // namespace
@@ -132,11 +129,8 @@ int Set_State_Slot(int slot)
 int Toggle_Stretch()
 {
     if (Full_Screen == 1 && Render_Mode_Full_Screen > 1) return 0;
-    Stretch = Stretch ? 0 : 1;
     Cleared_Width_Mode = 1;
-    Show_Translated_Message(Stretch ? "Stretched mode" : "Correct ratio mode", 1000);
-    Build_Menus();
-    return 1;
+    return toggle(Stretch, "Stretched mode", "Correct ratio mode");
 }
 
 int Toggle_Sprite_Limit(int value)
@@ -187,8 +181,7 @@ int Set_Ram_Cart_Size(int code)
 
 int Toggle_Ym2612_Improvement()
 {
-    Ym2612_Improvement = Ym2612_Improvement ? 0 : 1;
-    Show_Translated_Message(Ym2612_Improvement ? "High Quality YM2612 emulation" : "Normal YM2612 emulation", 1000);
+    toggle(Ym2612_Improvement, "High Quality YM2612 emulation", "Normal YM2612 emulation", false);
     uint8_t registers[512];
     Ym_Save_Regs(registers);
     Ym_Init(ym2612_clock(), Sound_Rate, Ym2612_Improvement);
@@ -248,8 +241,7 @@ int Set_Sound_Rate(int index)
 
 int Toggle_Stereo()
 {
-    Sound_Stereo = Sound_Stereo ? 0 : 1;
-    Show_Translated_Message(Sound_Stereo ? "Stereo sound" : "Mono sound", 1000);
+    toggle(Sound_Stereo, "Stereo sound", "Mono sound", false);
     return restart_and_rebuild();
 }
 

@@ -41,28 +41,23 @@ struct PathSetting {
     const char* Key;
     char* Value;
 };
-const PathSetting* path_settings()
-{
-    static const PathSetting table[] = {
-        {"Save path", State_Path},
-        {"SRAM path", Sram_Path},
-        {"BRAM path", Bram_Path},
-        {"Dump path", Wav_Path},
-        {"Dump GYM path", Gym_Path},
-        {"Screen Shot path", Screen_Shot_Path},
-        {"Patch path", Patch_Path},
-        {"IPS Patch path", Ips_Path},
-        {"Genesis Bios", Genesis_Bios_Path},
-        {"USA CD Bios", Usa_CD_Bios_Path},
-        {"EUROPE CD Bios", Europe_CD_Bios_Path},
-        {"JAPAN CD Bios", Japan_CD_Bios_Path},
-        {"32X 68000 Bios", Bios_32X_68000_Path},
-        {"32X Master SH2 Bios", Bios_32X_Master_Path},
-        {"32X Slave SH2 Bios", Bios_32X_Slave_Path},
-        {nullptr, nullptr},
-    };
-    return table;
-}
+constexpr PathSetting PATH_SETTINGS[] = {
+    {"Save path", State_Path},
+    {"SRAM path", Sram_Path},
+    {"BRAM path", Bram_Path},
+    {"Dump path", Wav_Path},
+    {"Dump GYM path", Gym_Path},
+    {"Screen Shot path", Screen_Shot_Path},
+    {"Patch path", Patch_Path},
+    {"IPS Patch path", Ips_Path},
+    {"Genesis Bios", Genesis_Bios_Path},
+    {"USA CD Bios", Usa_CD_Bios_Path},
+    {"EUROPE CD Bios", Europe_CD_Bios_Path},
+    {"JAPAN CD Bios", Japan_CD_Bios_Path},
+    {"32X 68000 Bios", Bios_32X_68000_Path},
+    {"32X Master SH2 Bios", Bios_32X_Master_Path},
+    {"32X Slave SH2 Bios", Bios_32X_Slave_Path},
+};
 // Every path setting holds SETTINGS_PATH_SIZE bytes (the paths of every layer are that size).
 static_assert(MEDIA_PATH_SIZE == SETTINGS_PATH_SIZE && SOUND_PATH_SIZE == SETTINGS_PATH_SIZE &&
               SCREEN_SHOT_PATH_SIZE == SETTINGS_PATH_SIZE && SEGA_CD_PATH_SIZE == SETTINGS_PATH_SIZE);
@@ -73,22 +68,6 @@ struct SoundFlag {
     int* Value;
 };
 
-// The players of the "Input" section in its order, with their Key_Map record and pad type.
-struct PlayerSetting {
-    const char* Name;
-    int Record;
-    uint32_t* Type;
-    uint32_t Type_Mask;
-};
-const PlayerSetting* player_settings()
-{
-    static const PlayerSetting table[PLAYER_COUNT] = {
-        {"P1", 0, &Pad_Port_1.Type, 0x13}, {"P1B", 2, &Team_Pad_1B.Type, 3},  {"P1C", 3, &Team_Pad_1C.Type, 3},
-        {"P1D", 4, &Team_Pad_1D.Type, 3},  {"P2", 1, &Pad_Port_2.Type, 0x13}, {"P2B", 5, &Team_Pad_2B.Type, 3},
-        {"P2C", 6, &Team_Pad_2C.Type, 3},  {"P2D", 7, &Team_Pad_2D.Type, 3},
-    };
-    return table;
-}
 struct ButtonSetting {
     const char* Name;
     uint32_t PlayerKeys::*Code;
@@ -101,6 +80,8 @@ constexpr ButtonSetting BUTTONS[12] = {
 };
 // The default types: six buttons on both ports, three on the teamplayer's pads.
 uint32_t default_type(int record) { return record < 2 ? 1 : 0; }
+// The bits of a type word the file keeps: a port's teamplayer bit besides the buttons.
+uint32_t type_mask(int record) { return record < 2 ? 0x13 : 3; }
 
 std::string key_of(const char* player, const char* field) { return std::string(player) + "." + field; }
 
@@ -110,8 +91,7 @@ void read_general(const ProfileFile& file)
 {
     const std::string rom_path = file.Get_String("General", "Rom path", DEFAULT_ROM_PATH);
     copy_path(Rom_Path, rom_path);
-    for (const PathSetting* p = path_settings(); p->Key; ++p)
-        copy_path(p->Value, file.Get_String("General", p->Key, rom_path));
+    for (const PathSetting& p : PATH_SETTINGS) copy_path(p.Value, file.Get_String("General", p.Key, rom_path));
     for (int i = 0; i < RECENT_ROM_COUNT; ++i)
         copy_path(Recent_Roms[i], file.Get_String("General", "Rom " + std::to_string(i + 1), ""));
     Open_Rom_Filter_Index = std::clamp(file.Get_Int("General", "File type index", 1), 1, OPEN_ROM_FILTERS);
@@ -218,8 +198,7 @@ void read_options(const ProfileFile& file)
 
 void read_input(const ProfileFile& file)
 {
-    for (int p = 0; p < PLAYER_COUNT; ++p) {
-        const PlayerSetting& player = player_settings()[p];
+    for (const PlayerRow& player : Player_Rows) {
         *player.Type = uint32_t(file.Get_Int("Input", key_of(player.Name, "Type"), int(default_type(player.Record))));
         PlayerKeys& keys = Key_Map[player.Record];
         const PlayerKeys& defaults = Default_Key_Map[player.Record];
@@ -233,7 +212,7 @@ void read_input(const ProfileFile& file)
 void write_all(ProfileFile& file)
 {
     file.Set_String("General", "Rom path", Rom_Path);
-    for (const PathSetting* p = path_settings(); p->Key; ++p) file.Set_String("General", p->Key, p->Value);
+    for (const PathSetting& p : PATH_SETTINGS) file.Set_String("General", p.Key, p.Value);
     for (int i = 0; i < RECENT_ROM_COUNT; ++i)
         file.Set_String("General", "Rom " + std::to_string(i + 1), Recent_Roms[i]);
     file.Set_Int("General", "File type index", Open_Rom_Filter_Index);
@@ -296,9 +275,8 @@ void write_all(ProfileFile& file)
     file.Set_String("Options", "Vesk manual path", Manual_Path);
     file.Set_String("Options", "Netplay library path", Kaillera_Library_Path);
 
-    for (int p = 0; p < PLAYER_COUNT; ++p) {
-        const PlayerSetting& player = player_settings()[p];
-        file.Set_Int("Input", key_of(player.Name, "Type"), int(*player.Type & player.Type_Mask));
+    for (const PlayerRow& player : Player_Rows) {
+        file.Set_Int("Input", key_of(player.Name, "Type"), int(*player.Type & type_mask(player.Record)));
         const PlayerKeys& keys = Key_Map[player.Record];
         for (const ButtonSetting& button : BUTTONS)
             file.Set_Int("Input", key_of(player.Name, button.Name), int(keys.*button.Code));

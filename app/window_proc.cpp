@@ -458,6 +458,18 @@ void Dialog_Help(const char* page)
     Open_Manual_Page(page);
 }
 
+int Ok_Cancel_Help_Buttons(const char* help_page)
+{
+    if (Ui_Button(Translate_Label("OK", "&OK") + "##ok")) return DIALOG_BUTTON_OK;
+    Ui_Same_Line();
+    if (Ui_Button(Translate_Label("Cancel", "&Cancel") + "##cancel")) return DIALOG_BUTTON_CANCEL;
+    Ui_Same_Line();
+    if (Ui_Button("Help##help"))
+        Platform_Ui_After_Frame([](void* page) { Dialog_Help(static_cast<const char*>(page)); },
+                                const_cast<char*>(help_page));
+    return DIALOG_BUTTON_NONE;
+}
+
 int Do_Command(int command)
 {
     const int result = run_command(command);

@@ -378,6 +378,16 @@ void run_menu_loop()
 
 // ---- The backend's calls ----
 
+// A point of the picture (in its own pixels) in the window's pixels.
+SDL_Point window_point(int x, int y)
+{
+    const SDL_Rect picture = Sdl_Picture_Rect();
+    int logical_width = 0, logical_height = 0;
+    Sdl_Picture_Logical_Size(logical_width, logical_height);
+    return {picture.x + (logical_width > 0 ? x * picture.w / logical_width : x),
+            picture.y + (logical_height > 0 ? y * picture.h / logical_height : y)};
+}
+
 void menu_bar_changed(bool had_bar)
 {
     if (!Window || full_screen()) return;
@@ -391,11 +401,8 @@ int menu_bar_height() { return Context_Ready && !full_screen() ? Bar_Height : 0;
 bool track_popup_menu(const std::vector<MenuItem>& menu, int x, int y)
 {
     if (!Renderer_Ready || In_Frame) return false;
-    const SDL_Rect picture = Sdl_Picture_Rect();
-    int logical_width = 0, logical_height = 0;
-    Sdl_Picture_Logical_Size(logical_width, logical_height);
-    Popup_Position = ImVec2(float(picture.x + (logical_width > 0 ? x * picture.w / logical_width : x)),
-                            float(picture.y + (logical_height > 0 ? y * picture.h / logical_height : y)));
+    const SDL_Point at = window_point(x, y);
+    Popup_Position = ImVec2(float(at.x), float(at.y));
     Popup_Menu = menu;
     Popup_Open_Request = true;
     run_menu_loop();
@@ -416,11 +423,8 @@ void set_screen_saver(bool enabled)
 void warp_mouse(int x, int y)
 {
     if (!Window) return;
-    const SDL_Rect picture = Sdl_Picture_Rect();
-    int logical_width = 0, logical_height = 0;
-    Sdl_Picture_Logical_Size(logical_width, logical_height);
-    SDL_WarpMouseInWindow(Window, picture.x + (logical_width > 0 ? x * picture.w / logical_width : x),
-                          picture.y + (logical_height > 0 ? y * picture.h / logical_height : y));
+    const SDL_Point at = window_point(x, y);
+    SDL_WarpMouseInWindow(Window, at.x, at.y);
 }
 
 // ---- Widgets ----

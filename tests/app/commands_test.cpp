@@ -131,6 +131,35 @@ TEST_F(CommandsTest, TheCountryCommandsSetEachRegionsTiming)
     EXPECT_EQ(Country, -1);
 }
 
+TEST_F(CommandsTest, TheCountryCommandsRetitleTheWindowForTheGameRunning)
+{
+    static RomHeader header{};
+    std::snprintf(header.Overseas_Name, sizeof header.Overseas_Name, "TEST CARTRIDGE");
+    std::snprintf(Rom_Name, sizeof Rom_Name, "TEST DISC");
+    Current_Rom = &header;
+    struct Case {
+        int* console;
+        int command;
+        const char* title;
+    };
+    const Case cases[] = {
+        {&Console_Genesis_On, COMMAND_COUNTRY_USA, "Vesk Duo - Genesis : TEST CARTRIDGE"},
+        {&Console_Genesis_On, COMMAND_COUNTRY_EUROPE, "Vesk Duo - Megadrive : TEST CARTRIDGE"},
+        {&Console_32X_On, COMMAND_COUNTRY_EUROPE, "Vesk Duo - 32X (PAL) : TEST CARTRIDGE"},
+        {&Console_32X_On, COMMAND_COUNTRY_JAPAN_NTSC, "Vesk Duo - 32X (NTSC) : TEST CARTRIDGE"},
+        {&Console_Sega_Cd_On, COMMAND_COUNTRY_USA, "Vesk Duo - SegaCD : TEST DISC"},
+        {&Console_Sega_Cd_On, COMMAND_COUNTRY_JAPAN_NTSC, "Vesk Duo - MegaCD : TEST DISC"},
+    };
+    for (const Case& c : cases) {
+        *c.console = 1;
+        Do_Command(c.command);
+        EXPECT_EQ(Platform_Window_Title(), c.title);
+        *c.console = 0;
+    }
+    Current_Rom = nullptr;
+    Rom_Name[0] = 0;
+}
+
 TEST_F(CommandsTest, TogglesFlipTheirSettingAndSayWhat)
 {
     struct Case {
