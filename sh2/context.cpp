@@ -54,7 +54,7 @@ template <class Handler> void set_pages(Handler* table, uint32_t first, uint32_t
 {
     first &= 0xFF;
     last &= 0xFF;
-    for (uint32_t page = first; page <= last && first <= last; ++page) table[page] = handler;
+    for (uint32_t page = first; page <= last; ++page) table[page] = handler;
 }
 
 }  // namespace
