@@ -24,7 +24,6 @@ struct Sega32xFrame : FrameExtras {
     void begin_frame()
     {
         Master_Sh2_Line_Target = Slave_Sh2_Line_Target = 0;
-        Pwm.Pwm_Clock = 0;
         Sh2_Clear_Cycle_Count(Master_Sh2);
         Sh2_Clear_Cycle_Count(Slave_Sh2);
         Clear_Pwm_Clock();

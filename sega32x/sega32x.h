@@ -148,6 +148,7 @@ inline constexpr uint32_t PWM_TICKS_PER_MAIN68K_CYCLE = 3;
 void Reset_Pwm();
 void Set_Pwm_Cycle(uint32_t value);
 void Set_Pwm_Interrupt_Count(uint32_t value);
+// A frame's start: the clock and the next period's expiry back to 0.
 void Clear_Pwm_Clock();
 // At most one timer period per call, at the given PWM clock.
 void Update_Pwm(uint32_t clock);
