@@ -176,7 +176,7 @@ void restore_video(const SystemStaged& s)
 {
     VdpRegs32X& v = Vdp_Regs_32X;
     // Bit 15 is the region's, which software cannot write.
-    const uint32_t ntsc = Region_Pal ? 0 : 0x8000;
+    const uint32_t ntsc = Region_Pal ? 0 : BITMAP_NTSC;
     v.Bitmap_Mode = ntsc | s.Video[0x1] | uint32_t{s.Video[0x3]} << 16;
     v.Fill_Length = s.Video[0x5];
     v.Fill_Address = get_word(s.Video + 0x6);

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr uint32_t FB_VBLK = 0x8000;
-constexpr uint32_t FB_HBLK = 0x4000;
-constexpr uint32_t FB_PEN = 0x2000;
 constexpr uint32_t PWM_SLICE_TICKS = MAIN68K_SLICE_32X * PWM_TICKS_PER_MAIN68K_CYCLE;
 
 struct Sega32xFrame : FrameExtras {
