@@ -120,4 +120,25 @@ bool Run_Until_Stopped(Sh2Context& c, uint32_t max_cycles, uint32_t slice)
     return (c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH)) != 0;
 }
 
+void ProgramTest::load(const char* program)
+{
+    Set_Up_Machine(c);
+    ASSERT_TRUE(Load_Program(program)) << program;
+    name = program;
+}
+
+void ProgramTest::start(const char* label)
+{
+    ASSERT_NE(at(label), 0xFFFFFFFFu) << label;
+    Start_At(c, at(label));
+    Sh2_Clear_Cycle_Count(c);
+}
+
+uint32_t ProgramTest::run_counting()
+{
+    for (int n = 0; n < 10000 && !(c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH)); ++n)
+        Sh2_Execute(c, c.Cycle_Count + 1);
+    return c.Cycle_Count;
+}
+
 }  // namespace sh2_test
