@@ -162,11 +162,7 @@ void stage_system_import(uint8_t) { System_Staged = {}; }
 void restore_pwm(const SystemStaged& s)
 {
     // The FIFOs, outputs and latches have no place in the file: they come back empty.
-    const uint8_t enabled = Pwm.Pwm_Enabled;
-    const uint32_t clock = Pwm.Pwm_Clock;
     Reset_Pwm();
-    Pwm.Pwm_Enabled = enabled;
-    Pwm.Pwm_Clock = clock;
     Pwm.Control = static_cast<uint16_t>(get_word(s.Pwm));
     Set_Pwm_Interrupt_Count(Pwm.Control >> 8);
     Set_Pwm_Cycle(get_word(s.Pwm + 2));

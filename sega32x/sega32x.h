@@ -151,6 +151,8 @@ extern PwmState Pwm;
 // PWM ticks per 68000 cycle.
 inline constexpr uint32_t PWM_TICKS_PER_MAIN68K_CYCLE = 3;
 
+// The registers, FIFOs, outputs and latches to their reset values; the "PWM State" setting and
+// the frame's PWM clock stay.
 void Reset_Pwm();
 void Set_Pwm_Cycle(uint32_t value);
 void Set_Pwm_Interrupt_Count(uint32_t value);
