@@ -162,11 +162,7 @@ void stage_system_import(uint8_t) { System_Staged = {}; }
 void restore_pwm(const SystemStaged& s)
 {
     // The FIFOs, outputs and latches have no place in the file: they come back empty.
-    const uint8_t enabled = Pwm.Pwm_Enabled;
-    const uint32_t clock = Pwm.Pwm_Clock;
     Reset_Pwm();
-    Pwm.Pwm_Enabled = enabled;
-    Pwm.Pwm_Clock = clock;
     Pwm.Control = static_cast<uint16_t>(get_word(s.Pwm));
     Set_Pwm_Interrupt_Count(Pwm.Control >> 8);
     Set_Pwm_Cycle(get_word(s.Pwm + 2));
@@ -176,7 +172,7 @@ void restore_video(const SystemStaged& s)
 {
     VdpRegs32X& v = Vdp_Regs_32X;
     // Bit 15 is the region's, which software cannot write.
-    const uint32_t ntsc = Region_Pal ? 0 : 0x8000;
+    const uint32_t ntsc = Region_Pal ? 0 : BITMAP_NTSC;
     v.Bitmap_Mode = ntsc | s.Video[0x1] | uint32_t{s.Video[0x3]} << 16;
     v.Fill_Length = s.Video[0x5];
     v.Fill_Address = get_word(s.Video + 0x6);

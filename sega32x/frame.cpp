@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr uint32_t FB_VBLK = 0x8000;
-constexpr uint32_t FB_HBLK = 0x4000;
-constexpr uint32_t FB_PEN = 0x2000;
 constexpr uint32_t PWM_SLICE_TICKS = MAIN68K_SLICE_32X * PWM_TICKS_PER_MAIN68K_CYCLE;
 
 struct Sega32xFrame : FrameExtras {
@@ -24,7 +21,6 @@ struct Sega32xFrame : FrameExtras {
     void begin_frame()
     {
         Master_Sh2_Line_Target = Slave_Sh2_Line_Target = 0;
-        Pwm.Pwm_Clock = 0;
         Sh2_Clear_Cycle_Count(Master_Sh2);
         Sh2_Clear_Cycle_Count(Slave_Sh2);
         Clear_Pwm_Clock();

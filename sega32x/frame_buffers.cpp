@@ -108,14 +108,6 @@ template <int Index> void sh2_write_fb_long(Sh2Context&, uint32_t address, uint3
     frame_buffer_write_word(Frame_Buffers_32X[Index], address + 2, value);
 }
 
-struct Sh2PageHandlers {
-    Sh2ReadByteHandler read_byte;
-    Sh2ReadWordHandler read_word;
-    Sh2ReadLongHandler read_long;
-    Sh2WriteHandler write_byte;
-    Sh2WriteHandler write_word;
-    Sh2WriteHandler write_long;
-};
 template <int Index> constexpr Sh2PageHandlers sh2_frame_buffer_handlers()
 {
     return {sh2_read_fb_byte<Index>,  sh2_read_fb_word<Index>,  sh2_read_fb_long<Index>,
@@ -126,14 +118,8 @@ constexpr Sh2PageHandlers SH2_NO_FRAME_BUFFER = {Return_Zero_Byte, Return_Zero_W
 
 void install_sh2_page(Sh2Context& c, const Sh2PageHandlers& h)
 {
-    for (uint32_t page : {0x04u, 0x24u}) {
-        c.Read_Byte[page] = h.read_byte;
-        c.Read_Word[page] = h.read_word;
-        c.Read_Long[page] = h.read_long;
-        c.Write_Byte[page] = h.write_byte;
-        c.Write_Word[page] = h.write_word;
-        c.Write_Long[page] = h.write_long;
-    }
+    Set_Sh2_Page_Handlers(c, 0x04, 0x04, h);
+    Set_Sh2_Page_Handlers(c, 0x24, 0x24, h);
 }
 
 struct Main68kWindow {

@@ -96,7 +96,7 @@ void Set_Pwm_Interrupt_Count(uint32_t value)
     Pwm.Interrupt_Count = Pwm.Countdown = static_cast<uint8_t>(count ? count : 16);
 }
 
-void Clear_Pwm_Clock() { Pwm.Next_Expiry = 0; }
+void Clear_Pwm_Clock() { Pwm.Pwm_Clock = Pwm.Next_Expiry = 0; }
 
 void Pop_Pwm_Fifos()
 {

@@ -109,6 +109,12 @@ uint8_t Sega32x_Peek_Io(uint32_t address);
 uint16_t Sega32x_Peek_Io_Word(uint32_t address);
 
 // ---- The 32X VDP (its registers are the VDP's Vdp_Regs_32X), frame buffers and palette ----
+// The bits the 32X sets itself: the region's NTSC bit of Bitmap_Mode, and Fb_Control's V-blank,
+// H-blank and palette-access flags.
+inline constexpr uint32_t BITMAP_NTSC = 0x8000;
+inline constexpr uint32_t FB_VBLK = 0x8000;
+inline constexpr uint32_t FB_HBLK = 0x4000;
+inline constexpr uint32_t FB_PEN = 0x2000;
 // Registers cleared and both frame buffers cleared; the palette stays.
 void Clear_32X_Video();
 // Fill_Length + 1 words of Fill_Data into the buffer not displayed, from word Fill_Address,
@@ -145,9 +151,12 @@ extern PwmState Pwm;
 // PWM ticks per 68000 cycle.
 inline constexpr uint32_t PWM_TICKS_PER_MAIN68K_CYCLE = 3;
 
+// The registers, FIFOs, outputs and latches to their reset values; the "PWM State" setting and
+// the frame's PWM clock stay.
 void Reset_Pwm();
 void Set_Pwm_Cycle(uint32_t value);
 void Set_Pwm_Interrupt_Count(uint32_t value);
+// A frame's start: the clock and the next period's expiry back to 0.
 void Clear_Pwm_Clock();
 // At most one timer period per call, at the given PWM clock.
 void Update_Pwm(uint32_t clock);

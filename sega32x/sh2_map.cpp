@@ -210,23 +210,16 @@ template <bool Slave> void init_sh2(Sh2Context& c)
     Set_Sh2_Fetch_Region(c, 6, 0xC0000000, 0xC0000FFF, host(c.Cache_Data), sizeof c.Cache_Data);
     Set_Sh2_Fetch_Region(c, 7, 0, 0, SH2_END_OF_FETCH_REGIONS);
 
-    Set_Sh2_Read_Byte_Handler(c, 0x00, 0x00, read_page0_byte<Slave>);
-    Set_Sh2_Read_Word_Handler(c, 0x00, 0x00, read_page0_word<Slave>);
+    Set_Sh2_Page_Handlers(c, 0x00, 0x00,
+                          {read_page0_byte<Slave>, read_page0_word<Slave>, read_page0_long<Slave>,
+                           write_page0_byte<Slave>, write_page0_word<Slave>, write_page0_long<Slave>});
     Add_Sh2_Peek_Form({read_page0_word<Slave>, read_page0_word<Slave, true>});
-    Set_Sh2_Read_Long_Handler(c, 0x00, 0x00, read_page0_long<Slave>);
-    Set_Sh2_Write_Byte_Handler(c, 0x00, 0x00, write_page0_byte<Slave>);
-    Set_Sh2_Write_Word_Handler(c, 0x00, 0x00, write_page0_word<Slave>);
-    Set_Sh2_Write_Long_Handler(c, 0x00, 0x00, write_page0_long<Slave>);
-    Set_Sh2_Read_Byte_Handler(c, 0x02, 0x02, read_rom_byte);
-    Set_Sh2_Read_Word_Handler(c, 0x02, 0x02, read_rom_word);
-    Set_Sh2_Read_Long_Handler(c, 0x02, 0x02, read_rom_long);
+    Set_Sh2_Page_Handlers(c, 0x02, 0x02,
+                          {read_rom_byte, read_rom_word, read_rom_long, Do_Nothing, Do_Nothing, Do_Nothing});
     install_sh2_frame_buffer(c, 1);
-    Set_Sh2_Read_Byte_Handler(c, 0x06, 0x06, read_sdram_byte);
-    Set_Sh2_Read_Word_Handler(c, 0x06, 0x06, read_sdram_word);
-    Set_Sh2_Read_Long_Handler(c, 0x06, 0x06, read_sdram_long);
-    Set_Sh2_Write_Byte_Handler(c, 0x06, 0x06, write_sdram_byte);
-    Set_Sh2_Write_Word_Handler(c, 0x06, 0x06, write_sdram_word);
-    Set_Sh2_Write_Long_Handler(c, 0x06, 0x06, write_sdram_long);
+    Set_Sh2_Page_Handlers(
+        c, 0x06, 0x06,
+        {read_sdram_byte, read_sdram_word, read_sdram_long, write_sdram_byte, write_sdram_word, write_sdram_long});
     Mirror_Sh2_Cache_Through(c);
     Sh2_Reset(c, 0);
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t BITMAP_NTSC = 0x8000;
-constexpr uint32_t FB_PEN = 0x2000;
 // The cartridge's 32X header area, which the master's boot ROM reads from its own copy.
 constexpr uint32_t CARTRIDGE_32X_HEADER = 0x400;
 constexpr uint32_t CARTRIDGE_32X_HEADER_SIZE = 0x400;

@@ -17,7 +17,6 @@ enum : uint32_t {
     REG_FB_CONTROL = 0xA,
 };
 constexpr uint32_t FEN = 0x02;
-constexpr uint32_t VBLK = 0x8000;
 
 void write_fb_control(uint32_t byte)
 {
@@ -25,7 +24,7 @@ void write_fb_control(uint32_t byte)
     r.Fb_Control = (r.Fb_Control & ~0xFF0000u) | byte << 16;
     // The select takes effect at once only when nothing is being displayed from the buffers
     // (blank mode) or in V-blank; otherwise the frame applies it at the next V-blank.
-    if ((r.Bitmap_Mode & 3) == 0 || (r.Fb_Control & VBLK)) {
+    if ((r.Bitmap_Mode & 3) == 0 || (r.Fb_Control & FB_VBLK)) {
         r.Fb_Control = (r.Fb_Control & ~0xFFu) | byte;
         Update_32X_Frame_Buffer_Access();
     }

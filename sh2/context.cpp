@@ -54,7 +54,7 @@ template <class Handler> void set_pages(Handler* table, uint32_t first, uint32_t
 {
     first &= 0xFF;
     last &= 0xFF;
-    for (uint32_t page = first; page <= last && first <= last; ++page) table[page] = handler;
+    for (uint32_t page = first; page <= last; ++page) table[page] = handler;
 }
 
 }  // namespace
@@ -72,24 +72,15 @@ void Init_Sh2_Context(Sh2Context& c, int slave)
 {
     sh2::build_shared_tables();
     std::memset(static_cast<void*>(&c), 0, sizeof c);
-    set_pages(c.Read_Byte, 0, 255, &Return_Zero_Byte);
-    set_pages(c.Read_Word, 0, 255, &Return_Zero_Word);
-    set_pages(c.Read_Long, 0, 255, &Return_Zero_Long);
-    set_pages(c.Write_Byte, 0, 255, &Do_Nothing);
-    set_pages(c.Write_Word, 0, 255, &Do_Nothing);
-    set_pages(c.Write_Long, 0, 255, &Do_Nothing);
-    c.Read_Byte[0xC0] = &Sh2_Read_Cache_Array_Byte;
-    c.Read_Word[0xC0] = &Sh2_Read_Cache_Array_Word;
-    c.Read_Long[0xC0] = &Sh2_Read_Cache_Array_Long;
-    c.Write_Byte[0xC0] = &Sh2_Write_Cache_Array_Byte;
-    c.Write_Word[0xC0] = &Sh2_Write_Cache_Array_Word;
-    c.Write_Long[0xC0] = &Sh2_Write_Cache_Array_Long;
-    c.Read_Byte[0xFF] = &Sh2_Read_Onchip_Byte;
-    c.Read_Word[0xFF] = &Sh2_Read_Onchip_Word;
-    c.Read_Long[0xFF] = &Sh2_Read_Onchip_Long;
-    c.Write_Byte[0xFF] = &Sh2_Write_Onchip_Byte;
-    c.Write_Word[0xFF] = &Sh2_Write_Onchip_Word;
-    c.Write_Long[0xFF] = &Sh2_Write_Onchip_Long;
+    Set_Sh2_Page_Handlers(
+        c, 0x00, 0xFF,
+        {&Return_Zero_Byte, &Return_Zero_Word, &Return_Zero_Long, &Do_Nothing, &Do_Nothing, &Do_Nothing});
+    Set_Sh2_Page_Handlers(c, 0xC0, 0xC0,
+                          {&Sh2_Read_Cache_Array_Byte, &Sh2_Read_Cache_Array_Word, &Sh2_Read_Cache_Array_Long,
+                           &Sh2_Write_Cache_Array_Byte, &Sh2_Write_Cache_Array_Word, &Sh2_Write_Cache_Array_Long});
+    Set_Sh2_Page_Handlers(c, 0xFF, 0xFF,
+                          {&Sh2_Read_Onchip_Byte, &Sh2_Read_Onchip_Word, &Sh2_Read_Onchip_Long, &Sh2_Write_Onchip_Byte,
+                           &Sh2_Write_Onchip_Word, &Sh2_Write_Onchip_Long});
     c.Fetch_Regions[0].Host_Offset = SH2_END_OF_FETCH_REGIONS;
     sh2::clear_region_cache(c);
     sh2::init_onchip(c, slave != 0);
@@ -130,6 +121,16 @@ void Set_Sh2_Write_Word_Handler(Sh2Context& c, uint32_t first, uint32_t last, Sh
 void Set_Sh2_Write_Long_Handler(Sh2Context& c, uint32_t first, uint32_t last, Sh2WriteHandler handler)
 {
     set_pages(c.Write_Long, first, last, handler);
+}
+
+void Set_Sh2_Page_Handlers(Sh2Context& c, uint32_t first, uint32_t last, const Sh2PageHandlers& h)
+{
+    set_pages(c.Read_Byte, first, last, h.Read_Byte);
+    set_pages(c.Read_Word, first, last, h.Read_Word);
+    set_pages(c.Read_Long, first, last, h.Read_Long);
+    set_pages(c.Write_Byte, first, last, h.Write_Byte);
+    set_pages(c.Write_Word, first, last, h.Write_Word);
+    set_pages(c.Write_Long, first, last, h.Write_Long);
 }
 
 void Mirror_Sh2_Cache_Through(Sh2Context& c)

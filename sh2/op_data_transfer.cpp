@@ -80,12 +80,8 @@ Sh2Step Sh2_Op_Mov_Load(Sh2Context& c, uintptr_t pc, int32_t left, uint32_t op)
     if constexpr (Where == At::Register || Where == At::Postincrement) {
         address = c.R[m];
     } else if constexpr (Where == At::Displacement) {
-        if constexpr (Bytes == 4) {
-            address = c.R[m] + bits_0_3(op) * 4;
-        } else {
-            address = c.R[m] + bits_0_3(op) * Bytes;
-            destination = 0;
-        }
+        address = c.R[m] + bits_0_3(op) * Bytes;
+        if constexpr (Bytes != 4) destination = 0;
     } else if constexpr (Where == At::R0_Indexed) {
         address = c.R[m] + c.R[0];
     } else {

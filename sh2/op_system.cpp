@@ -103,15 +103,9 @@ template <class Mode> Sh2Step Sh2_Op_Nop(Sh2Context& c, uintptr_t pc, int32_t le
 
 }  // namespace
 
-// SLEEP: the SH-2 sleeps on the next instruction until an interrupt is accepted.
+// SLEEP: the SH-2 sleeps on the next instruction until an interrupt is accepted. In a delay
+// slot the same handler drops the pending branch: it sleeps on the instruction after the slot.
 Sh2Step Sh2_Op_Sleep(Sh2Context& c, uintptr_t pc, int32_t, uint32_t) { return stop_slice(c, pc + 2, SH2_SLEEPING); }
-
-// SLEEP in a delay slot: the pending branch is dropped; it sleeps on the instruction after the
-// slot.
-Sh2Step Sh2_Op_Sleep_Slot(Sh2Context& c, uintptr_t pc, int32_t, uint32_t)
-{
-    return stop_slice(c, pc + 2, SH2_SLEEPING);
-}
 
 // RTE: PC from @R15, then SR from @R15 + 4 (all ten bits), R15 += 8; the delay slot runs with
 // the new SR, and the slice ends after it so that a pending interrupt is examined at once.
@@ -173,7 +167,7 @@ template <class Mode> Sh2OpHandler system_handler(Family f)
         case Family::Sts_L_Mach: return &Sh2_Op_Store_Control_L<Reg::Mach, Mode>;
         case Family::Sts_L_Macl: return &Sh2_Op_Store_Control_L<Reg::Macl, Mode>;
         case Family::Sts_L_Pr: return &Sh2_Op_Store_Control_L<Reg::Pr, Mode>;
-        case Family::Sleep: return Mode::in_slot ? &Sh2_Op_Sleep_Slot : &Sh2_Op_Sleep;
+        case Family::Sleep: return &Sh2_Op_Sleep;
         case Family::Rte: return Mode::in_slot ? nullptr : &Sh2_Op_Rte;
         case Family::Trapa: return Mode::in_slot ? nullptr : &Sh2_Op_Trapa;
         default: return nullptr;

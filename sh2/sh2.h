@@ -222,6 +222,16 @@ void Set_Sh2_Read_Long_Handler(Sh2Context& context, uint32_t first, uint32_t las
 void Set_Sh2_Write_Byte_Handler(Sh2Context& context, uint32_t first, uint32_t last, Sh2WriteHandler handler);
 void Set_Sh2_Write_Word_Handler(Sh2Context& context, uint32_t first, uint32_t last, Sh2WriteHandler handler);
 void Set_Sh2_Write_Long_Handler(Sh2Context& context, uint32_t first, uint32_t last, Sh2WriteHandler handler);
+// All six handlers of a page, installed together on pages first..last as the setters above do.
+struct Sh2PageHandlers {
+    Sh2ReadByteHandler Read_Byte;
+    Sh2ReadWordHandler Read_Word;
+    Sh2ReadLongHandler Read_Long;
+    Sh2WriteHandler Write_Byte;
+    Sh2WriteHandler Write_Word;
+    Sh2WriteHandler Write_Long;
+};
+void Set_Sh2_Page_Handlers(Sh2Context& context, uint32_t first, uint32_t last, const Sh2PageHandlers& handlers);
 // Pages 0x00-0x0F copied to 0x20-0x2F in all six tables (the cache-through space).
 void Mirror_Sh2_Cache_Through(Sh2Context& context);
 

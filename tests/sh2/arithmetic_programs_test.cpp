@@ -9,32 +9,16 @@ namespace {
 
 using namespace sh2_test;
 
-class Sh2Programs : public ::testing::Test {
+class Sh2Programs : public ProgramTest {
 protected:
-    void load(const char* program)
-    {
-        Set_Up_Machine(c);
-        ASSERT_TRUE(Load_Program(program)) << program;
-        name = program;
-    }
-    void start(const char* label)
-    {
-        const uint32_t address = Symbol(name, label);
-        ASSERT_NE(address, 0xFFFFFFFFu) << label;
-        Start_At(c, address);
-        Sh2_Clear_Cycle_Count(c);
-    }
-    // One-cycle slices: each instruction then adds exactly its own cost (the final SLEEP one).
+    // Every counted program here ends on its SLEEP.
     uint32_t run_counting()
     {
-        for (int n = 0; n < 10000 && !(c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH)); ++n)
-            Sh2_Execute(c, c.Cycle_Count + 1);
+        const uint32_t cycles = ProgramTest::run_counting();
         EXPECT_EQ(c.Status, SH2_SLEEPING);
-        return c.Cycle_Count;
+        return cycles;
     }
     uint64_t mac() const { return uint64_t{c.Mach} << 32 | c.Macl; }
-    Sh2Context& c = Master_Sh2;
-    std::string name;
 };
 
 TEST_F(Sh2Programs, MacWordAndLongWithAndWithoutSaturation)

@@ -11,31 +11,13 @@ using namespace sh2_test;
 
 constexpr uint32_t Stack_Top = 0x06001000;
 
-class Sh2Control : public ::testing::Test {
+class Sh2Control : public ProgramTest {
 protected:
     void load(const char* program)
     {
-        Set_Up_Machine(c);
-        ASSERT_TRUE(Load_Program(program)) << program;
-        name = program;
+        ProgramTest::load(program);
         c.R[15] = Stack_Top;
     }
-    uint32_t at(const char* label) const { return Symbol(name, label); }
-    void start(const char* label)
-    {
-        ASSERT_NE(at(label), 0xFFFFFFFFu) << label;
-        Start_At(c, at(label));
-        Sh2_Clear_Cycle_Count(c);
-    }
-    // One-cycle slices: each instruction adds its own cost (a final SLEEP one).
-    uint32_t run_counting()
-    {
-        for (int n = 0; n < 10000 && !(c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH)); ++n)
-            Sh2_Execute(c, c.Cycle_Count + 1);
-        return c.Cycle_Count;
-    }
-    Sh2Context& c = Master_Sh2;
-    std::string name;
 };
 
 TEST_F(Sh2Control, IllegalSlotSleepsAtTheTarget)

@@ -65,18 +65,11 @@ void Set_Up_Machine(Sh2Context& c, bool slave)
     Set_Sh2_Fetch_Region(c, 1, 0x06000000, 0x0603FFFF, reinterpret_cast<uintptr_t>(High_Memory));
     Set_Sh2_Fetch_Region(c, 2, 0xC0000000, 0xC0000FFF, reinterpret_cast<uintptr_t>(c.Cache_Data));
     Set_Sh2_Fetch_Region(c, 3, 0, 0, SH2_END_OF_FETCH_REGIONS);
-    Set_Sh2_Read_Byte_Handler(c, 0x00, 0x00, &read_low_byte);
-    Set_Sh2_Read_Word_Handler(c, 0x00, 0x00, &read_low_word);
-    Set_Sh2_Read_Long_Handler(c, 0x00, 0x00, &read_low<4>);
-    Set_Sh2_Write_Byte_Handler(c, 0x00, 0x00, &write_low<1>);
-    Set_Sh2_Write_Word_Handler(c, 0x00, 0x00, &write_low<2>);
-    Set_Sh2_Write_Long_Handler(c, 0x00, 0x00, &write_low<4>);
-    Set_Sh2_Read_Byte_Handler(c, 0x06, 0x06, &read_high_byte);
-    Set_Sh2_Read_Word_Handler(c, 0x06, 0x06, &read_high_word);
-    Set_Sh2_Read_Long_Handler(c, 0x06, 0x06, &read_high<4>);
-    Set_Sh2_Write_Byte_Handler(c, 0x06, 0x06, &write_high<1>);
-    Set_Sh2_Write_Word_Handler(c, 0x06, 0x06, &write_high<2>);
-    Set_Sh2_Write_Long_Handler(c, 0x06, 0x06, &write_high<4>);
+    Set_Sh2_Page_Handlers(c, 0x00, 0x00,
+                          {&read_low_byte, &read_low_word, &read_low<4>, &write_low<1>, &write_low<2>, &write_low<4>});
+    Set_Sh2_Page_Handlers(
+        c, 0x06, 0x06,
+        {&read_high_byte, &read_high_word, &read_high<4>, &write_high<1>, &write_high<2>, &write_high<4>});
 }
 
 void Poke16(uint32_t address, uint32_t value) { store(address, 2, value); }
@@ -125,6 +118,27 @@ bool Run_Until_Stopped(Sh2Context& c, uint32_t max_cycles, uint32_t slice)
         Sh2_Execute(c, c.Cycle_Count + slice);
     }
     return (c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH)) != 0;
+}
+
+void ProgramTest::load(const char* program)
+{
+    Set_Up_Machine(c);
+    ASSERT_TRUE(Load_Program(program)) << program;
+    name = program;
+}
+
+void ProgramTest::start(const char* label)
+{
+    ASSERT_NE(at(label), 0xFFFFFFFFu) << label;
+    Start_At(c, at(label));
+    Sh2_Clear_Cycle_Count(c);
+}
+
+uint32_t ProgramTest::run_counting()
+{
+    for (int n = 0; n < 10000 && !(c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH)); ++n)
+        Sh2_Execute(c, c.Cycle_Count + 1);
+    return c.Cycle_Count;
 }
 
 }  // namespace sh2_test

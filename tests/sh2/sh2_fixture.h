@@ -4,6 +4,8 @@
 // build time are loaded at address 0.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,5 +43,19 @@ void Start_At(Sh2Context& c, uint32_t address);
 // Runs slices of the given length until the SH-2 sleeps, halts or stops; returns the cycles
 // executed (false result when max_cycles pass first).
 bool Run_Until_Stopped(Sh2Context& c, uint32_t max_cycles, uint32_t slice = 1000);
+
+// The master SH-2 on this machine, running one assembled program at a time.
+class ProgramTest : public ::testing::Test {
+protected:
+    void load(const char* program);
+    uint32_t at(const char* label) const { return Symbol(name, label); }
+    // Starts at a label with the cycle count cleared.
+    void start(const char* label);
+    // One-cycle slices until it sleeps, halts or stops: each instruction then adds exactly its
+    // own cost (a final SLEEP one). Returns the cycles counted.
+    uint32_t run_counting();
+    Sh2Context& c = Master_Sh2;
+    std::string name;
+};
 
 }  // namespace sh2_test
