@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -24,9 +25,15 @@ int run_file_dialog(char* path, const char* initial_directory, const char* title
     request.Choose_Folder = choose_folder;
     std::string chosen;
     if (!Platform_File_Dialog(request, chosen)) return 0;
-    const size_t length = std::min(chosen.size(), SETTINGS_PATH_SIZE - 1);
-    chosen.copy(path, length);
-    path[length] = 0;
+    // Cut short, the path would name another file or folder: refused, the setting kept.
+    if (chosen.size() >= SETTINGS_PATH_SIZE) {
+        const std::string text = "The path is too long: at most " + std::to_string(SETTINGS_PATH_SIZE - 1) +
+                                 " characters.\n" + chosen.substr(0, 80) + "...";
+        Platform_Message_Box(text, request.Title, MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
+        return 0;
+    }
+    chosen.copy(path, chosen.size());
+    path[chosen.size()] = 0;
     return 1;
 }
 

@@ -174,4 +174,26 @@ TEST_F(DialogsTest, TheControllersDialogRedefinesAPlayersKeysFromKeyEvents)
     Key_Map[1] = Default_Key_Map[1];
 }
 
+std::string File_Dialog_Answer;
+bool answer_file_dialog(FileDialogRequest&, std::string& path)
+{
+    path = File_Dialog_Answer;
+    return true;
+}
+
+TEST_F(DialogsTest, AChosenPathTooLongForItsSettingIsRefusedNotCut)
+{
+    char path[SETTINGS_PATH_SIZE] = "kept.gs0";
+    Platform_Set_File_Dialog_Double(answer_file_dialog);
+    Platform_Clear_Recorded_Message_Boxes();
+    File_Dialog_Answer = "/" + std::string(SETTINGS_PATH_SIZE, 'a') + ".gs0";
+    EXPECT_EQ(Open_File_Dialog(path, "", "Load state", "State Files|*.gs?", "gs0"), 0);
+    EXPECT_STREQ(path, "kept.gs0");
+    EXPECT_EQ(Platform_Recorded_Message_Boxes().size(), 1u);
+    File_Dialog_Answer = "/" + std::string(SETTINGS_PATH_SIZE - 2, 'a');  // the longest that fits
+    EXPECT_EQ(Open_File_Dialog(path, "", "Load state", "State Files|*.gs?", "gs0"), 1);
+    EXPECT_EQ(path, File_Dialog_Answer);
+    Platform_Set_File_Dialog_Double(nullptr);
+}
+
 }  // namespace
