@@ -97,6 +97,22 @@ struct SegaCdRegs {
     uint32_t Stopwatch;  // 16.16, 28 bits
 };
 extern SegaCdRegs Sega_Cd_Regs;
+// Byte `offset` (0-15) of the eight communication words as either CPU reads or writes it: the
+// word's high byte at an even offset, its low byte at an odd one.
+inline uint8_t Comm_Word_Byte(const uint16_t (&words)[8], uint32_t offset)
+{
+    const uint16_t word = words[(offset >> 1) & 7];
+    return static_cast<uint8_t>(offset & 1 ? word : word >> 8);
+}
+inline void Set_Comm_Word_Byte(uint16_t (&words)[8], uint32_t offset, uint32_t value)
+{
+    uint16_t& word = words[(offset >> 1) & 7];
+    word =
+        offset & 1 ? static_cast<uint16_t>((word & 0xFF00) | value) : static_cast<uint16_t>((word & 0xFF) | value << 8);
+}
+// The byte offset in the BIOS of its level-4 vector's low word, which the H-interrupt vector
+// register replaces.
+inline constexpr uint32_t H_INTERRUPT_VECTOR_OFFSET = 0x72;
 inline constexpr uint32_t CDD_CONTROL_HOCK = 0x4;
 inline constexpr uint32_t CDD_CONTROL_DATA_TRACK = 0x100;
 inline constexpr uint32_t CDC_MODE_DSR = 0x4000;
