@@ -277,11 +277,29 @@ extern int Cdd_Response_Ready;
 // Bits 8-15 the drive's status code: 0 stopped or no disc, 0x100 playing or reading, 0x300
 // fast forward, 0x10300 rewind, 0x400 paused or ready, 0x500 tray open, 0x900 stopped with a disc.
 extern uint32_t Cd_Drive_Status;
+// Those codes, and two that only an answer's R0 carries: a seek's and a tray's opening.
+enum : uint32_t {
+    CDD_STATUS_STOPPED = 0,
+    CDD_STATUS_PLAYING = 0x100,
+    CDD_STATUS_SEEKING = 0x200,
+    CDD_STATUS_FAST_FORWARD = 0x300,
+    CDD_STATUS_PAUSED = 0x400,
+    CDD_STATUS_TRAY_OPEN = 0x500,
+    CDD_STATUS_STOPPED_WITH_DISC = 0x900,
+    CDD_STATUS_TRAY_OPENING = 0xE00,
+    CDD_STATUS_REWIND = 0x10300,
+};
 extern int32_t Cd_Lba;  // current position, never below -150
 extern int Cd_Track;    // 100 past the last track
 extern uint32_t Cd_Seek_Countdown;
 void Reset_Cdd();
 void Dispatch_Cdd_Command();
+// The answer R0-R4, ready for the next drive tick.
+void Set_Cdd_Response(uint32_t r0, uint32_t r1 = 0, uint32_t r2 = 0, uint32_t r3 = 0, uint32_t r4 = 0);
+// The ends of a stop and of a seek: at once from an image, when its answer comes from a real
+// drive.
+void Finish_Cdd_Stop();
+void Finish_Cdd_Seek();
 void Update_Cdd_Status();
 void Report_Cdd_Status();
 // One 75 Hz tick of the drive.
