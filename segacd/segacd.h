@@ -76,6 +76,18 @@ void Build_Cell_Arrange_Table();
 // the format block) and the RAM cartridge.
 extern uint8_t Backup_Ram[0x2000];
 extern uint8_t Ram_Cart[0x10000];
+// A word access of one of them at a cell: that cell's byte is the low half, the next cell's the
+// high. The last cell has no neighbour: its word reads 0 in the high half, whose write is lost.
+template <size_t N> uint16_t Read_Cell_Word(const uint8_t (&cells)[N], uint32_t cell)
+{
+    const uint32_t high = cell + 1 < N ? cells[cell + 1] : 0;
+    return static_cast<uint16_t>(high << 8 | cells[cell]);
+}
+template <size_t N> void Write_Cell_Word(uint8_t (&cells)[N], uint32_t cell, uint32_t data)
+{
+    cells[cell] = static_cast<uint8_t>(data);
+    if (cell + 1 < N) cells[cell + 1] = static_cast<uint8_t>(data >> 8);
+}
 // Bits 0-7 the cartridge's control register as last written (bit 0 write enable), bit 8 the
 // cartridge is plugged in.
 extern uint32_t Ram_Cart_Control;

@@ -246,12 +246,7 @@ template <bool Peek> uint16_t read_word(uint32_t address)
         return Read_Host_Word(Word_Ram, address & 0x3FFFF);
     }
     if (in_word_ram_bank(address)) return word_ram_1m() ? Read_Host_Word(Sub_Word_Ram_Bank(), address & 0x1FFFF) : 0;
-    if (in_backup_ram(address)) {
-        // The last cell has no neighbour: its word reads 0 in the high half.
-        const uint32_t cell = backup_cell(address);
-        const uint32_t high = cell + 1 < sizeof Backup_Ram ? Backup_Ram[cell + 1] : 0;
-        return static_cast<uint16_t>(high << 8 | Backup_Ram[cell]);
-    }
+    if (in_backup_ram(address)) return Read_Cell_Word(Backup_Ram, backup_cell(address));
     if (in_pcm_counters(address)) return pcm_counter(address);
     if (in_wave_window(address)) return wave_byte(address);
     if (in_gate_array(address)) return read_register_word(address - 0xFF8000, Peek);
@@ -317,9 +312,7 @@ void Sub_Bus_Write_Word(uint32_t address, uint32_t data)
     } else if (in_word_ram_bank(address)) {
         if (word_ram_1m()) Write_Host_Word(Sub_Word_Ram_Bank(), address & 0x1FFFF, data);
     } else if (in_backup_ram(address)) {
-        const uint32_t cell = backup_cell(address);
-        Backup_Ram[cell] = static_cast<uint8_t>(data);
-        if (cell + 1 < sizeof Backup_Ram) Backup_Ram[cell + 1] = static_cast<uint8_t>(data >> 8);
+        Write_Cell_Word(Backup_Ram, backup_cell(address), data);
     } else if (in_pcm_registers(address)) {
         if (address < 0xFF0012) Write_Pcm_Register((address >> 1) & 0x1F, data & 0xFF);
     } else if (in_wave_window(address)) {
