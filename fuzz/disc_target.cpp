@@ -23,14 +23,6 @@ namespace {
 constexpr const char* TRACK_NAMES[] = {"%02d.mp3",    " %d.mp3",  "-%02d.MP3", "_%d.mp3",
                                        " - %02d.mp3", "%02d.wav", " %d.WAV",   " - %2d.wav"};
 
-void write_file(const std::string& path, const uint8_t* data, size_t size)
-{
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        if (size) std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
-}
-
 // Each report of the drive, with the track-start report for every track number.
 void ask_every_report()
 {
@@ -57,19 +49,20 @@ void ask_every_report()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
+    // Fresh for each input; Fuzz_Write_File names its files from the scratch directory.
     const std::string folder = Fuzz_Fresh_Folder("disc");
-    const std::string image = folder + (data[0] & 1 ? "disc.bin" : "disc.iso");
+    const std::string image = data[0] & 1 ? "disc.bin" : "disc.iso";
     size_t at = 1;
     for (int track = 0, tracks = (data[0] >> 1) & 7; track < tracks && at + 4 <= size; ++track) {
         const char* pattern = TRACK_NAMES[data[at] % std::size(TRACK_NAMES)];
         char name[32];
         std::snprintf(name, sizeof name, pattern, data[at + 1] % 100);
         const size_t length = std::min<size_t>(data[at + 2] | data[at + 3] << 8, size - at - 4);
-        write_file(folder + "disc" + name, data + at + 4, length);
+        Fuzz_Write_File((std::string("disc/disc") + name).c_str(), data + at + 4, length);
         at += 4 + length;
     }
-    write_file(image, data + at, size - at);
-    if (Open_Game_File(image.c_str()) == 1) {
+    Fuzz_Write_File(("disc/" + image).c_str(), data + at, size - at);
+    if (Open_Game_File((folder + image).c_str()) == 1) {
         for (int frame = 0; frame < FUZZ_DISC_FRAMES; ++frame) Frame_Fn_Render();
         ask_every_report();
     }

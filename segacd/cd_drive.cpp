@@ -347,30 +347,10 @@ void post_read_ahead()
     submit(request);
 }
 
-void set_response(uint32_t r0)
-{
-    uint32_t(&r)[5] = Sega_Cd_Regs.Cdd_Response;
-    r[0] = r0;
-    r[1] = r[2] = r[3] = r[4] = 0;
-    Cdd_Response_Ready = 1;
-}
-
-void set_data_flag_of_track()
-{
-    const int index = std::clamp(Cd_Track - Cd_Toc.First_Track, 0, 99);
-    if (Cd_Toc.Entries[index].Data)
-        Sega_Cd_Regs.Cdd_Control |= CDD_CONTROL_DATA_TRACK;
-    else
-        Sega_Cd_Regs.Cdd_Control &= ~CDD_CONTROL_DATA_TRACK;
-}
-
 // The load's and eject's failure: the status as it is, with the report code kept.
 int tray_failed()
 {
-    uint32_t(&r)[5] = Sega_Cd_Regs.Cdd_Response;
-    r[0] = (Cd_Drive_Status & 0xFF00) | (r[0] & 0xFF);
-    r[1] = r[2] = r[3] = r[4] = 0;
-    Cdd_Response_Ready = 1;
+    Set_Cdd_Response((Cd_Drive_Status & 0xFF00) | (Sega_Cd_Regs.Cdd_Response[0] & 0xFF));
     return -1;
 }
 
@@ -422,9 +402,7 @@ int On_Aspi_Toc_Read(const AspiRequest& request)
 int On_Aspi_Stopped(const AspiRequest&)
 {
     Aspi_Busy = 0;
-    Cd_Drive_Status = Cd_Disc_Present ? 0x900 : 0;
-    Sega_Cd_Regs.Cdd_Control |= CDD_CONTROL_DATA_TRACK;
-    set_response(0);
+    Finish_Cdd_Stop();
     return 0;
 }
 
@@ -437,9 +415,7 @@ int On_Aspi_Play_Started(const AspiRequest&)
 int On_Aspi_Seek_Done(const AspiRequest& request)
 {
     Aspi_Busy = 0;
-    Cd_Drive_Status = 0x400;
-    set_data_flag_of_track();
-    set_response(0x200);
+    Finish_Cdd_Seek();
     return request.Done ? 0 : -1;
 }
 
@@ -447,8 +423,8 @@ int On_Aspi_Tray_Closed(const AspiRequest& request)
 {
     Aspi_Busy = 0;
     if (!request.Done) return tray_failed();
-    Cd_Drive_Status = 0x900;
-    set_response(0);
+    Cd_Drive_Status = CDD_STATUS_STOPPED_WITH_DISC;
+    Set_Cdd_Response(0);
     return 0;
 }
 
@@ -456,9 +432,9 @@ int On_Aspi_Tray_Opened(const AspiRequest& request)
 {
     Aspi_Busy = 0;
     if (!request.Done) return tray_failed();
-    Cd_Drive_Status = 0x500;
+    Cd_Drive_Status = CDD_STATUS_TRAY_OPEN;
     Cd_Disc_Present = 0;
-    set_response(0xE00);
+    Set_Cdd_Response(CDD_STATUS_TRAY_OPENING);
     return 0;
 }
 

@@ -19,17 +19,6 @@ uint32_t Cd_Seek_Countdown;
 
 namespace {
 
-enum : uint32_t {
-    STATUS_STOPPED = 0,
-    STATUS_PLAYING = 0x100,
-    STATUS_SEEKING = 0x200,
-    STATUS_FAST_FORWARD = 0x300,
-    STATUS_PAUSED = 0x400,
-    STATUS_TRAY_OPEN = 0x500,
-    STATUS_STOPPED_WITH_DISC = 0x900,
-    STATUS_TRAY_OPENING = 0xE00,
-    STATUS_REWIND = 0x10300,
-};
 constexpr int32_t LEAD_IN_LBA = -150;
 constexpr int PAST_LAST_TRACK = 100;
 
@@ -43,28 +32,21 @@ uint32_t bcd_pair(int value)
 }
 uint32_t track_bcd(int track) { return track == PAST_LAST_TRACK ? 0x0A02 : bcd_pair(track); }
 
-void respond(uint32_t r0, uint32_t r1 = 0, uint32_t r2 = 0, uint32_t r3 = 0, uint32_t r4 = 0)
-{
-    const uint32_t words[5] = {r0, r1, r2, r3, r4};
-    std::copy(std::begin(words), std::end(words), response());
-    Cdd_Response_Ready = 1;
-}
-
 bool image_mode() { return Cd_Source_Mode == CD_SOURCE_IMAGE; }
 void stop_reading() { Cd_Flags &= ~CD_FLAG_READING; }
 
 // The prologues: a command refused with the tray open, or without a disc.
 bool refused_tray_open()
 {
-    if (Cd_Drive_Status != STATUS_TRAY_OPEN) return false;
-    respond(STATUS_TRAY_OPEN);
+    if (Cd_Drive_Status != CDD_STATUS_TRAY_OPEN) return false;
+    Set_Cdd_Response(CDD_STATUS_TRAY_OPEN);
     return true;
 }
 bool refused_no_disc()
 {
     if (Cd_Disc_Present) return false;
-    Cd_Drive_Status = STATUS_STOPPED;
-    respond(0);
+    Cd_Drive_Status = CDD_STATUS_STOPPED;
+    Set_Cdd_Response(0);
     return true;
 }
 
@@ -106,7 +88,7 @@ void answer_msf(uint32_t r0, int32_t lba)
 {
     int minute, second, frame;
     Convert_Lba_To_Msf(lba, minute, second, frame);
-    respond(r0, bcd_pair(minute), bcd_pair(second), bcd_pair(frame));
+    Set_Cdd_Response(r0, bcd_pair(minute), bcd_pair(second), bcd_pair(frame));
 }
 
 void report()
@@ -118,28 +100,28 @@ void report()
         answer_status();
         return;
     }
-    if (!Cd_Disc_Present) Cd_Drive_Status = STATUS_STOPPED;
+    if (!Cd_Disc_Present) Cd_Drive_Status = CDD_STATUS_STOPPED;
     const uint32_t r0 = Cd_Drive_Status | kind;
     switch (kind) {
         case 0: answer_msf(r0, Cd_Lba); break;
         case 1: answer_msf(r0, Cd_Lba - Get_Track_Start_Lba(Find_Track_By_Lba(Cd_Lba)) + LEAD_IN_LBA); break;
         case 2:
             Cd_Track = Find_Track_By_Lba(Cd_Lba);
-            respond(r0, track_bcd(Cd_Track));
+            Set_Cdd_Response(r0, track_bcd(Cd_Track));
             break;
         case 3: {
             const CdTocEntry& lead_out = toc_entry(Cd_Toc.Last_Track + 1);
-            respond(r0, bcd_pair(lead_out.Minute), bcd_pair(lead_out.Second), bcd_pair(lead_out.Frame));
+            Set_Cdd_Response(r0, bcd_pair(lead_out.Minute), bcd_pair(lead_out.Second), bcd_pair(lead_out.Frame));
             break;
         }
-        case 4: respond(r0, bcd_pair(Cd_Toc.First_Track), bcd_pair(Cd_Toc.Last_Track)); break;
+        case 4: Set_Cdd_Response(r0, bcd_pair(Cd_Toc.First_Track), bcd_pair(Cd_Toc.Last_Track)); break;
         default: {
             int track = static_cast<int>(nibble(4) * 10 + nibble(5));
             if (track < Cd_Toc.First_Track) track = Cd_Toc.First_Track;
             if (track > Cd_Toc.Last_Track) track = Cd_Toc.Last_Track;
             const CdTocEntry& entry = toc_entry(track);
-            respond(r0, bcd_pair(entry.Minute), bcd_pair(entry.Second),
-                    bcd_pair(entry.Frame) | (entry.Data ? 0x800 : 0), static_cast<uint32_t>(track % 10));
+            Set_Cdd_Response(r0, bcd_pair(entry.Minute), bcd_pair(entry.Second),
+                             bcd_pair(entry.Frame) | (entry.Data ? 0x800 : 0), static_cast<uint32_t>(track % 10));
             break;
         }
     }
@@ -154,9 +136,7 @@ void stop()
         Aspi_Stop_Play_Scan(true, On_Aspi_Stopped);
         return;
     }
-    Cd_Drive_Status = Cd_Disc_Present ? STATUS_STOPPED_WITH_DISC : STATUS_STOPPED;
-    Sega_Cd_Regs.Cdd_Control |= CDD_CONTROL_DATA_TRACK;
-    respond(0);
+    Finish_Cdd_Stop();
 }
 
 // Play and resume from their position: the data flag, CD audio's restart, the answer.
@@ -169,7 +149,7 @@ void start_reading()
         Cdda_Restart = 1;
         if (image_mode()) Play_Cd_Image_Audio();
     }
-    respond(STATUS_PLAYING | 2, track_bcd(Cd_Track));
+    Set_Cdd_Response(CDD_STATUS_PLAYING | 2, track_bcd(Cd_Track));
     Cd_Flags |= CD_FLAG_READING;
 }
 
@@ -197,12 +177,12 @@ void play()
     if (image_mode()) {
         // A play from where the drive already plays starts at once; any other waits for the seek.
         wait = distance >> 12;
-        if (Cd_Drive_Status != STATUS_PLAYING) wait += 20;
+        if (Cd_Drive_Status != CDD_STATUS_PLAYING) wait += 20;
     } else {
         seek_drive_for_play();
         wait = (distance >> 14) + 5;
     }
-    Cd_Drive_Status = STATUS_PLAYING;
+    Cd_Drive_Status = CDD_STATUS_PLAYING;
     if (Cd_Seek_Countdown == 0) Cd_Seek_Countdown = wait;
     start_reading();
 }
@@ -218,18 +198,16 @@ void seek()
         Aspi_Seek(Cd_Lba, true, On_Aspi_Seek_Done);
         return;
     }
-    Cd_Drive_Status = STATUS_PAUSED;
-    set_data_track_flag(is_data_track(Cd_Track));
-    respond(STATUS_SEEKING);
+    Finish_Cdd_Seek();
 }
 
 void pause()
 {
     if (refused_tray_open() || refused_no_disc()) return;
     stop_reading();
-    Cd_Drive_Status = STATUS_PAUSED;
+    Cd_Drive_Status = CDD_STATUS_PAUSED;
     Sega_Cd_Regs.Cdd_Control |= CDD_CONTROL_DATA_TRACK;
-    respond(STATUS_PAUSED);
+    Set_Cdd_Response(CDD_STATUS_PAUSED);
 }
 
 void resume()
@@ -237,7 +215,7 @@ void resume()
     if (refused_tray_open() || refused_no_disc()) return;
     if (!image_mode()) settle_drive();
     Cd_Track = Find_Track_By_Lba(Cd_Lba);
-    Cd_Drive_Status = STATUS_PLAYING;
+    Cd_Drive_Status = CDD_STATUS_PLAYING;
     if (!image_mode()) seek_drive_for_play();
     start_reading();
 }
@@ -247,15 +225,15 @@ void wind(uint32_t status)
     if (refused_tray_open() || refused_no_disc()) return;
     stop_reading();
     Cd_Drive_Status = status;
-    respond(status | 2, bcd_pair(Cd_Track));
+    Set_Cdd_Response(status | 2, bcd_pair(Cd_Track));
 }
 
 void ready()
 {
     if (refused_tray_open() || refused_no_disc()) return;
     stop_reading();
-    Cd_Drive_Status = STATUS_PAUSED;
-    respond(STATUS_PAUSED, 0, 1, 1);
+    Cd_Drive_Status = CDD_STATUS_PAUSED;
+    Set_Cdd_Response(CDD_STATUS_PAUSED, 0, 1, 1);
 }
 
 // A disc file chosen in the dialog, refused with a message when it holds no disc.
@@ -277,23 +255,23 @@ void close_tray()
         char path[SEGA_CD_PATH_SIZE] = {};
         if (!choose_disc(path)) {
             // Cancelled: an open tray stays open; a closed one keeps its disc.
-            if (Cd_Drive_Status == STATUS_TRAY_OPEN)
-                respond(STATUS_TRAY_OPEN);
+            if (Cd_Drive_Status == CDD_STATUS_TRAY_OPEN)
+                Set_Cdd_Response(CDD_STATUS_TRAY_OPEN);
             else
-                respond(0);
+                Set_Cdd_Response(0);
             return;
         }
         Reload_Sega_Cd(path);
         Cd_Disc_Present = 1;
-        Cd_Drive_Status = STATUS_STOPPED_WITH_DISC;
+        Cd_Drive_Status = CDD_STATUS_STOPPED_WITH_DISC;
     } else {
         // The tray unlocked for the load; the disc's opening locks it again.
         Aspi_Prevent_Removal(0);
         Aspi_Start_Stop_Unit(ASPI_LOAD, 0, true, On_Aspi_Tray_Closed);
         Reload_Sega_Cd(nullptr);
-        Cd_Drive_Status = Cd_Disc_Present ? STATUS_STOPPED_WITH_DISC : STATUS_STOPPED;
+        Cd_Drive_Status = Cd_Disc_Present ? CDD_STATUS_STOPPED_WITH_DISC : CDD_STATUS_STOPPED;
     }
-    respond(0);
+    Set_Cdd_Response(0);
 }
 
 void open_tray()
@@ -310,11 +288,32 @@ void open_tray()
     }
     Close_Cd_Image_Tracks();
     Cd_Disc_Present = 0;
-    Cd_Drive_Status = STATUS_TRAY_OPEN;
-    respond(STATUS_TRAY_OPENING);
+    Cd_Drive_Status = CDD_STATUS_TRAY_OPEN;
+    Set_Cdd_Response(CDD_STATUS_TRAY_OPENING);
 }
 
 }  // namespace
+
+void Set_Cdd_Response(uint32_t r0, uint32_t r1, uint32_t r2, uint32_t r3, uint32_t r4)
+{
+    const uint32_t words[5] = {r0, r1, r2, r3, r4};
+    std::copy(std::begin(words), std::end(words), response());
+    Cdd_Response_Ready = 1;
+}
+
+void Finish_Cdd_Stop()
+{
+    Cd_Drive_Status = Cd_Disc_Present ? CDD_STATUS_STOPPED_WITH_DISC : CDD_STATUS_STOPPED;
+    Sega_Cd_Regs.Cdd_Control |= CDD_CONTROL_DATA_TRACK;
+    Set_Cdd_Response(0);
+}
+
+void Finish_Cdd_Seek()
+{
+    Cd_Drive_Status = CDD_STATUS_PAUSED;
+    set_data_track_flag(is_data_track(Cd_Track));
+    Set_Cdd_Response(CDD_STATUS_SEEKING);
+}
 
 void Reset_Cdd()
 {
@@ -327,7 +326,7 @@ void Reset_Cdd()
     r.Cdd_Status[9] = 0xF;  // the checksum of zeros
     Cd_Track = 0;
     Cd_Lba = LEAD_IN_LBA;
-    Cd_Drive_Status = STATUS_PAUSED;
+    Cd_Drive_Status = CDD_STATUS_PAUSED;
 }
 
 void Dispatch_Cdd_Command()
@@ -340,15 +339,15 @@ void Dispatch_Cdd_Command()
         case 0x4: seek(); break;
         case 0x6: pause(); break;
         case 0x7: resume(); break;
-        case 0x8: wind(STATUS_FAST_FORWARD); break;
-        case 0x9: wind(STATUS_REWIND); break;
+        case 0x8: wind(CDD_STATUS_FAST_FORWARD); break;
+        case 0x9: wind(CDD_STATUS_REWIND); break;
         case 0xA: ready(); break;
         case 0xC: close_tray(); break;
         case 0xD: open_tray(); break;
         default: {
             // Written, but no status follows until another command makes its answer ready.
             const int ready = Cdd_Response_Ready;
-            respond(Cd_Drive_Status);
+            Set_Cdd_Response(Cd_Drive_Status);
             Cdd_Response_Ready = ready;
             break;
         }
@@ -395,10 +394,10 @@ void Update_Cd_Drive()
         else
             Read_Ahead_Aspi();
     }
-    if (Cd_Drive_Status == STATUS_FAST_FORWARD) {
+    if (Cd_Drive_Status == CDD_STATUS_FAST_FORWARD) {
         Cd_Lba += 10;
         Update_Cdc_Header();
-    } else if (Cd_Drive_Status == STATUS_REWIND) {
+    } else if (Cd_Drive_Status == CDD_STATUS_REWIND) {
         Cd_Lba = Cd_Lba - 10 < LEAD_IN_LBA ? LEAD_IN_LBA : Cd_Lba - 10;
         Update_Cdc_Header();
     }
@@ -406,7 +405,7 @@ void Update_Cd_Drive()
 
 void Toggle_Cd_Tray()
 {
-    if (Cd_Drive_Status == STATUS_TRAY_OPEN)
+    if (Cd_Drive_Status == CDD_STATUS_TRAY_OPEN)
         close_tray();
     else
         open_tray();

@@ -17,9 +17,6 @@ namespace {
 
 // The Sega CD set shows a bus request for twice as long as the Genesis set.
 constexpr uint32_t SEGA_CD_BUS_REQUEST_WINDOW_CYCLES = 32;
-// The BIOS word that the H-interrupt vector register replaces: the low word of the level-4
-// vector.
-constexpr uint32_t H_INTERRUPT_VECTOR_OFFSET = 0x72;
 
 bool in_gate_array(uint32_t address) { return address >= 0xA12000 && address <= 0xA1202F; }
 // The Genesis I/O registers the Sega CD set keeps: the Z80 area, the version and controller
@@ -27,18 +24,12 @@ bool in_gate_array(uint32_t address) { return address >= 0xA12000 && address <= 
 bool in_genesis_io(uint32_t address) { return address <= 0xA1000D || address == 0xA11100 || address == 0xA11200; }
 bool is_port_3_data(uint32_t address) { return address == 0xA10006 || address == 0xA10007; }
 
-uint8_t comm_byte(const uint16_t (&words)[8], uint32_t offset)
-{
-    const uint16_t word = words[(offset >> 1) & 7];
-    return static_cast<uint8_t>(offset & 1 ? word : word >> 8);
-}
-
 uint8_t read_register(uint32_t address)
 {
     const SegaCdRegs& r = Sega_Cd_Regs;
     const uint32_t offset = address - 0xA12000;
-    if (offset >= 0x20) return comm_byte(r.Comm_Status, offset - 0x20);
-    if (offset >= 0x10) return comm_byte(r.Comm_Command, offset - 0x10);
+    if (offset >= 0x20) return Comm_Word_Byte(r.Comm_Status, offset - 0x20);
+    if (offset >= 0x10) return Comm_Word_Byte(r.Comm_Command, offset - 0x10);
     switch (offset) {
         case 0x0: return (Gate_Array.Int_Mask & 0x4) ? 0x80 : 0;
         case 0x1: return Sub68k_Run_Control;
@@ -80,19 +71,12 @@ void write_interrupt_request(uint32_t value)
     if ((value & 1) && (Gate_Array.Int_Mask & 0x4)) Sub68k_Raise_Interrupt(2, -1);
 }
 
-void write_comm_command_byte(uint32_t offset, uint32_t value)
-{
-    uint16_t& word = Sega_Cd_Regs.Comm_Command[(offset >> 1) & 7];
-    word =
-        offset & 1 ? static_cast<uint16_t>((word & 0xFF00) | value) : static_cast<uint16_t>((word & 0xFF) | value << 8);
-}
-
 void write_register(uint32_t address, uint32_t value)
 {
     value &= 0xFF;
     const uint32_t offset = address - 0xA12000;
     if (offset >= 0x20) return;
-    if (offset >= 0x10) return write_comm_command_byte(offset - 0x10, value);
+    if (offset >= 0x10) return Set_Comm_Word_Byte(Sega_Cd_Regs.Comm_Command, offset - 0x10, value);
     switch (offset) {
         case 0x0: write_interrupt_request(value); break;
         case 0x1: write_run_control(value); break;

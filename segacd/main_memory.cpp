@@ -108,13 +108,10 @@ uint8_t Sega_Cd_Read_Ram_Cart_Data(uint32_t address)
     if (address >= 0x620000 || !ram_cart_present()) return 0;
     return Ram_Cart[ram_cart_cell(address)];
 }
-// The last cell has no neighbour: its word reads 0 in the high half.
 uint16_t Sega_Cd_Read_Ram_Cart_Data_Word(uint32_t address)
 {
     if (address >= 0x620000 || !ram_cart_present()) return 0;
-    const uint32_t cell = ram_cart_cell(address);
-    const uint32_t high = cell + 1 < sizeof Ram_Cart ? Ram_Cart[cell + 1] : 0;
-    return static_cast<uint16_t>(high << 8 | Ram_Cart[cell]);
+    return Read_Cell_Word(Ram_Cart, ram_cart_cell(address));
 }
 void Sega_Cd_Write_Ram_Cart_Data(uint32_t address, uint32_t data)
 {
@@ -124,9 +121,7 @@ void Sega_Cd_Write_Ram_Cart_Data(uint32_t address, uint32_t data)
 void Sega_Cd_Write_Ram_Cart_Data_Word(uint32_t address, uint32_t data)
 {
     if (address >= 0x620000 || !ram_cart_writable()) return;
-    const uint32_t cell = ram_cart_cell(address);
-    Ram_Cart[cell] = static_cast<uint8_t>(data);
-    if (cell + 1 < sizeof Ram_Cart) Ram_Cart[cell + 1] = static_cast<uint8_t>(data >> 8);
+    Write_Cell_Word(Ram_Cart, ram_cart_cell(address), data);
 }
 
 uint8_t Sega_Cd_Read_Ram_Cart_Control(uint32_t address)

@@ -76,6 +76,18 @@ void Build_Cell_Arrange_Table();
 // the format block) and the RAM cartridge.
 extern uint8_t Backup_Ram[0x2000];
 extern uint8_t Ram_Cart[0x10000];
+// A word access of one of them at a cell: that cell's byte is the low half, the next cell's the
+// high. The last cell has no neighbour: its word reads 0 in the high half, whose write is lost.
+template <size_t N> uint16_t Read_Cell_Word(const uint8_t (&cells)[N], uint32_t cell)
+{
+    const uint32_t high = cell + 1 < N ? cells[cell + 1] : 0;
+    return static_cast<uint16_t>(high << 8 | cells[cell]);
+}
+template <size_t N> void Write_Cell_Word(uint8_t (&cells)[N], uint32_t cell, uint32_t data)
+{
+    cells[cell] = static_cast<uint8_t>(data);
+    if (cell + 1 < N) cells[cell + 1] = static_cast<uint8_t>(data >> 8);
+}
 // Bits 0-7 the cartridge's control register as last written (bit 0 write enable), bit 8 the
 // cartridge is plugged in.
 extern uint32_t Ram_Cart_Control;
@@ -97,6 +109,22 @@ struct SegaCdRegs {
     uint32_t Stopwatch;  // 16.16, 28 bits
 };
 extern SegaCdRegs Sega_Cd_Regs;
+// Byte `offset` (0-15) of the eight communication words as either CPU reads or writes it: the
+// word's high byte at an even offset, its low byte at an odd one.
+inline uint8_t Comm_Word_Byte(const uint16_t (&words)[8], uint32_t offset)
+{
+    const uint16_t word = words[(offset >> 1) & 7];
+    return static_cast<uint8_t>(offset & 1 ? word : word >> 8);
+}
+inline void Set_Comm_Word_Byte(uint16_t (&words)[8], uint32_t offset, uint32_t value)
+{
+    uint16_t& word = words[(offset >> 1) & 7];
+    word =
+        offset & 1 ? static_cast<uint16_t>((word & 0xFF00) | value) : static_cast<uint16_t>((word & 0xFF) | value << 8);
+}
+// The byte offset in the BIOS of its level-4 vector's low word, which the H-interrupt vector
+// register replaces.
+inline constexpr uint32_t H_INTERRUPT_VECTOR_OFFSET = 0x72;
 inline constexpr uint32_t CDD_CONTROL_HOCK = 0x4;
 inline constexpr uint32_t CDD_CONTROL_DATA_TRACK = 0x100;
 inline constexpr uint32_t CDC_MODE_DSR = 0x4000;
@@ -261,11 +289,29 @@ extern int Cdd_Response_Ready;
 // Bits 8-15 the drive's status code: 0 stopped or no disc, 0x100 playing or reading, 0x300
 // fast forward, 0x10300 rewind, 0x400 paused or ready, 0x500 tray open, 0x900 stopped with a disc.
 extern uint32_t Cd_Drive_Status;
+// Those codes, and two that only an answer's R0 carries: a seek's and a tray's opening.
+enum : uint32_t {
+    CDD_STATUS_STOPPED = 0,
+    CDD_STATUS_PLAYING = 0x100,
+    CDD_STATUS_SEEKING = 0x200,
+    CDD_STATUS_FAST_FORWARD = 0x300,
+    CDD_STATUS_PAUSED = 0x400,
+    CDD_STATUS_TRAY_OPEN = 0x500,
+    CDD_STATUS_STOPPED_WITH_DISC = 0x900,
+    CDD_STATUS_TRAY_OPENING = 0xE00,
+    CDD_STATUS_REWIND = 0x10300,
+};
 extern int32_t Cd_Lba;  // current position, never below -150
 extern int Cd_Track;    // 100 past the last track
 extern uint32_t Cd_Seek_Countdown;
 void Reset_Cdd();
 void Dispatch_Cdd_Command();
+// The answer R0-R4, ready for the next drive tick.
+void Set_Cdd_Response(uint32_t r0, uint32_t r1 = 0, uint32_t r2 = 0, uint32_t r3 = 0, uint32_t r4 = 0);
+// The ends of a stop and of a seek: at once from an image, when its answer comes from a real
+// drive.
+void Finish_Cdd_Stop();
+void Finish_Cdd_Seek();
 void Update_Cdd_Status();
 void Report_Cdd_Status();
 // One 75 Hz tick of the drive.

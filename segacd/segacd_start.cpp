@@ -26,8 +26,6 @@ void name_from_header(const uint8_t*) {}
 int no_disc_dialog(const char*, const char*, char*, size_t) { return 0; }
 
 constexpr int MESSAGE_MS = 1500;
-// The byte offset of the BIOS's level-4 vector low word, replaced by the H-interrupt vector.
-constexpr uint32_t H_INTERRUPT_VECTOR_OFFSET = 0x72;
 constexpr uint32_t DISC_NAME_OFFSET = 0x20;
 constexpr uint32_t DISC_REGION_OFFSET = 0x10B;
 

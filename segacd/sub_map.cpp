@@ -46,19 +46,6 @@ uint8_t pcm_counter(uint32_t address)
 
 // ---- Gate array registers ----
 
-uint8_t comm_byte(const uint16_t (&words)[8], uint32_t offset)
-{
-    const uint16_t word = words[(offset >> 1) & 7];
-    return static_cast<uint8_t>(offset & 1 ? word : word >> 8);
-}
-
-void write_comm_status_byte(uint32_t offset, uint32_t value)
-{
-    uint16_t& word = Sega_Cd_Regs.Comm_Status[(offset >> 1) & 7];
-    word =
-        offset & 1 ? static_cast<uint16_t>((word & 0xFF00) | value) : static_cast<uint16_t>((word & 0xFF) | value << 8);
-}
-
 // Byte k of the font data: two 4-bit pixels for font bits 15 - 2k and 14 - 2k.
 uint8_t font_byte(uint32_t k)
 {
@@ -75,8 +62,8 @@ uint8_t read_register(uint32_t offset, bool peek)
     const SegaCdRegs& r = Sega_Cd_Regs;
     const GateArray& g = Gate_Array;
     const CdGfxState& gfx = Cd_Gfx;
-    if (offset >= 0x10 && offset < 0x20) return comm_byte(r.Comm_Command, offset - 0x10);
-    if (offset >= 0x20 && offset < 0x30) return comm_byte(r.Comm_Status, offset - 0x20);
+    if (offset >= 0x10 && offset < 0x20) return Comm_Word_Byte(r.Comm_Command, offset - 0x10);
+    if (offset >= 0x20 && offset < 0x30) return Comm_Word_Byte(r.Comm_Status, offset - 0x20);
     if (offset >= 0x38 && offset < 0x42) return r.Cdd_Status[offset - 0x38];
     if (offset >= 0x50 && offset < 0x58) return font_byte(offset - 0x50);
     switch (offset) {
@@ -159,7 +146,7 @@ void write_register(uint32_t offset, uint32_t value)
     SegaCdRegs& r = Sega_Cd_Regs;
     CdGfxState& gfx = Cd_Gfx;
     value &= 0xFF;
-    if (offset >= 0x20 && offset < 0x30) return write_comm_status_byte(offset - 0x20, value);
+    if (offset >= 0x20 && offset < 0x30) return Set_Comm_Word_Byte(r.Comm_Status, offset - 0x20, value);
     if (offset >= 0x42 && offset < 0x4C) {
         r.Cdd_Command[offset - 0x42] = static_cast<uint8_t>(value);
         if (offset == 0x4B) Dispatch_Cdd_Command();
@@ -259,12 +246,7 @@ template <bool Peek> uint16_t read_word(uint32_t address)
         return Read_Host_Word(Word_Ram, address & 0x3FFFF);
     }
     if (in_word_ram_bank(address)) return word_ram_1m() ? Read_Host_Word(Sub_Word_Ram_Bank(), address & 0x1FFFF) : 0;
-    if (in_backup_ram(address)) {
-        // The last cell has no neighbour: its word reads 0 in the high half.
-        const uint32_t cell = backup_cell(address);
-        const uint32_t high = cell + 1 < sizeof Backup_Ram ? Backup_Ram[cell + 1] : 0;
-        return static_cast<uint16_t>(high << 8 | Backup_Ram[cell]);
-    }
+    if (in_backup_ram(address)) return Read_Cell_Word(Backup_Ram, backup_cell(address));
     if (in_pcm_counters(address)) return pcm_counter(address);
     if (in_wave_window(address)) return wave_byte(address);
     if (in_gate_array(address)) return read_register_word(address - 0xFF8000, Peek);
@@ -330,9 +312,7 @@ void Sub_Bus_Write_Word(uint32_t address, uint32_t data)
     } else if (in_word_ram_bank(address)) {
         if (word_ram_1m()) Write_Host_Word(Sub_Word_Ram_Bank(), address & 0x1FFFF, data);
     } else if (in_backup_ram(address)) {
-        const uint32_t cell = backup_cell(address);
-        Backup_Ram[cell] = static_cast<uint8_t>(data);
-        if (cell + 1 < sizeof Backup_Ram) Backup_Ram[cell + 1] = static_cast<uint8_t>(data >> 8);
+        Write_Cell_Word(Backup_Ram, backup_cell(address), data);
     } else if (in_pcm_registers(address)) {
         if (address < 0xFF0012) Write_Pcm_Register((address >> 1) & 0x1F, data & 0xFF);
     } else if (in_wave_window(address)) {

@@ -81,8 +81,7 @@ void SegaCdTest::Reset_Add_On()
     Reset_Cd_Gfx();
     Vdp_Power_Reset();
     Apply_Region_Timing();
-    Gate_Array.Step_Per_Line = 135708;
-    Gate_Array.Cd_Tick_Interval = 2096;
+    Apply_Sega_Cd_Region_Timing();
     Cd_Tick_Clock = 0;
     Cd_Disc_Present = 0;
     Cd_Source_Mode = CD_SOURCE_IMAGE;
