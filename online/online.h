@@ -47,17 +47,26 @@ inline constexpr size_t DOWNLOADED_ROM_NAME_SIZE = 260;
 extern char Downloaded_Rom_Name[DOWNLOADED_ROM_NAME_SIZE];
 extern int Downloaded_Rom_Size;
 
+// The whole download (the size and the data) gives up after SERVICE_TIMEOUT_MS and this
+// much more for every 64 KB of the game begun, so a server that trickles its bytes cannot
+// hold the program for as long as it likes.
+inline constexpr int SERVICE_DOWNLOAD_MS_PER_64K = 1000;
+
 // The ports and times of a session. The program uses the defaults; the tests use a free
 // port on the loopback and short times.
 struct ServiceOptions {
     uint16_t Port = SERVICE_PORT;
     int Keep_Alive_Ms = SERVICE_KEEP_ALIVE_MS;
     int Timeout_Ms = SERVICE_TIMEOUT_MS;
+    int Download_Ms_Per_64K = SERVICE_DOWNLOAD_MS_PER_64K;
 };
 
 using ServiceEndCallback = void (*)(const char* text);
 
-enum : int { SERVICE_GAME_RECEIVED = 0, SERVICE_FAILED = 1, SERVICE_NOT_A_LINK = 2 };
+// SERVICE_STOPPED: the window was closed or the program was asked to end by a signal during
+// the download; no box was shown (a signal says so in one line on standard error), and the
+// close or the quit request is left for the main loop, which ends the program.
+enum : int { SERVICE_GAME_RECEIVED = 0, SERVICE_FAILED = 1, SERVICE_NOT_A_LINK = 2, SERVICE_STOPPED = 3 };
 enum : int { LAUNCH_LINK_COMPLETE = 0, LAUNCH_LINK_NOT_A_LINK = 1 };
 
 // "NMBRL://" (any case), the user name up to ":", the password up to "@", the host up to "/"
@@ -74,8 +83,9 @@ void Hide_Launch_Link_Password(char* command_line);
 void Downloaded_File_Name(const char* link_file_name, char (&out)[DOWNLOADED_ROM_NAME_SIZE]);
 
 // Logs in, downloads the game into rom_buffer (ROM_BUFFER_SIZE bytes) and starts the
-// keep-alive thread: SERVICE_GAME_RECEIVED, SERVICE_FAILED after its message, or
-// SERVICE_NOT_A_LINK. The link's password is hidden in command_line right after parsing.
+// keep-alive thread: SERVICE_GAME_RECEIVED, SERVICE_FAILED after its message,
+// SERVICE_NOT_A_LINK or SERVICE_STOPPED. The link's password is hidden in command_line right
+// after parsing.
 int Start_Service_Session(char* command_line, uint8_t* rom_buffer, ServiceEndCallback end_callback,
                           const ServiceOptions& options = {});
 // Closes the connection: 0 closed, 1 nothing was open. With the keep-alive thread running,

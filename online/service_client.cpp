@@ -5,10 +5,13 @@
 // given and the session's end reaches the main thread as a text (Run_Service_Session_Ends).
 #include "online/online.h"
 
+#include "platform/input.h"
 #include "platform/net.h"
 #include "platform/platform.h"
+#include "platform/ui.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -111,23 +114,65 @@ long send_bytes(const void* data, size_t size) { return Platform_Send(Service_So
 
 long send_text_with_zero(const char* text) { return send_bytes(text, std::strlen(text) + 1); }
 
-// The size reply: decimal digits up to the first non-digit. Past 7 digits or past the ROM
-// buffer the size is out of range (0). The server sends the digits alone; whatever follows
-// them in the same read is the start of the game's data.
-uint32_t parse_size_reply(const char* reply, size_t length, size_t& data_start)
+// The size reply: its decimal digits up to the first non-digit, leading zeros allowed; 0 when
+// there are none, more than 7 significant ones, or a size past the ROM buffer. What follows
+// the digits is not the game's.
+uint32_t parse_size_reply(const char* reply, size_t length)
 {
     uint32_t size = 0;
-    size_t digits = 0;
-    bool in_range = true;
-    while (digits < length && reply[digits] >= '0' && reply[digits] <= '9') {
-        if (in_range) {
-            size = size * 10 + uint32_t(reply[digits] - '0');
-            if (digits + 1 > size_t(SIZE_DIGITS_LIMIT) || size > SERVICE_ROM_LIMIT) in_range = false;
-        }
-        ++digits;
+    int significant_digits = 0;
+    for (size_t i = 0; i < length && reply[i] >= '0' && reply[i] <= '9'; ++i) {
+        if (significant_digits == 0 && reply[i] == '0') continue;
+        if (++significant_digits > SIZE_DIGITS_LIMIT) return 0;
+        size = size * 10 + uint32_t(reply[i] - '0');
     }
-    data_start = digits;
-    return in_range ? size : 0;
+    return size <= SERVICE_ROM_LIMIT ? size : 0;
+}
+
+using Clock = std::chrono::steady_clock;
+// A wait of the download is cut into slices this long, so that a close or a signal ends it at
+// once.
+constexpr int DOWNLOAD_SLICE_MS = 50;
+constexpr uint32_t DOWNLOAD_BLOCK_SIZE = 64 * 1024;
+
+// A close of the window or a quit request (SIGTERM, SIGINT) that came during the download.
+enum class DownloadStop { None, Close, Signal };
+
+DownloadStop download_stop_request()
+{
+    Platform_Pump_Events();
+    if (Platform_Quit_Requested()) return DownloadStop::Signal;
+    if (Platform_Close_Message_Waiting()) return DownloadStop::Close;
+    return DownloadStop::None;
+}
+
+struct DownloadRead {
+    long Got = -1;  // the bytes read, 0 when the server closed, -1 on failure
+    int Error = 0;  // the error code of a failure
+    DownloadStop Stop = DownloadStop::None;
+};
+
+// One read of the download into the cleared reply buffer: at most `limit` bytes, within the
+// per-read limit and never past the whole download's deadline.
+DownloadRead receive_download(size_t limit, int timeout_ms, Clock::time_point deadline)
+{
+    clear_reply();
+    const Clock::time_point read_deadline = std::min(deadline, Clock::now() + std::chrono::milliseconds(timeout_ms));
+    DownloadRead read;
+    for (;;) {
+        read.Stop = download_stop_request();
+        if (read.Stop != DownloadStop::None) return read;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(read_deadline - Clock::now()).count();
+        if (left <= 0) {
+            read.Error = Platform_Net_Timeout_Error();
+            return read;
+        }
+        read.Got = Platform_Receive(Service_Socket.load(), Service_Session.Reply, limit,
+                                    int(std::min<long long>(left, DOWNLOAD_SLICE_MS)));
+        if (read.Got >= 0) return read;
+        read.Error = Platform_Net_Last_Error();
+        if (read.Error != Platform_Net_Timeout_Error()) return read;
+    }
 }
 
 void Service_Keep_Alive_Thread(ServiceEndCallback end_callback, int interval_ms)
@@ -294,30 +339,43 @@ int Start_Service_Session(char* command_line, uint8_t* rom_buffer, ServiceEndCal
         return fail(nullptr, 0, nullptr, 0);
     }
 
+    // The download: the size, then the data, each read stopped at once by a close or a signal.
+    auto stopped = [](DownloadStop stop) {
+        wipe_password();
+        close_main_thread_socket();
+        // Nobody may be at the screen to answer a box: the terminal hears of it.
+        if (stop == DownloadStop::Signal)
+            std::fprintf(stderr, "Vesk Duo: the download was stopped: the program was asked to end\n");
+        return SERVICE_STOPPED;
+    };
+    const Clock::time_point download_start = Clock::now();
     clear_reply();
     send_text_with_zero("ok");
     // One read, as the size has always come: the client never waits for a terminator.
-    const long size_read = receive_reply(SERVICE_FIELD_SIZE, timeout);
-    if (size_read < 0) return fail("Recv Failed, Error: %d", Platform_Net_Last_Error(), "Client", WARNING);
-    size_t data_start = 0;
-    const uint32_t size = parse_size_reply(session.Reply, size_t(size_read), data_start);
+    const DownloadRead size_read = receive_download(SERVICE_FIELD_SIZE, timeout, Clock::time_point::max());
+    if (size_read.Stop != DownloadStop::None) return stopped(size_read.Stop);
+    if (size_read.Got < 0) return fail("Recv Failed, Error: %d", size_read.Error, "Client", WARNING);
+    const uint32_t size = parse_size_reply(session.Reply, size_t(size_read.Got));
     if (size < 1 || size > SERVICE_ROM_LIMIT) {
         show_box("Wrong file size: the server announced no game or one larger than 6291456 bytes.", "Client", WARNING);
         return fail(nullptr, 0, nullptr, 0);
     }
-    // Bytes of the game that came with the size.
-    uint32_t received = uint32_t(std::min<size_t>(size_t(size_read) - data_start, size));
-    std::memcpy(rom_buffer, session.Reply + data_start, received);
+    const uint32_t blocks = (size + DOWNLOAD_BLOCK_SIZE - 1) / DOWNLOAD_BLOCK_SIZE;
+    const Clock::time_point deadline =
+        download_start + std::chrono::milliseconds(timeout + int64_t(blocks) * options.Download_Ms_Per_64K);
 
+    // The data comes after the client's "ok": what followed the digits is not the game's.
     clear_reply();
     send_text_with_zero("ok");
+    uint32_t received = 0;
     while (received < size) {
         const size_t wanted = std::min<size_t>(SERVICE_FIELD_SIZE, size - received);
-        const long got = receive_reply(wanted, timeout);
+        const DownloadRead read = receive_download(wanted, timeout, deadline);
+        if (read.Stop != DownloadStop::None) return stopped(read.Stop);
         // A closed connection (no bytes) ends the download like a failed read.
-        if (got <= 0) return fail("Recv Failed, Error: %d", got < 0 ? Platform_Net_Last_Error() : 0, "Client", WARNING);
-        std::memcpy(rom_buffer + received, session.Reply, size_t(got));
-        received += uint32_t(got);
+        if (read.Got <= 0) return fail("Recv Failed, Error: %d", read.Got < 0 ? read.Error : 0, "Client", WARNING);
+        std::memcpy(rom_buffer + received, session.Reply, size_t(read.Got));
+        received += uint32_t(read.Got);
     }
 
     Downloaded_File_Name(session.File_Name, Downloaded_Rom_Name);

@@ -145,13 +145,18 @@ void Platform_Close_Socket(int socket)
     if (socket != NO_SOCKET) ::close(socket);
 }
 
-int Platform_Listen_Loopback(uint16_t& port)
+int Platform_Listen_Loopback(uint16_t& port, const char* address)
 {
+    in_addr loopback{};
+    if (::inet_pton(AF_INET, address, &loopback) != 1 || (ntohl(loopback.s_addr) >> 24) != 127) {
+        last_error = EINVAL;
+        return NO_SOCKET;
+    }
     const int listener = Platform_Tcp_Socket();
     if (listener == NO_SOCKET) return NO_SOCKET;
     const int on = 1;
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in where = ipv4_address(htonl(INADDR_LOOPBACK), port);
+    sockaddr_in where = ipv4_address(loopback.s_addr, port);
     socklen_t length = sizeof where;
     if (::bind(listener, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 || ::listen(listener, 4) != 0 ||
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&where), &length) != 0) {

@@ -33,9 +33,10 @@ bool Platform_Local_Address_Text(int socket, char (&text)[16]);
 void Platform_Shutdown_Socket(int socket);
 void Platform_Close_Socket(int socket);
 
-// Servers, for the tests: a listening socket on 127.0.0.1 (port 0 takes a free port, which
-// is written back), and an accept that gives up after timeout_ms.
-int Platform_Listen_Loopback(uint16_t& port);
+// Servers, for the tests: a listening socket on 127.0.0.1 or another address of the loopback
+// range, in dotted text (port 0 takes a free port, which is written back), and an accept that
+// gives up after timeout_ms.
+int Platform_Listen_Loopback(uint16_t& port, const char* address = "127.0.0.1");
 int Platform_Accept(int listener, int timeout_ms);
 
 // Clears memory that held a secret; the compiler may not drop it as a dead store.

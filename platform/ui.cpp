@@ -339,6 +339,12 @@ bool Platform_Peek_Message(WindowMessage& message)
 
 void Platform_Discard_Messages() { Message_Queue.clear(); }
 
+bool Platform_Close_Message_Waiting()
+{
+    return std::any_of(Message_Queue.begin(), Message_Queue.end(),
+                       [](const WindowMessage& message) { return message.Kind == WINDOW_MESSAGE_CLOSE; });
+}
+
 int Platform_Translate_Accelerator(const Accelerator* table, size_t count, const WindowMessage& message)
 {
     if (message.Kind != WINDOW_MESSAGE_KEY_DOWN) return 0;

@@ -87,6 +87,9 @@ void Platform_Post_Message(const WindowMessage& message);
 bool Platform_Peek_Message(WindowMessage& message);
 // Drops every message waiting.
 void Platform_Discard_Messages();
+// A WINDOW_MESSAGE_CLOSE waits in the queue (it stays there): for a long wait outside the main
+// loop, which ends when the window is closed.
+bool Platform_Close_Message_Waiting();
 
 // The accelerator table: a key by scan code with exactly these modifiers gives the command.
 struct Accelerator {

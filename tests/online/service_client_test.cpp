@@ -1,8 +1,10 @@
 // The launch link, the file stem and the login and download against a scripted server on the
 // loopback, byte for byte, with the boxes the player sees.
 #include "online/online.h"
+#include "platform/input.h"
 #include "platform/net.h"
 #include "platform/platform.h"
+#include "platform/ui.h"
 #include "tests/online/test_server.h"
 
 #include <gtest/gtest.h>
@@ -217,24 +219,35 @@ TEST_F(ServiceTest, DataInPiecesLandsInOrder)
     }
 }
 
-TEST_F(ServiceTest, BytesThatCameWithTheSizeAreTheDataStart)
+TEST_F(ServiceTest, TheGameIsOnlyWhatComesAfterTheOk)
 {
-    // A server that does not wait for the client's "ok": the bytes after the digits are the
-    // game's first bytes, a leading zero byte included.
+    // Whatever follows the size digits is not the game's: a server that ends its reply with a
+    // zero byte, as the client ends its own, once shifted every byte of the game by one.
     const Bytes data = Pattern(600);
-    ASSERT_EQ(data[0], 0);
-    Bytes size_and_start = To_Bytes("600");
-    size_and_start.insert(size_and_start.end(), data.begin(), data.begin() + 100);
-    LoginScript script;
-    script.size_reply = size_and_start;
-    script.data = Bytes(data.begin() + 100, data.end());
-    TestServer server([&](ServerConnection& s) {
-        if (Serve_Login(s, script)) s.Wait_For_Close(5000);
-    });
-    ASSERT_EQ(Run(server), SERVICE_GAME_RECEIVED);
-    EXPECT_EQ(Downloaded_Rom_Size, 600);
-    EXPECT_EQ(0, std::memcmp(Test_Rom_Buffer(), data.data(), data.size()));
-    Close_Service_Socket();
+    const struct {
+        const char* why;
+        Bytes size_reply;
+    } cases[] = {
+        {"digits and a zero byte", With_Zero("600")},
+        {"digits and other bytes", To_Bytes("600 bytes\r\n")},
+        {"leading zeros", To_Bytes("000600")},
+        {"leading zeros beyond seven digits", To_Bytes("0000000000600")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::memset(Test_Rom_Buffer(), 0xEE, 0x600000);
+        LoginScript script = Download(600);
+        script.size_reply = c.size_reply;
+        TestServer server([&](ServerConnection& s) {
+            if (Serve_Login(s, script)) s.Wait_For_Close(5000);
+        });
+        ASSERT_EQ(Run(server), SERVICE_GAME_RECEIVED);
+        EXPECT_EQ(Downloaded_Rom_Size, 600);
+        EXPECT_EQ(0, std::memcmp(Test_Rom_Buffer(), data.data(), data.size()));
+        EXPECT_EQ(Test_Rom_Buffer()[600], 0xEE);
+        Close_Service_Socket();
+        Run_Service_Session_Ends();
+    }
 }
 
 TEST_F(ServiceTest, RefusalsAndBrokenSessions)
@@ -273,8 +286,8 @@ TEST_F(ServiceTest, RefusalsAndBrokenSessions)
          with([](LoginScript& s) { s.size_reply = To_Bytes("4294967297"); }),
          {{size_text, "Client"}},
          true},
-        {"eight digits",
-         with([](LoginScript& s) { s.size_reply = To_Bytes("00000001"); }),
+        {"eight significant digits after zeros",
+         with([](LoginScript& s) { s.size_reply = To_Bytes("0012345678"); }),
          {{size_text, "Client"}},
          true},
         {"no digits", with([](LoginScript& s) { s.size_reply = To_Bytes("big"); }), {{size_text, "Client"}}, true},
@@ -324,6 +337,69 @@ TEST_F(ServiceTest, SilentServerTimesOut)
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[1], std::make_pair(std::string(text), std::string("Client")));
     Expect_Password_Gone();
+}
+
+TEST_F(ServiceTest, ATricklingServerMeetsTheWholeDownloadsDeadline)
+{
+    // Each read is answered well within its own limit, but the game would take minutes: the
+    // download ends at 300 ms and 100 ms for each of the two 64 KB blocks begun.
+    LoginScript script = Download(70000);
+    script.data.clear();
+    TestServer server([&](ServerConnection& c) {
+        if (!Serve_Login(c, script)) return;
+        for (int i = 0; i < 300 && c.Send(Bytes{0x42}); ++i) Platform_Sleep_Ms(10);
+    });
+    ServiceOptions options = Test_Options(server.Port());
+    options.Download_Ms_Per_64K = 100;
+    char line[] = "NMBRL://player:s3cr3t!pw@127.0.0.1/Hero.bin";
+    const uint32_t start = Platform_Get_Tick_Ms();
+    EXPECT_EQ(Start_Service_Session(line, Test_Rom_Buffer(), Record_Session_End, options), SERVICE_FAILED);
+    const uint32_t took = Platform_Get_Tick_Ms() - start;
+    EXPECT_GE(took, 500u);
+    EXPECT_LT(took, 1500u);
+    char text[64];
+    std::snprintf(text, sizeof text, "Recv Failed, Error: %d", Platform_Net_Timeout_Error());
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1], std::make_pair(std::string(text), std::string("Client")));
+    EXPECT_EQ(Service_Socket.load(), NO_SOCKET);
+}
+
+TEST_F(ServiceTest, ACloseOrAQuitRequestEndsTheDownloadAtOnceWithoutABox)
+{
+    const struct {
+        const char* why;
+        bool signal;
+        const char* said;
+    } cases[] = {
+        {"the window closed", false, ""},
+        {"a signal", true, "Vesk Duo: the download was stopped: the program was asked to end\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Platform_Clear_Recorded_Message_Boxes();
+        // The server announces a game and sends nothing more: only the stop ends the wait.
+        LoginScript script = Download(1000);
+        script.data.clear();
+        TestServer server([&](ServerConnection& s) {
+            if (Serve_Login(s, script)) s.Wait_For_Close(5000);
+        });
+        if (c.signal)
+            Platform_Request_Quit(true);
+        else
+            Platform_Post_Message({WINDOW_MESSAGE_CLOSE, 0, 0});
+        testing::internal::CaptureStderr();
+        const uint32_t start = Platform_Get_Tick_Ms();
+        EXPECT_EQ(Run(server), SERVICE_STOPPED);
+        EXPECT_LT(Platform_Get_Tick_Ms() - start, 250u) << "the 300 ms limit of the read was waited for";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_EQ(Boxes(), (std::vector<std::pair<std::string, std::string>>{{"Welcome to Nimbrel !", "Login"}}));
+        EXPECT_EQ(Service_Socket.load(), NO_SOCKET);
+        // The close or the quit is left for the main loop, which ends the program.
+        EXPECT_TRUE(c.signal ? Platform_Quit_Requested() : Platform_Close_Message_Waiting());
+        Platform_Request_Quit(false);
+        Platform_Discard_Messages();
+        Expect_Password_Gone();
+    }
 }
 
 TEST_F(ServiceTest, ConnectionRefused)

@@ -22,9 +22,9 @@ Bytes ServerConnection::Receive(size_t count)
     return bytes;
 }
 
-void ServerConnection::Send(const Bytes& bytes)
+bool ServerConnection::Send(const Bytes& bytes)
 {
-    if (!bytes.empty()) Platform_Send(socket_, bytes.data(), bytes.size());
+    return bytes.empty() || Platform_Send(socket_, bytes.data(), bytes.size()) == long(bytes.size());
 }
 
 void ServerConnection::Send_In_Pieces(const Bytes& bytes, size_t piece)
@@ -50,9 +50,9 @@ void ServerConnection::Close()
     socket_ = NO_SOCKET;
 }
 
-TestServer::TestServer(std::function<void(ServerConnection&)> script)
+TestServer::TestServer(std::function<void(ServerConnection&)> script, const char* address, uint16_t port) : port_(port)
 {
-    listener_ = Platform_Listen_Loopback(port_);
+    listener_ = Platform_Listen_Loopback(port_, address);
     thread_ = std::thread([this, script] {
         const int socket = Platform_Accept(listener_, WAIT_MS);
         if (socket == NO_SOCKET) return;

@@ -26,8 +26,9 @@ public:
     Bytes Receive(size_t count);
     // True when the next bytes are exactly `expected`.
     bool Expect(const Bytes& expected) { return Receive(expected.size()) == expected; }
-    void Send(const Bytes& bytes);
-    void Send(const std::string& text) { Send(To_Bytes(text)); }
+    // False once the client has gone.
+    bool Send(const Bytes& bytes);
+    bool Send(const std::string& text) { return Send(To_Bytes(text)); }
     // Sends in pieces of `piece` bytes, one send each.
     void Send_In_Pieces(const Bytes& bytes, size_t piece);
     // Waits up to `ms` for the client to close; true when it did.
@@ -41,7 +42,9 @@ private:
 
 class TestServer {
 public:
-    explicit TestServer(std::function<void(ServerConnection&)> script);
+    // On a free port of 127.0.0.1, or on that address and port.
+    explicit TestServer(std::function<void(ServerConnection&)> script, const char* address = "127.0.0.1",
+                        uint16_t port = 0);
     ~TestServer();
     uint16_t Port() const { return port_; }
     // Waits for the script to end; what the connection received.
