@@ -63,6 +63,8 @@ TestServer::TestServer(std::function<void(ServerConnection&)> script, const char
     });
 }
 
+bool TestServer::Listening() const { return listener_ != NO_SOCKET; }
+
 TestServer::~TestServer()
 {
     Join();

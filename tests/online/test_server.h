@@ -47,6 +47,7 @@ public:
                         uint16_t port = 0);
     ~TestServer();
     uint16_t Port() const { return port_; }
+    bool Listening() const;
     // Waits for the script to end; what the connection received.
     Bytes Join();
     // A port on which nothing listens: one this server held and has given up.
