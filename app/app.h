@@ -29,7 +29,7 @@ int WinMain(char* command_line);
 int Init_Application();
 void End_Application();
 // The ROM path of a command line: after a leading double quote up to the next one (or the end),
-// else the whole text; at most SETTINGS_PATH_SIZE - 1 characters.
+// else the whole text. The start refuses one of SETTINGS_PATH_SIZE characters or more.
 std::string Command_Line_Rom_Path(std::string_view command_line);
 
 // One pass of the main loop after the window's messages: what it did, and it slept as that
@@ -253,3 +253,6 @@ int Open_File_Dialog(char* path, const char* initial_directory, const char* titl
 int Choose_Directory_Dialog(char* path, const char* initial_directory, const char* title, const char* filter,
                             const char* extension);
 std::vector<FileFilter> Parse_Filter(const char* filter);
+// The message of a path refused for being longer than `limit` characters (cut, it would name
+// another file), with the path's start.
+std::string Path_Too_Long_Text(std::string_view path, size_t limit);

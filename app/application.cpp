@@ -201,7 +201,7 @@ std::string Command_Line_Rom_Path(std::string_view command_line)
         path.remove_prefix(1);
         path = path.substr(0, path.find('"'));
     }
-    return std::string(path.substr(0, SETTINGS_PATH_SIZE - 1));
+    return std::string(path);
 }
 
 int Init_Application()
@@ -327,8 +327,16 @@ int WinMain(char* command_line)
     // text is a ROM path.
     if (command_line && command_line[0] && Open_Launch_Link(command_line) == SERVICE_NOT_A_LINK) {
         const std::string path = Command_Line_Rom_Path(command_line);
-        // The loader has said why on the screen; a terminal hears of it too.
-        if (Open_Game_File(path.c_str()) != 1) std::fprintf(stderr, "Vesk Duo: cannot start %s\n", path.c_str());
+        if (path.size() >= SETTINGS_PATH_SIZE) {
+            // Cut short, it would name, and open, another file.
+            Platform_Message_Box(Path_Too_Long_Text(path, SETTINGS_PATH_SIZE - 1), "Error",
+                                 MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
+            std::fprintf(stderr, "Vesk Duo: cannot start %.80s...: the path is longer than %zu characters\n",
+                         path.c_str(), SETTINGS_PATH_SIZE - 1);
+        } else if (Open_Game_File(path.c_str()) != 1) {
+            // The loader has said why on the screen; a terminal hears of it too.
+            std::fprintf(stderr, "Vesk Duo: cannot start %s\n", path.c_str());
+        }
     }
     int exit_code = 0;
     while (App_Running) {

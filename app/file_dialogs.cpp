@@ -27,9 +27,8 @@ int run_file_dialog(char* path, const char* initial_directory, const char* title
     if (!Platform_File_Dialog(request, chosen)) return 0;
     // Cut short, the path would name another file or folder: refused, the setting kept.
     if (chosen.size() >= SETTINGS_PATH_SIZE) {
-        const std::string text = "The path is too long: at most " + std::to_string(SETTINGS_PATH_SIZE - 1) +
-                                 " characters.\n" + chosen.substr(0, 80) + "...";
-        Platform_Message_Box(text, request.Title, MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
+        Platform_Message_Box(Path_Too_Long_Text(chosen, SETTINGS_PATH_SIZE - 1), request.Title,
+                             MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
         return 0;
     }
     chosen.copy(path, chosen.size());
@@ -44,6 +43,12 @@ void propose_default(char* path, const char* extension)
 }
 
 }  // namespace
+
+std::string Path_Too_Long_Text(std::string_view path, size_t limit)
+{
+    return "The path is too long: at most " + std::to_string(limit) + " characters.\n" +
+           std::string(path.substr(0, 80)) + "...";
+}
 
 std::vector<FileFilter> Parse_Filter(const char* filter)
 {

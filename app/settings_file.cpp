@@ -25,16 +25,53 @@ constexpr const char* DEFAULT_ROM_PATH = "./";
 constexpr int SH2_SPEED_LIMIT = 100000;  // percent, as the console takes it
 constexpr int OPEN_ROM_FILTERS = 5;
 
-// The text, cut to fit the buffer of `size` bytes with its terminating NUL.
-void copy_text(char* to, size_t size, const std::string& text)
+// A path setting the file held too long for its buffer (cut, it would name another file): it
+// took its default, and while it keeps that default the file's own value is written back.
+struct OverlongPath {
+    std::string Section, Key, File_Value, Default_Taken;
+};
+std::vector<OverlongPath> Overlong_Paths;
+
+// A path setting into its buffer of `size` bytes: the file's value, or the fallback (which
+// fits) when the value does not.
+void read_path(const ProfileFile& file, const char* section, const std::string& key, const std::string& fallback,
+               char* to, size_t size)
 {
-    const size_t length = std::min(text.size(), size - 1);
-    text.copy(to, length);
-    to[length] = 0;
+    std::string value = file.Get_String(section, key, fallback);
+    if (value.size() >= size) {
+        Overlong_Paths.push_back({section, key, value, fallback});
+        value = fallback;
+    }
+    value.copy(to, value.size());
+    to[value.size()] = 0;
 }
-template <size_t N> void copy_text(char (&to)[N], const std::string& text) { copy_text(to, N, text); }
-// A path setting (see the sizes checked below).
-void copy_path(char* to, const std::string& text) { copy_text(to, SETTINGS_PATH_SIZE, text); }
+template <size_t N> void read_path(const ProfileFile& file, const char* section, const std::string& key,
+                                   const std::string& fallback, char (&to)[N])
+{
+    read_path(file, section, key, fallback, to, N);
+}
+
+void write_path(ProfileFile& file, const char* section, const std::string& key, const char* value)
+{
+    for (const OverlongPath& kept : Overlong_Paths) {
+        if (kept.Section != section || kept.Key != key || kept.Default_Taken != value) continue;
+        // Unchanged in the session: the line stays as it was (or goes as it was to another file).
+        const std::string* in_file = file.Find(section, key);
+        if (!in_file || *in_file != kept.File_Value) file.Set_String(section, key, kept.File_Value);
+        return;
+    }
+    file.Set_String(section, key, value);
+}
+
+// One box for every path setting that took its default.
+void report_overlong_paths(const std::string& file_path)
+{
+    if (Overlong_Paths.empty()) return;
+    std::string text = "These settings of " + file_path + " hold a path longer than " +
+                       std::to_string(SETTINGS_PATH_SIZE - 1) + " characters and take their default:";
+    for (const OverlongPath& kept : Overlong_Paths) text += "\n" + kept.Key;
+    Platform_Message_Box(text, "Settings", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
+}
 
 // The directory and file settings that default to the ROM directory, in file order.
 struct PathSetting {
@@ -60,7 +97,8 @@ constexpr PathSetting PATH_SETTINGS[] = {
 };
 // Every path setting holds SETTINGS_PATH_SIZE bytes (the paths of every layer are that size).
 static_assert(MEDIA_PATH_SIZE == SETTINGS_PATH_SIZE && SOUND_PATH_SIZE == SETTINGS_PATH_SIZE &&
-              SCREEN_SHOT_PATH_SIZE == SETTINGS_PATH_SIZE && SEGA_CD_PATH_SIZE == SETTINGS_PATH_SIZE);
+              SCREEN_SHOT_PATH_SIZE == SETTINGS_PATH_SIZE && SEGA_CD_PATH_SIZE == SETTINGS_PATH_SIZE &&
+              KAILLERA_PATH_SIZE == SETTINGS_PATH_SIZE);
 
 // The sound flags of the file, as read while the output keeps its state.
 struct SoundFlag {
@@ -84,16 +122,16 @@ uint32_t default_type(int record) { return record < 2 ? 1 : 0; }
 uint32_t type_mask(int record) { return record < 2 ? 0x13 : 3; }
 
 std::string key_of(const char* player, const char* field) { return std::string(player) + "." + field; }
+std::string recent_key(int index) { return "Rom " + std::to_string(index + 1); }
 
 int flag(int value) { return value ? 1 : 0; }
 
 void read_general(const ProfileFile& file)
 {
-    const std::string rom_path = file.Get_String("General", "Rom path", DEFAULT_ROM_PATH);
-    copy_path(Rom_Path, rom_path);
-    for (const PathSetting& p : PATH_SETTINGS) copy_path(p.Value, file.Get_String("General", p.Key, rom_path));
-    for (int i = 0; i < RECENT_ROM_COUNT; ++i)
-        copy_path(Recent_Roms[i], file.Get_String("General", "Rom " + std::to_string(i + 1), ""));
+    read_path(file, "General", "Rom path", DEFAULT_ROM_PATH, Rom_Path);
+    const std::string rom_path = Rom_Path;
+    for (const PathSetting& p : PATH_SETTINGS) read_path(file, "General", p.Key, rom_path, p.Value, SETTINGS_PATH_SIZE);
+    for (int i = 0; i < RECENT_ROM_COUNT; ++i) read_path(file, "General", recent_key(i), "", Recent_Roms[i]);
     Open_Rom_Filter_Index = std::clamp(file.Get_Int("General", "File type index", 1), 1, OPEN_ROM_FILTERS);
     State_Slot = std::clamp(file.Get_Int("General", "State Number", 0), 0, 9);
     Load_Language_List();
@@ -191,9 +229,9 @@ void read_options(const ProfileFile& file)
     Auto_Pause = flag(file.Get_Int("Options", "Auto Pause", 0));
     Cd_Drive_Index = std::clamp(file.Get_Int("Options", "CD Drive", 0), 0, ASPI_MAX_DRIVES - 1);
     Ram_Cart_Size = std::clamp(file.Get_Int("Options", "Ram Cart Size", 3), -1, 3);
-    copy_text(Game_Info_Help_Path, file.Get_String("Options", "VHOffline path", "VHOffline.chm"));
-    copy_text(Manual_Path, file.Get_String("Options", "Vesk manual path", "manual.exe"));
-    copy_text(Kaillera_Library_Path, file.Get_String("Options", "Netplay library path", ""));
+    read_path(file, "Options", "VHOffline path", "VHOffline.chm", Game_Info_Help_Path);
+    read_path(file, "Options", "Vesk manual path", "manual.exe", Manual_Path);
+    read_path(file, "Options", "Netplay library path", "", Kaillera_Library_Path);
 }
 
 void read_input(const ProfileFile& file)
@@ -211,10 +249,9 @@ void read_input(const ProfileFile& file)
 
 void write_all(ProfileFile& file)
 {
-    file.Set_String("General", "Rom path", Rom_Path);
-    for (const PathSetting& p : PATH_SETTINGS) file.Set_String("General", p.Key, p.Value);
-    for (int i = 0; i < RECENT_ROM_COUNT; ++i)
-        file.Set_String("General", "Rom " + std::to_string(i + 1), Recent_Roms[i]);
+    write_path(file, "General", "Rom path", Rom_Path);
+    for (const PathSetting& p : PATH_SETTINGS) write_path(file, "General", p.Key, p.Value);
+    for (int i = 0; i < RECENT_ROM_COUNT; ++i) write_path(file, "General", recent_key(i), Recent_Roms[i]);
     file.Set_Int("General", "File type index", Open_Rom_Filter_Index);
     file.Set_Int("General", "State Number", State_Slot);
     file.Set_Int("General", "Language", Language_Index);
@@ -271,9 +308,9 @@ void write_all(ProfileFile& file)
     file.Set_Int("Options", "Auto Pause", Auto_Pause & 1);
     file.Set_Int("Options", "CD Drive", Cd_Drive_Index);
     file.Set_Int("Options", "Ram Cart Size", Ram_Cart_Size < 0 ? -1 : Ram_Cart_Size);
-    file.Set_String("Options", "VHOffline path", Game_Info_Help_Path);
-    file.Set_String("Options", "Vesk manual path", Manual_Path);
-    file.Set_String("Options", "Netplay library path", Kaillera_Library_Path);
+    write_path(file, "Options", "VHOffline path", Game_Info_Help_Path);
+    write_path(file, "Options", "Vesk manual path", Manual_Path);
+    write_path(file, "Options", "Netplay library path", Kaillera_Library_Path);
 
     for (const PlayerRow& player : Player_Rows) {
         file.Set_Int("Input", key_of(player.Name, "Type"), int(*player.Type & type_mask(player.Record)));
@@ -284,6 +321,8 @@ void write_all(ProfileFile& file)
 }
 
 const char* const CONFIG_FILTER = "Config Files|*.cfg|All Files|*.*";
+// The settings files' dialog takes a longer name than the path settings hold.
+constexpr size_t SETTINGS_FILE_NAME_SIZE = 2048;
 
 // The settings files' own dialog: "Vesk.cfg" proposed in the program directory.
 bool choose_settings_file(bool save, std::string& path)
@@ -298,7 +337,12 @@ bool choose_settings_file(bool save, std::string& path)
     request.Save = save;
     request.Must_Exist = !save;
     if (!Platform_File_Dialog(request, path)) return false;
-    if (path.size() >= 2048) path.resize(2047);
+    // Cut short, the path would name another file: refused, as every file dialog does.
+    if (path.size() >= SETTINGS_FILE_NAME_SIZE) {
+        Platform_Message_Box(Path_Too_Long_Text(path, SETTINGS_FILE_NAME_SIZE - 1), "Settings",
+                             MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
+        return false;
+    }
     return true;
 }
 
@@ -336,6 +380,7 @@ int Read_Settings_File(const char* path)
     file.Load(file_path);
     if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
     Vdp_State.Cram_Dirty = 1;
+    Overlong_Paths.clear();
     read_general(file);
     read_graphics(file);
     read_sound(file);
@@ -343,6 +388,7 @@ int Read_Settings_File(const char* path)
     read_options(file);
     read_input(file);
     Build_Menus();
+    report_overlong_paths(file_path);
     return 1;
 }
 

@@ -10,6 +10,8 @@
 #include "platform/platform.h"
 #include "sound/sound.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -163,7 +165,34 @@ TEST(CommandLine, TheRomPathIsTheQuotedPartOrTheWholeText)
         {"\"\"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Command_Line_Rom_Path(c.text), c.path) << c.text;
-    EXPECT_EQ(Command_Line_Rom_Path(std::string(5000, 'a')).size(), SETTINGS_PATH_SIZE - 1);
+    EXPECT_EQ(Command_Line_Rom_Path(std::string(5000, 'a')).size(), 5000u) << "never cut";
+}
+
+TEST_F(ApplicationTest, ACommandLinePathTooLongIsRefusedNotCutIntoAnotherFilesName)
+{
+    // A game whose path is the longest that fits; one character more, the cut path names it.
+    std::string folder = Dir;
+    while (folder.size() + 255 < SETTINGS_PATH_SIZE - 1) folder += std::string(200, 'd') + "/";
+    std::filesystem::create_directories(folder);
+    const std::string game = folder + std::string(SETTINGS_PATH_SIZE - 1 - folder.size() - 4, 'g') + ".bin";
+    ASSERT_EQ(game.size(), SETTINGS_PATH_SIZE - 1);
+    std::ofstream(game, std::ios::binary) << std::string(0x400, '\0');
+    const struct {
+        std::string path;
+        bool opens;
+    } cases[] = {{game + "x", false}, {game, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        Platform_Clear_Recorded_Message_Boxes();
+        Platform_Request_Quit(true);
+        std::string command_line = c.path;
+        WinMain(command_line.data());
+        EXPECT_EQ(Current_Rom != nullptr, c.opens);
+        if (c.opens) continue;
+        ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 1u);
+        EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].text.rfind("The path is too long: at most 1023 characters.", 0),
+                  0u);
+    }
 }
 
 using MainLoopTest = AppTest;

@@ -6,6 +6,8 @@
 #include "core/pad_ports.h"
 #include "host/host.h"
 #include "media/media.h"
+#include "online/online.h"
+#include "platform/platform.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "sega32x/sega32x.h"
@@ -131,6 +133,39 @@ TEST_F(SettingsTest, AWindowsFileWithCrlfMixedCaseQuotesAndSpacesReadsRight)
     EXPECT_EQ(Dac_Interpolation, 1) << "the old name is read when the written one is missing";
 }
 
+TEST_F(SettingsTest, APathTooLongForItsSettingTakesItsDefaultAndItsLineStaysUnlessChanged)
+{
+    // Cut to the buffer, the library would be loaded from another path.
+    const std::string too_long = "/" + std::string(SETTINGS_PATH_SIZE, 'l') + "/lib.so";
+    const std::string lines[] = {"Rom path=" + too_long, "Rom 2=" + too_long, "Netplay library path=" + too_long};
+    const std::string path = Write_File("Vesk.cfg", "[General]\n" + lines[0] + "\n" + lines[1] +
+                                                        "\nSave path=/states/\n[Options]\n" + lines[2] + "\n");
+    Read_Settings_File(path.c_str());
+    EXPECT_STREQ(Rom_Path, "./");
+    EXPECT_STREQ(Sram_Path, "./") << "a key defaulting to the ROM path takes the ROM path's default";
+    EXPECT_STREQ(State_Path, "/states/");
+    EXPECT_STREQ(Recent_Roms[1], "");
+    EXPECT_STREQ(Kaillera_Library_Path, "");
+    ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 1u) << "one box for them all";
+    const std::string said = Platform_Recorded_Message_Boxes()[0].text;
+    for (const char* key : {"\nRom path", "\nRom 2", "\nNetplay library path"})
+        EXPECT_NE(said.find(key), std::string::npos) << said;
+
+    // Unchanged in the session, each line is written back as it was, to another file too.
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    ASSERT_EQ(Write_Settings_File((Dir + "other.cfg").c_str()), 1);
+    for (const char* name : {"Vesk.cfg", "other.cfg"})
+        for (const std::string& line : lines) EXPECT_NE(Read_File(name).find(line + "\n"), std::string::npos) << name;
+
+    // Changed, it is written as it now is.
+    std::strcpy(Kaillera_Library_Path, "/opt/netplay/lib.so");
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    const std::string written = Read_File("Vesk.cfg");
+    EXPECT_NE(written.find("\nNetplay library path=/opt/netplay/lib.so\n"), std::string::npos);
+    EXPECT_EQ(written.find(lines[2]), std::string::npos);
+    EXPECT_NE(written.find(lines[0] + "\n"), std::string::npos);
+}
+
 TEST_F(SettingsTest, TheWrittenSoundKeyNameWinsOverTheOldOne)
 {
     const std::string path =
@@ -201,6 +236,15 @@ bool choose_chosen_path(FileDialogRequest& request, std::string& path)
 
 TEST_F(SettingsTest, AFailedWriteIsReportedAndTheSuccessMessageComesOnlyAfterASave)
 {
+    // A chosen name too long for the dialog's buffer is refused, never cut into another name.
+    Platform_Set_File_Dialog_Double(choose_chosen_path);
+    Chosen_Path = Dir + std::string(2048, 'n') + ".cfg";
+    EXPECT_EQ(Write_Settings_File_As(), 0);
+    EXPECT_EQ(Read_Settings_File_Dialog(), 0);
+    ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 2u);
+    EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].text.rfind("The path is too long: at most 2047 characters.", 0), 0u);
+    EXPECT_EQ(Last_Screen_Message(), "");
+
     EXPECT_EQ(Write_Settings_File((Dir + "no/such/folder/Vesk.cfg").c_str()), 0);
     Platform_Set_File_Dialog_Double(choose_chosen_path);
     Chosen_Path = Dir + "no/such/folder/mine.cfg";
