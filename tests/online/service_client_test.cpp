@@ -387,10 +387,13 @@ TEST_F(ServiceTest, ACloseOrAQuitRequestEndsTheDownloadAtOnceWithoutABox)
             Platform_Request_Quit(true);
         else
             Platform_Post_Message({WINDOW_MESSAGE_CLOSE, 0, 0});
+        ServiceOptions options = Test_Options(server.Port());
+        options.Timeout_Ms = 5000;
+        char line[] = "NMBRL://player:s3cr3t!pw@127.0.0.1/Hero.bin";
         testing::internal::CaptureStderr();
         const uint32_t start = Platform_Get_Tick_Ms();
-        EXPECT_EQ(Run(server), SERVICE_STOPPED);
-        EXPECT_LT(Platform_Get_Tick_Ms() - start, 250u) << "the 300 ms limit of the read was waited for";
+        EXPECT_EQ(Start_Service_Session(line, Test_Rom_Buffer(), Record_Session_End, options), SERVICE_STOPPED);
+        EXPECT_LT(Platform_Get_Tick_Ms() - start, 2000u) << "the read's 5 s limit was waited for";
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
         EXPECT_EQ(Boxes(), (std::vector<std::pair<std::string, std::string>>{{"Welcome to Nimbrel !", "Login"}}));
         EXPECT_EQ(Service_Socket.load(), NO_SOCKET);

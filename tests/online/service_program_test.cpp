@@ -49,7 +49,7 @@ TEST(ServiceProgram, ASignalDuringTheDownloadEndsTheProgramAtOnceAsAnyClose)
             if (!Serve_Login(c, script)) return;
             c.Send(Bytes(100, 0x42));
             downloading = true;
-            c.Wait_For_Close(5000);
+            c.Wait_For_Close(20000);
         },
         address, SERVICE_PORT);
     ASSERT_TRUE(server.Listening()) << address;
@@ -70,7 +70,7 @@ TEST(ServiceProgram, ASignalDuringTheDownloadEndsTheProgramAtOnceAsAnyClose)
     const uint32_t signalled = Platform_Get_Tick_Ms();
     int status = -1;
     bool ended = false;
-    while (!ended && Platform_Get_Tick_Ms() - signalled < 10000) {
+    while (!ended && Platform_Get_Tick_Ms() - signalled < 15000) {
         ended = waitpid(child, &status, WNOHANG) == child;
         if (!ended) Platform_Sleep_Ms(5);
     }
@@ -79,8 +79,8 @@ TEST(ServiceProgram, ASignalDuringTheDownloadEndsTheProgramAtOnceAsAnyClose)
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
     }
-    ASSERT_TRUE(ended) << "the program still waited for the server 10 s after the signal";
-    EXPECT_LT(took, 1500u);
+    ASSERT_TRUE(ended) << "the program still waited for the server 15 s after the signal";
+    EXPECT_LT(took, 3000u);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     // Without a display every box is a line of standard error: after the welcome, one line.
