@@ -65,6 +65,10 @@ TEST(ServiceProgram, ASignalDuringTheDownloadEndsTheProgramAtOnceAsAnyClose)
         _exit(127);
     }
     for (int waited = 0; waited < 10000 && !downloading; waited += 5) Platform_Sleep_Ms(5);
+    if (!downloading) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
     ASSERT_TRUE(downloading) << read_text(dir + "said.txt");
     kill(child, SIGTERM);
     const uint32_t signalled = Platform_Get_Tick_Ms();
