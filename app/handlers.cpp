@@ -69,12 +69,36 @@ int Toggle_Z80()
     Build_Menus();
     return 1;
 }
-int Toggle_Ym2612() { return toggle(Ym2612_Enabled, "YM2612 Enabled", "YM2612 Disabled"); }
-int Toggle_Psg() { return toggle(Psg_Enabled, "PSG Enabled", "PSG Disabled"); }
-int Toggle_Dac() { return toggle(Dac_Enabled, "DAC Enabled", "DAC Disabled"); }
-int Toggle_Pcm() { return toggle(Pcm_Enabled, "PCM Sound Enabled", "PCM Sound Disabled"); }
-int Toggle_Pwm() { return toggle(Pwm.Pwm_Enabled, "PWM Sound Enabled", "PWM Sound Disabled"); }
-int Toggle_Cd_Audio() { return toggle(Cd_Audio_Enabled, "CD Audio Enabled", "CD Audio Sound Disabled"); }
+int Toggle_Ym2612()
+{
+    Sound_Key_Set_By_Player(SOUND_KEY_YM2612);
+    return toggle(Ym2612_Enabled, "YM2612 Enabled", "YM2612 Disabled");
+}
+int Toggle_Psg()
+{
+    Sound_Key_Set_By_Player(SOUND_KEY_PSG);
+    return toggle(Psg_Enabled, "PSG Enabled", "PSG Disabled");
+}
+int Toggle_Dac()
+{
+    Sound_Key_Set_By_Player(SOUND_KEY_DAC);
+    return toggle(Dac_Enabled, "DAC Enabled", "DAC Disabled");
+}
+int Toggle_Pcm()
+{
+    Sound_Key_Set_By_Player(SOUND_KEY_PCM);
+    return toggle(Pcm_Enabled, "PCM Sound Enabled", "PCM Sound Disabled");
+}
+int Toggle_Pwm()
+{
+    Sound_Key_Set_By_Player(SOUND_KEY_PWM);
+    return toggle(Pwm.Pwm_Enabled, "PWM Sound Enabled", "PWM Sound Disabled");
+}
+int Toggle_Cd_Audio()
+{
+    Sound_Key_Set_By_Player(SOUND_KEY_CD_AUDIO);
+    return toggle(Cd_Audio_Enabled, "CD Audio Enabled", "CD Audio Sound Disabled");
+}
 int Toggle_Dac_Improvement()
 {
     return toggle(Dac_Improvement, "Improved DAC sound (voices)", "Normal DAC sound", false);
@@ -197,6 +221,7 @@ int Toggle_Romeo()
         Ym_Write(0, 0x28);
         Ym_Write(1, uint32_t(channel));
     }
+    Sound_Key_Set_By_Player(SOUND_KEY_ROMEO);
     return toggle(Romeo_Enabled, "ROMEO Enabled", "ROMEO Disabled");
 }
 
@@ -216,6 +241,8 @@ int Toggle_Sound()
         set_add_on_sound_flags(1);
         Show_Translated_Message("Sound Enabled", 1500);
     }
+    // A toggle that went through sets the output and every chip flag.
+    for (int key = 0; key < SOUND_KEY_COUNT; ++key) Sound_Key_Set_By_Player(SoundKey(key));
     Build_Menus();
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "core/pad_ports.h"
 #include "host/host.h"
 #include "media/media.h"
+#include "platform/audio.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "sega32x/sega32x.h"
@@ -222,6 +223,65 @@ TEST_F(SettingsTest, AWriteKeepsTheUsersOtherLines)
     const std::string text = Read_File("Vesk.cfg");
     EXPECT_EQ(text.rfind("; my notes\n[General]\nMy Own Key=kept\nRom path=", 0), 0u) << text.substr(0, 80);
     EXPECT_NE(text.find("[Mine]\nx=1\n"), std::string::npos);
+}
+
+// The app's tests have no sound device: the start-up toggle fails, as on a machine without one.
+TEST_F(SettingsTest, AStartWithoutASoundDeviceKeepsTheFilesSoundKeys)
+{
+    const char* const keys[] = {"State",     "YM2612 State", "PSG State",  "DAC State",
+                                "PCM State", "PWM State",    "CDDA State", "ROMEO State"};
+    const std::string path =
+        Write_File("Vesk.cfg", "[Sound]\nState=1\nYM2612 State=1\nPSG State=0\nDAC State=1\nPCM State=1\n"
+                               "PWM State=0\nCDDA State=1\nROMEO State=1\nYM2612 DAC Interpolation=0\n");
+    // Read afresh each time: the rewrites come faster than the file's time stamp moves.
+    const auto written = [&](const char* key) {
+        ProfileFile file;
+        file.Load(path);
+        return file.Get_Int("Sound", key, -9);
+    };
+    Read_Settings_File(path.c_str());
+    EXPECT_EQ(Sound_Enabled, 0) << "the run is silent";
+    EXPECT_EQ(Psg_Enabled + Ym2612_Enabled + Pcm_Enabled, 0);
+    EXPECT_EQ(Dac_Interpolation, 0) << "read whether the output opened or not";
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    const int expected[] = {1, 1, 0, 1, 1, 0, 1, 1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(written(keys[i]), expected[i]) << keys[i];
+    EXPECT_EQ(written("YM2612 DAC Interpolation"), 0);
+
+    // What the player sets in the run is written; the other keys keep the file's values.
+    Toggle_Psg();
+    Toggle_Ym2612();
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    EXPECT_EQ(written("PSG State"), 1);
+    EXPECT_EQ(written("YM2612 State"), 1) << "turned on, the flag of the run";
+    EXPECT_EQ(written("State"), 1);
+    EXPECT_EQ(written("PWM State"), 0);
+    Toggle_Ym2612();
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    EXPECT_EQ(written("YM2612 State"), 0) << "turned off again by the player";
+
+    // A failed attempt to switch the sound on changes nothing; one that goes through, and the
+    // player's switching it off again, are written.
+    EXPECT_EQ(Toggle_Sound(), 0);
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    EXPECT_EQ(written("State"), 1);
+    Platform_Audio_Use_Headless(true);
+    EXPECT_EQ(Toggle_Sound(), 1);
+    EXPECT_EQ(Toggle_Sound(), 1);
+    Platform_Audio_Use_Headless(false);
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    for (const char* key : keys) EXPECT_EQ(written(key), 0) << key;
+
+    // A file read while the output opens is written as the run has it.
+    Platform_Audio_Use_Headless(true);
+    Write_File("Vesk.cfg", "[Sound]\nState=1\nPSG State=0\n");
+    Read_Settings_File(path.c_str());
+    EXPECT_EQ(Sound_Enabled, 1);
+    Toggle_Sound();
+    Platform_Audio_Use_Headless(false);
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    EXPECT_EQ(written("State"), 0);
+    EXPECT_EQ(written("PSG State"), 0);
 }
 
 }  // namespace
