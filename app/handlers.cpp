@@ -190,10 +190,10 @@ int Set_Perfect_Synchro()
 int Set_Ram_Cart_Size(int code)
 {
     if (code < 0) {
-        Ram_Cart_Size = -1;
+        Set_Ram_Cart(0, Ram_Cart_Size);
         Show_Translated_Message("SegaCD SRAM cart removed", 1500);
     } else {
-        Ram_Cart_Size = code & 3;
+        Set_Ram_Cart(1, code & 3);
         // The filled-in text is its own key: each size has a translation of its own.
         char text[64];
         std::snprintf(text, sizeof text, "SegaCD SRAM cart plugged (%d Kb)", 8 << Ram_Cart_Size);

@@ -234,7 +234,9 @@ void read_options(const ProfileFile& file)
     Auto_Fix_Checksum = flag(file.Get_Int("Options", "Auto Fix Checksum", 0));
     Auto_Pause = flag(file.Get_Int("Options", "Auto Pause", 0));
     Cd_Drive_Index = std::clamp(file.Get_Int("Options", "CD Drive", 0), 0, ASPI_MAX_DRIVES - 1);
-    Ram_Cart_Size = std::clamp(file.Get_Int("Options", "Ram Cart Size", 3), -1, 3);
+    // -1: no cartridge, size 0 stored; any other value that size (held to 0..3), plugged in.
+    const int cart = file.Get_Int("Options", "Ram Cart Size", 3);
+    Set_Ram_Cart(cart >= 0, std::max(cart, 0));
     copy_text(Game_Info_Help_Path, file.Get_String("Options", "VHOffline path", "VHOffline.chm"));
     copy_text(Manual_Path, file.Get_String("Options", "Vesk manual path", "manual.exe"));
     copy_text(Kaillera_Library_Path, file.Get_String("Options", "Netplay library path", ""));
@@ -314,7 +316,7 @@ void write_all(ProfileFile& file)
     file.Set_Int("Options", "Auto Fix Checksum", Auto_Fix_Checksum & 1);
     file.Set_Int("Options", "Auto Pause", Auto_Pause & 1);
     file.Set_Int("Options", "CD Drive", Cd_Drive_Index);
-    file.Set_Int("Options", "Ram Cart Size", Ram_Cart_Size < 0 ? -1 : Ram_Cart_Size);
+    file.Set_Int("Options", "Ram Cart Size", (Ram_Cart_Control & RAM_CART_PRESENT) ? Ram_Cart_Size : -1);
     file.Set_String("Options", "VHOffline path", Game_Info_Help_Path);
     file.Set_String("Options", "Vesk manual path", Manual_Path);
     file.Set_String("Options", "Netplay library path", Kaillera_Library_Path);
