@@ -28,6 +28,13 @@ template <typename Flag> int toggle(Flag& value, const char* when_set, const cha
     return 1;
 }
 
+// A chip's output flag: the player's choice, written to the settings file from now on.
+template <typename Flag> int toggle_output(SoundKey key, Flag& value, const char* when_set, const char* when_cleared)
+{
+    Sound_Key_Set_By_Player(key);
+    return toggle(value, when_set, when_cleared);
+}
+
 int ym2612_clock() { return Region_Pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC; }
 
 void set_add_on_sound_flags(int on)
@@ -69,35 +76,14 @@ int Toggle_Z80()
     Build_Menus();
     return 1;
 }
-int Toggle_Ym2612()
-{
-    Sound_Key_Set_By_Player(SOUND_KEY_YM2612);
-    return toggle(Ym2612_Enabled, "YM2612 Enabled", "YM2612 Disabled");
-}
-int Toggle_Psg()
-{
-    Sound_Key_Set_By_Player(SOUND_KEY_PSG);
-    return toggle(Psg_Enabled, "PSG Enabled", "PSG Disabled");
-}
-int Toggle_Dac()
-{
-    Sound_Key_Set_By_Player(SOUND_KEY_DAC);
-    return toggle(Dac_Enabled, "DAC Enabled", "DAC Disabled");
-}
-int Toggle_Pcm()
-{
-    Sound_Key_Set_By_Player(SOUND_KEY_PCM);
-    return toggle(Pcm_Enabled, "PCM Sound Enabled", "PCM Sound Disabled");
-}
-int Toggle_Pwm()
-{
-    Sound_Key_Set_By_Player(SOUND_KEY_PWM);
-    return toggle(Pwm.Pwm_Enabled, "PWM Sound Enabled", "PWM Sound Disabled");
-}
+int Toggle_Ym2612() { return toggle_output(SOUND_KEY_YM2612, Ym2612_Enabled, "YM2612 Enabled", "YM2612 Disabled"); }
+int Toggle_Psg() { return toggle_output(SOUND_KEY_PSG, Psg_Enabled, "PSG Enabled", "PSG Disabled"); }
+int Toggle_Dac() { return toggle_output(SOUND_KEY_DAC, Dac_Enabled, "DAC Enabled", "DAC Disabled"); }
+int Toggle_Pcm() { return toggle_output(SOUND_KEY_PCM, Pcm_Enabled, "PCM Sound Enabled", "PCM Sound Disabled"); }
+int Toggle_Pwm() { return toggle_output(SOUND_KEY_PWM, Pwm.Pwm_Enabled, "PWM Sound Enabled", "PWM Sound Disabled"); }
 int Toggle_Cd_Audio()
 {
-    Sound_Key_Set_By_Player(SOUND_KEY_CD_AUDIO);
-    return toggle(Cd_Audio_Enabled, "CD Audio Enabled", "CD Audio Sound Disabled");
+    return toggle_output(SOUND_KEY_CD_AUDIO, Cd_Audio_Enabled, "CD Audio Enabled", "CD Audio Sound Disabled");
 }
 int Toggle_Dac_Improvement()
 {
@@ -221,8 +207,7 @@ int Toggle_Romeo()
         Ym_Write(0, 0x28);
         Ym_Write(1, uint32_t(channel));
     }
-    Sound_Key_Set_By_Player(SOUND_KEY_ROMEO);
-    return toggle(Romeo_Enabled, "ROMEO Enabled", "ROMEO Disabled");
+    return toggle_output(SOUND_KEY_ROMEO, Romeo_Enabled, "ROMEO Enabled", "ROMEO Disabled");
 }
 
 int Toggle_Sound()
