@@ -154,6 +154,21 @@ int Read_Settings_File(const char* path);
 int Write_Settings_File(const char* path);
 int Write_Settings_File_As();
 int Read_Settings_File_Dialog();
+// The sound keys a read keeps as the file holds them when the output cannot open: the run is
+// silent, but the file's "State" and chip keys are written back, each until the player sets it.
+enum SoundKey : int {
+    SOUND_KEY_STATE,
+    SOUND_KEY_YM2612,
+    SOUND_KEY_PSG,
+    SOUND_KEY_DAC,
+    SOUND_KEY_PCM,
+    SOUND_KEY_PWM,
+    SOUND_KEY_CD_AUDIO,
+    SOUND_KEY_ROMEO,
+    SOUND_KEY_COUNT
+};
+// The player set this sound setting in the run: its value in the run is the one written.
+void Sound_Key_Set_By_Player(SoundKey key);
 // The settings file read at start: "Vesk.cfg", else "vesk.cfg", in the program directory.
 std::string Startup_Settings_Path();
 // The file written at exit and on the save command.

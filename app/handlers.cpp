@@ -28,6 +28,13 @@ template <typename Flag> int toggle(Flag& value, const char* when_set, const cha
     return 1;
 }
 
+// A chip's output flag: the player's choice, written to the settings file from now on.
+template <typename Flag> int toggle_output(SoundKey key, Flag& value, const char* when_set, const char* when_cleared)
+{
+    Sound_Key_Set_By_Player(key);
+    return toggle(value, when_set, when_cleared);
+}
+
 int ym2612_clock() { return Region_Pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC; }
 
 void set_add_on_sound_flags(int on)
@@ -69,12 +76,15 @@ int Toggle_Z80()
     Build_Menus();
     return 1;
 }
-int Toggle_Ym2612() { return toggle(Ym2612_Enabled, "YM2612 Enabled", "YM2612 Disabled"); }
-int Toggle_Psg() { return toggle(Psg_Enabled, "PSG Enabled", "PSG Disabled"); }
-int Toggle_Dac() { return toggle(Dac_Enabled, "DAC Enabled", "DAC Disabled"); }
-int Toggle_Pcm() { return toggle(Pcm_Enabled, "PCM Sound Enabled", "PCM Sound Disabled"); }
-int Toggle_Pwm() { return toggle(Pwm.Pwm_Enabled, "PWM Sound Enabled", "PWM Sound Disabled"); }
-int Toggle_Cd_Audio() { return toggle(Cd_Audio_Enabled, "CD Audio Enabled", "CD Audio Sound Disabled"); }
+int Toggle_Ym2612() { return toggle_output(SOUND_KEY_YM2612, Ym2612_Enabled, "YM2612 Enabled", "YM2612 Disabled"); }
+int Toggle_Psg() { return toggle_output(SOUND_KEY_PSG, Psg_Enabled, "PSG Enabled", "PSG Disabled"); }
+int Toggle_Dac() { return toggle_output(SOUND_KEY_DAC, Dac_Enabled, "DAC Enabled", "DAC Disabled"); }
+int Toggle_Pcm() { return toggle_output(SOUND_KEY_PCM, Pcm_Enabled, "PCM Sound Enabled", "PCM Sound Disabled"); }
+int Toggle_Pwm() { return toggle_output(SOUND_KEY_PWM, Pwm.Pwm_Enabled, "PWM Sound Enabled", "PWM Sound Disabled"); }
+int Toggle_Cd_Audio()
+{
+    return toggle_output(SOUND_KEY_CD_AUDIO, Cd_Audio_Enabled, "CD Audio Enabled", "CD Audio Sound Disabled");
+}
 int Toggle_Dac_Improvement()
 {
     return toggle(Dac_Improvement, "Improved DAC sound (voices)", "Normal DAC sound", false);
@@ -166,10 +176,10 @@ int Set_Perfect_Synchro()
 int Set_Ram_Cart_Size(int code)
 {
     if (code < 0) {
-        Ram_Cart_Size = -1;
+        Set_Ram_Cart(0, Ram_Cart_Size);
         Show_Translated_Message("SegaCD SRAM cart removed", 1500);
     } else {
-        Ram_Cart_Size = code & 3;
+        Set_Ram_Cart(1, code & 3);
         // The filled-in text is its own key: each size has a translation of its own.
         char text[64];
         std::snprintf(text, sizeof text, "SegaCD SRAM cart plugged (%d Kb)", 8 << Ram_Cart_Size);
@@ -197,7 +207,7 @@ int Toggle_Romeo()
         Ym_Write(0, 0x28);
         Ym_Write(1, uint32_t(channel));
     }
-    return toggle(Romeo_Enabled, "ROMEO Enabled", "ROMEO Disabled");
+    return toggle_output(SOUND_KEY_ROMEO, Romeo_Enabled, "ROMEO Enabled", "ROMEO Disabled");
 }
 
 int Toggle_Sound()
@@ -216,6 +226,8 @@ int Toggle_Sound()
         set_add_on_sound_flags(1);
         Show_Translated_Message("Sound Enabled", 1500);
     }
+    // A toggle that went through sets the output and every chip flag.
+    for (int key = 0; key < SOUND_KEY_COUNT; ++key) Sound_Key_Set_By_Player(SoundKey(key));
     Build_Menus();
     return 1;
 }

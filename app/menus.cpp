@@ -248,9 +248,11 @@ std::vector<MenuItem> option_menu()
         }
     }
     std::vector<MenuItem> cart;
-    cart.push_back(item("None", "&None", COMMAND_RAM_CART_NONE, marked(Ram_Cart_Size < 0)));
+    const bool cart_present = (Ram_Cart_Control & RAM_CART_PRESENT) != 0;
+    cart.push_back(item("None", "&None", COMMAND_RAM_CART_NONE, marked(!cart_present)));
     for (int i = 0; i < 4; ++i)
-        cart.push_back(Menu_Item(numbered("&%d Kb", 8 << i), COMMAND_RAM_CART_8 + i, marked(Ram_Cart_Size == i)));
+        cart.push_back(
+            Menu_Item(numbered("&%d Kb", 8 << i), COMMAND_RAM_CART_8 + i, marked(cart_present && Ram_Cart_Size == i)));
     std::vector<MenuItem> m;
     m.push_back(item("Misc", "&Misc...", COMMAND_MISC_OPTIONS));
     m.push_back(item("Joypad", "&Joypads...", COMMAND_CONTROLLERS));

@@ -100,11 +100,52 @@ static_assert(MEDIA_PATH_SIZE == SETTINGS_PATH_SIZE && SOUND_PATH_SIZE == SETTIN
               SCREEN_SHOT_PATH_SIZE == SETTINGS_PATH_SIZE && SEGA_CD_PATH_SIZE == SETTINGS_PATH_SIZE &&
               KAILLERA_PATH_SIZE == SETTINGS_PATH_SIZE);
 
-// The sound flags of the file, as read while the output keeps its state.
-struct SoundFlag {
-    const char* Key;
-    int* Value;
+// The output flags by their keys, in SoundKey order.
+constexpr const char* SOUND_KEY_NAMES[SOUND_KEY_COUNT] = {
+    "State", "YM2612 State", "PSG State", "DAC State", "PCM State", "PWM State", "CDDA State", "ROMEO State",
 };
+int sound_key_value(SoundKey key)
+{
+    switch (key) {
+        case SOUND_KEY_STATE: return Sound_Enabled;
+        case SOUND_KEY_YM2612: return Ym2612_Enabled;
+        case SOUND_KEY_PSG: return Psg_Enabled;
+        case SOUND_KEY_DAC: return Dac_Enabled;
+        case SOUND_KEY_PCM: return Pcm_Enabled;
+        case SOUND_KEY_PWM: return Pwm.Pwm_Enabled;
+        case SOUND_KEY_CD_AUDIO: return Cd_Audio_Enabled;
+        case SOUND_KEY_ROMEO: return Romeo_Enabled;
+        case SOUND_KEY_COUNT: break;
+    }
+    return 0;
+}
+void set_output_flag(SoundKey key, int value)
+{
+    switch (key) {
+        case SOUND_KEY_YM2612: Ym2612_Enabled = value; break;
+        case SOUND_KEY_PSG: Psg_Enabled = value; break;
+        case SOUND_KEY_DAC: Dac_Enabled = value; break;
+        case SOUND_KEY_PCM: Pcm_Enabled = value; break;
+        case SOUND_KEY_PWM: Pwm.Pwm_Enabled = uint8_t(value); break;
+        case SOUND_KEY_CD_AUDIO: Cd_Audio_Enabled = value; break;
+        case SOUND_KEY_ROMEO: Romeo_Enabled = value; break;
+        case SOUND_KEY_STATE:
+        case SOUND_KEY_COUNT: break;
+    }
+}
+
+// A failed open at the read holds for that run only: the file's values are kept to be written.
+struct KeptSoundKey {
+    bool Kept;
+    int Value;
+};
+KeptSoundKey Kept_Sound_Keys[SOUND_KEY_COUNT];
+
+int written_sound_key(SoundKey key)
+{
+    const KeptSoundKey& kept = Kept_Sound_Keys[key];
+    return kept.Kept ? kept.Value : sound_key_value(key) & 1;
+}
 
 struct ButtonSetting {
     const char* Name;
@@ -187,18 +228,21 @@ void read_sound(const ProfileFile& file)
         Z80_State |= 1;
     else
         Z80_State &= ~1u;
-    bool output_kept = true;
-    if (flag(file.Get_Int("Sound", "State", 1)) != flag(Sound_Enabled)) output_kept = Toggle_Sound() != 0;
-    if (output_kept) {
-        const SoundFlag flags[] = {
-            {"YM2612 State", &Ym2612_Enabled}, {"PSG State", &Psg_Enabled},       {"DAC State", &Dac_Enabled},
-            {"PCM State", &Pcm_Enabled},       {"CDDA State", &Cd_Audio_Enabled}, {"ROMEO State", &Romeo_Enabled},
-        };
-        for (const SoundFlag& f : flags) *f.Value = flag(file.Get_Int("Sound", f.Key, 1));
-        Pwm.Pwm_Enabled = uint8_t(flag(file.Get_Int("Sound", "PWM State", 1)));
-        Dac_Interpolation = flag(get_renamed_int(file, "YM2612 DAC Interpolation", "YM2612 PCM Interpolation", 1));
-        Ym2612_8bit_Output = flag(get_renamed_int(file, "YM2612 8bits Output", "YM2612 DAC 8bits Output", 0));
+    for (KeptSoundKey& kept : Kept_Sound_Keys) kept = {};
+    const int state = flag(file.Get_Int("Sound", SOUND_KEY_NAMES[SOUND_KEY_STATE], 1));
+    const bool output_kept = state == flag(Sound_Enabled) || Toggle_Sound() != 0;
+    if (!output_kept) Kept_Sound_Keys[SOUND_KEY_STATE] = {true, state};
+    for (int key = SOUND_KEY_YM2612; key < SOUND_KEY_COUNT; ++key) {
+        const int value = flag(file.Get_Int("Sound", SOUND_KEY_NAMES[key], 1));
+        // Without an output the flags stay off for the run; the file keeps its values.
+        if (output_kept)
+            set_output_flag(SoundKey(key), value);
+        else
+            Kept_Sound_Keys[key] = {true, value};
     }
+    // These two choose how the chips sound, not whether: read whether the output opened or not.
+    Dac_Interpolation = flag(get_renamed_int(file, "YM2612 DAC Interpolation", "YM2612 PCM Interpolation", 1));
+    Ym2612_8bit_Output = flag(get_renamed_int(file, "YM2612 8bits Output", "YM2612 DAC 8bits Output", 0));
     Ym2612_Improvement = flag(file.Get_Int("Sound", "YM2612 Improvement", 0));
     Dac_Improvement = flag(file.Get_Int("Sound", "DAC Improvement", 0));
     Psg_Improvement = flag(file.Get_Int("Sound", "PSG Improvement", 0));
@@ -228,7 +272,9 @@ void read_options(const ProfileFile& file)
     Auto_Fix_Checksum = flag(file.Get_Int("Options", "Auto Fix Checksum", 0));
     Auto_Pause = flag(file.Get_Int("Options", "Auto Pause", 0));
     Cd_Drive_Index = std::clamp(file.Get_Int("Options", "CD Drive", 0), 0, ASPI_MAX_DRIVES - 1);
-    Ram_Cart_Size = std::clamp(file.Get_Int("Options", "Ram Cart Size", 3), -1, 3);
+    // -1: no cartridge, size 0 stored; any other value that size (held to 0..3), plugged in.
+    const int cart = file.Get_Int("Options", "Ram Cart Size", 3);
+    Set_Ram_Cart(cart >= 0, std::max(cart, 0));
     read_path(file, "Options", "VHOffline path", "VHOffline.chm", Game_Info_Help_Path);
     read_path(file, "Options", "Vesk manual path", "manual.exe", Manual_Path);
     read_path(file, "Options", "Netplay library path", "", Kaillera_Library_Path);
@@ -273,20 +319,20 @@ void write_all(ProfileFile& file)
     file.Set_Int("Graphics", "Sprite limit", Sprite_Limit & 1);
     file.Set_Int("Graphics", "Frame skip", Frame_Skip);
 
-    file.Set_Int("Sound", "State", Sound_Enabled & 1);
+    file.Set_Int("Sound", "State", written_sound_key(SOUND_KEY_STATE));
     file.Set_Int("Sound", "Rate", Sound_Rate);
     file.Set_Int("Sound", "Stereo", Sound_Stereo);
     file.Set_Int("Sound", "Z80 State", int(Z80_State & 1));
-    file.Set_Int("Sound", "YM2612 State", Ym2612_Enabled & 1);
-    file.Set_Int("Sound", "PSG State", Psg_Enabled & 1);
-    file.Set_Int("Sound", "DAC State", Dac_Enabled & 1);
-    file.Set_Int("Sound", "PCM State", Pcm_Enabled & 1);
-    file.Set_Int("Sound", "PWM State", Pwm.Pwm_Enabled & 1);
-    file.Set_Int("Sound", "CDDA State", Cd_Audio_Enabled & 1);
+    file.Set_Int("Sound", "YM2612 State", written_sound_key(SOUND_KEY_YM2612));
+    file.Set_Int("Sound", "PSG State", written_sound_key(SOUND_KEY_PSG));
+    file.Set_Int("Sound", "DAC State", written_sound_key(SOUND_KEY_DAC));
+    file.Set_Int("Sound", "PCM State", written_sound_key(SOUND_KEY_PCM));
+    file.Set_Int("Sound", "PWM State", written_sound_key(SOUND_KEY_PWM));
+    file.Set_Int("Sound", "CDDA State", written_sound_key(SOUND_KEY_CD_AUDIO));
     file.Set_Int("Sound", "YM2612 Improvement", Ym2612_Improvement & 1);
     file.Set_Int("Sound", "DAC Improvement", Dac_Improvement & 1);
     file.Set_Int("Sound", "PSG Improvement", Psg_Improvement & 1);
-    file.Set_Int("Sound", "ROMEO State", Romeo_Enabled & 1);
+    file.Set_Int("Sound", "ROMEO State", written_sound_key(SOUND_KEY_ROMEO));
     file.Set_Int("Sound", "YM2612 DAC Interpolation", Dac_Interpolation & 1);
     file.Set_Int("Sound", "YM2612 8bits Output", Ym2612_8bit_Output & 1);
 
@@ -307,7 +353,7 @@ void write_all(ProfileFile& file)
     file.Set_Int("Options", "Auto Fix Checksum", Auto_Fix_Checksum & 1);
     file.Set_Int("Options", "Auto Pause", Auto_Pause & 1);
     file.Set_Int("Options", "CD Drive", Cd_Drive_Index);
-    file.Set_Int("Options", "Ram Cart Size", Ram_Cart_Size < 0 ? -1 : Ram_Cart_Size);
+    file.Set_Int("Options", "Ram Cart Size", (Ram_Cart_Control & RAM_CART_PRESENT) ? Ram_Cart_Size : -1);
     write_path(file, "Options", "VHOffline path", Game_Info_Help_Path);
     write_path(file, "Options", "Vesk manual path", Manual_Path);
     write_path(file, "Options", "Netplay library path", Kaillera_Library_Path);
@@ -371,6 +417,11 @@ void Set_Start_Values()
     Vdp_State.Visible_Lines = 224;
     Manual_Path[0] = 0;
     Game_Info_Help_Path[0] = 0;
+}
+
+void Sound_Key_Set_By_Player(SoundKey key)
+{
+    if (key >= 0 && key < SOUND_KEY_COUNT) Kept_Sound_Keys[key].Kept = false;
 }
 
 int Read_Settings_File(const char* path)

@@ -1,5 +1,5 @@
-// Backup RAM files: the first byte is the RAM-cartridge setting (any value: the loader clamps
-// it), the rest is the file.
+// Backup RAM files: the first byte is the RAM-cartridge setting (negative: none; any other value
+// is clamped), the rest is the file.
 #include "fuzz/harness.h"
 
 #include "media/media.h"
@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    Ram_Cart_Size = static_cast<int8_t>(data[0]);
+    const int8_t cart = static_cast<int8_t>(data[0]);
+    Set_Ram_Cart(cart >= 0, cart);
     std::strcpy(Rom_Name, "fuzz");
     Fuzz_Write_File("fuzz.brm", data + 1, size - 1);
     Read_Bram_File();

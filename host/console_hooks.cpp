@@ -12,9 +12,7 @@ void clear_screen_borders() { Cleared_Width_Mode = 1; }
 void restart_pacing()
 {
     Frames_To_Run = 0;
-    Pace_Timer.Last_Tick = Platform_Get_Tick_Ms();
-    Pace_Timer.Current_Tick = 0;
-    Pace_Timer.Remainder_Ms = 0;
+    Restart_Pace_Timer();
 }
 
 }  // namespace

@@ -85,10 +85,12 @@ int Toggle_Software_Blit();
 int Picture_Width_Mode();
 
 // ---- Pacing ----
+// The remainder is kept in milliseconds times Sound_Rate, so that a period of Samples_Per_Frame
+// samples at Sound_Rate is a whole number of its units and no fraction is lost from pass to pass.
 struct PaceTimerState {
     uint32_t Last_Tick;
     uint32_t Current_Tick;
-    int32_t Remainder_Ms;
+    int64_t Remainder_Ms_Times_Rate;
 };
 extern PaceTimerState Pace_Timer;
 extern int Frames_To_Run;
@@ -110,9 +112,11 @@ extern PacingHooks Pacing_Hooks;
 int Pace_Emulation();
 // Poll, emulate and show a single frame.
 int Run_One_Frame();
-// The tick-count rule shared with netplay: frames due since the last pass, at most `cap`;
-// flips the NTSC toggle to alternate 17 and 16 ms periods.
-int Count_Timer_Frames(int& ntsc_toggle, int cap);
+// The clock rule shared with netplay: frames due since the last pass, at most `cap`, one per
+// Samples_Per_Frame / Sound_Rate seconds (the period the sound output paces by).
+int Count_Timer_Frames(int cap);
+// Starts the timer pacing afresh from now, with nothing carried.
+void Restart_Pace_Timer();
 
 // ---- On-screen text ----
 inline constexpr int MESSAGE_TEXT_SIZE = 1024;

@@ -17,7 +17,6 @@ PacingHooks Pacing_Hooks = {Get_Play_Segment, Write_Sound_Segment, Poll_Controll
 
 namespace {
 
-int Pace_Ntsc_Toggle = 0;  // set once at start, never reset: the 17/16 ms alternation runs on
 // While the sound output's play cursor stands still, the passes are paced by the tick count;
 // the segment it stood at tells when it moves again.
 bool Sound_Stalled = false;
@@ -28,7 +27,7 @@ int play_segment() { return Pacing_Hooks.Get_Play_Segment() & segment_mask(); }
 
 void run_timer_frames(bool feed_sound)
 {
-    Count_Timer_Frames(Pace_Ntsc_Toggle, 8);
+    Count_Timer_Frames(8);
     if (Frames_To_Run == 0) {
         Platform_Sleep_Ms(uint32_t(Idle_Sleep_Ms));
         return;
@@ -87,8 +86,7 @@ void pace_with_sound()
     if (!wait_for_play_cursor()) {
         Sound_Stalled = true;
         Stalled_Play_Segment = Write_Segment;
-        Pace_Timer.Last_Tick = Pace_Timer.Current_Tick = Platform_Get_Tick_Ms();
-        Pace_Timer.Remainder_Ms = 0;
+        Restart_Pace_Timer();
         return;
     }
     Play_Segment = play_segment();
@@ -109,21 +107,34 @@ void pace_with_sound()
 
 }  // namespace
 
-int Count_Timer_Frames(int& ntsc_toggle, int cap)
+void Restart_Pace_Timer()
 {
-    int period = 20;
-    if (!Region_Pal) {
-        ntsc_toggle ^= 1;
-        period = 16 + ntsc_toggle;
+    Pace_Timer.Last_Tick = Platform_Get_Tick_Ms();
+    Pace_Timer.Current_Tick = 0;
+    Pace_Timer.Remainder_Ms_Times_Rate = 0;
+}
+
+int Count_Timer_Frames(int cap)
+{
+    // The sound output's period, so that a game runs at one rate with sound on or off: 368
+    // samples at 22050 Hz are 16.689 ms (59.92 frames a second), not 16 or 17 ms.
+    int64_t rate = Sound_Rate;
+    int64_t samples = Samples_Per_Frame;
+    if (rate <= 0 || samples <= 0) {
+        rate = 22050;
+        samples = Region_Pal ? 441 : 368;
     }
+    const int64_t period = samples * 1000;
     const uint32_t now = Platform_Get_Tick_Ms();
-    // Summed in 64 bits: a stall of weeks still leaves a remainder below one period.
-    const int64_t total = int64_t(Pace_Timer.Remainder_Ms) + int64_t(uint32_t(now - Pace_Timer.Last_Tick));
+    // The unsigned 32-bit difference: the tick wraps every 49.7 days; the product stays far
+    // below 2^63.
+    const int64_t elapsed_ms = int64_t(uint32_t(now - Pace_Timer.Last_Tick));
     Pace_Timer.Last_Tick = Pace_Timer.Current_Tick = now;
-    const int64_t frames = std::max<int64_t>(total, 0) / period;
-    Pace_Timer.Remainder_Ms = int32_t(std::max<int64_t>(total, 0) % period);
+    // A remainder carried from another rate is held below one period of this one.
+    const int64_t total = std::clamp<int64_t>(Pace_Timer.Remainder_Ms_Times_Rate, 0, period - 1) + elapsed_ms * rate;
+    Pace_Timer.Remainder_Ms_Times_Rate = total % period;
     // Whole periods beyond the cap are dropped: a long stall is not made up later.
-    Frames_To_Run = int(std::min<int64_t>(frames, cap));
+    Frames_To_Run = int(std::min<int64_t>(total / period, cap));
     return Frames_To_Run;
 }
 

@@ -16,13 +16,18 @@ namespace {
 
 constexpr int BATTERY_MESSAGE_MS = 2000;
 
-// Bytes of the RAM cartridge that belong to the file; 0 without one. A size code from the
-// settings is clamped to -1..3, so the cartridge never reaches past Ram_Cart.
+// Bytes of the RAM cartridge the console sees; 0 without one. The size code is held to 0..3,
+// so the cartridge never reaches past Ram_Cart.
 size_t Ram_Cart_Bytes()
 {
-    if (Ram_Cart_Size < 0) return 0;
+    if (!(Ram_Cart_Control & RAM_CART_PRESENT) || Ram_Cart_Size < 0) return 0;
     return size_t{0x2000} << std::min(Ram_Cart_Size, 3);
 }
+
+// The cartridge part of the .brm beyond what the console sees: below Ram_Cart_Bytes () the
+// cartridge's own cells hold the saves, from there to Kept_Cart_Length these bytes do.
+uint8_t Kept_Cart_Bytes[sizeof Ram_Cart];
+size_t Kept_Cart_Length = 0;
 
 }  // namespace
 
@@ -80,6 +85,26 @@ void Clear_Bram()
     std::memset(Backup_Ram, 0, sizeof Backup_Ram);
     Format_Bram(Backup_Ram + 0x1FC0);
     std::memset(Ram_Cart, 0, sizeof Ram_Cart);
+    Kept_Cart_Length = 0;
+}
+
+void Set_Ram_Cart(int present, int size_code)
+{
+    const size_t before = Ram_Cart_Bytes();
+    Ram_Cart_Size = std::clamp(size_code, 0, 3);
+    if (present)
+        Ram_Cart_Control |= RAM_CART_PRESENT;
+    else
+        Ram_Cart_Control &= ~RAM_CART_PRESENT;
+    const size_t after = Ram_Cart_Bytes();
+    if (after < before) {
+        // The cells no longer seen keep what the game last wrote there, for the file.
+        std::memcpy(Kept_Cart_Bytes + after, Ram_Cart + after, before - after);
+        Kept_Cart_Length = std::max(Kept_Cart_Length, before);
+    } else if (after > before && Kept_Cart_Length > before) {
+        const size_t end = std::min(after, Kept_Cart_Length);
+        std::memcpy(Ram_Cart + before, Kept_Cart_Bytes + before, end - before);
+    }
 }
 
 int Read_Bram_File()
@@ -87,12 +112,16 @@ int Read_Bram_File()
     Clear_Bram();
     Enter_Program_Dir();
     std::string path = Game_File_Path(Bram_Path, ".brm");
-    std::vector<uint8_t> data(sizeof Backup_Ram + Ram_Cart_Bytes());
+    // The whole cartridge part is read, whatever the console sees of it, so that the file
+    // keeps it.
+    std::vector<uint8_t> data(sizeof Backup_Ram + sizeof Ram_Cart);
     size_t got = 0;
     if (!Read_File_Prefix(path, data.data(), data.size(), got)) return 0;
     // A short file fills what it holds; the rest stays as cleared.
     std::memcpy(Backup_Ram, data.data(), std::min(got, sizeof Backup_Ram));
-    if (got > sizeof Backup_Ram) std::memcpy(Ram_Cart, data.data() + sizeof Backup_Ram, got - sizeof Backup_Ram);
+    Kept_Cart_Length = got > sizeof Backup_Ram ? got - sizeof Backup_Ram : 0;
+    std::memcpy(Kept_Cart_Bytes, data.data() + sizeof Backup_Ram, Kept_Cart_Length);
+    std::memcpy(Ram_Cart, Kept_Cart_Bytes, std::min(Kept_Cart_Length, Ram_Cart_Bytes()));
     Show_Path_Message("BRAM loaded from ", path, BATTERY_MESSAGE_MS);
     return 1;
 }
@@ -103,7 +132,9 @@ int Write_Bram_File()
     std::string path = Game_File_Path(Bram_Path, ".brm");
     if (path.empty()) return 0;
     std::vector<uint8_t> data(Backup_Ram, Backup_Ram + sizeof Backup_Ram);
-    data.insert(data.end(), Ram_Cart, Ram_Cart + Ram_Cart_Bytes());
+    const size_t seen = Ram_Cart_Bytes();
+    data.insert(data.end(), Ram_Cart, Ram_Cart + seen);
+    if (Kept_Cart_Length > seen) data.insert(data.end(), Kept_Cart_Bytes + seen, Kept_Cart_Bytes + Kept_Cart_Length);
     if (!Platform_Write_File_Atomic(path, data.data(), data.size())) return 0;
     Show_Path_Message("BRAM saved in ", path, BATTERY_MESSAGE_MS);
     return 1;

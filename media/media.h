@@ -148,6 +148,11 @@ extern int Sram_Of_Netplay_Session;
 int Read_Bram_File();
 int Write_Bram_File();
 void Clear_Bram();
+// The backup-RAM cartridge plugged in (present 1, size code 0-3: 8 KB << code) or taken out
+// (present 0, the size code stored as given). The .brm's cartridge bytes beyond the emulated
+// part are written back as they were read, and the cells a larger cartridge adds are taken
+// from them: a smaller or absent cartridge never drops a save.
+void Set_Ram_Cart(int present, int size_code);
 void Format_Bram(uint8_t* block_64_bytes);
 
 // ---- The console's calls into media ----

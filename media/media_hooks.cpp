@@ -19,6 +19,16 @@ int reload_sega_cd_bios(const char* path)
     return 1;
 }
 
+// The start says itself that the BIOS is missing: a path that names no readable file (none set
+// names the program folder) gets that one warning and no refusal of its own before it.
+RomHeader* load_sega_cd_bios(const char* path)
+{
+    Enter_Program_Dir();
+    std::string reason;
+    if (!Is_Readable_File(path, reason)) return nullptr;
+    return Load_Rom_File(path);
+}
+
 }  // namespace
 
 void Install_Media_Hooks()
@@ -27,7 +37,7 @@ void Install_Media_Hooks()
     Console_Hooks.Clear_Sram_For_Netplay = Clear_Sram_For_Netplay;
     Console_Hooks.Load_Patch_File = Load_Patch_File;
     Console_Hooks.Apply_Patch_Codes = Apply_Patch_Codes;
-    Sega_Cd_Hooks.Load_Bios = Load_Rom_File;
+    Sega_Cd_Hooks.Load_Bios = load_sega_cd_bios;
     Sega_Cd_Hooks.Reload_Bios = reload_sega_cd_bios;
     Sega_Cd_Hooks.Read_Bram_File = Read_Bram_File;
     Sega_Cd_Hooks.Write_Bram_File = Write_Bram_File;

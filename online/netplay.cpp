@@ -49,7 +49,6 @@ std::string App_Name = NETPLAY_APP_NAME;
 
 // The names offered in the open server dialog, lower case; empty outside it.
 std::vector<std::string> Offered_Games;
-int Netplay_Ntsc_Toggle = 0;
 
 unsigned char lower_ascii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
@@ -221,7 +220,7 @@ int Netplay_Game_Callback(char* game, int player, int players)
 
 int Pace_Netplay_Emulation(int local_player, int players)
 {
-    if (Count_Timer_Frames(Netplay_Ntsc_Toggle, NETPLAY_FRAME_CAP) == 0) return 1;
+    if (Count_Timer_Frames(NETPLAY_FRAME_CAP) == 0) return 1;
     while (Frames_To_Run > 0) {
         // The sound output and the presentation through the pacing's own calls, as every pass.
         if (Sound_Enabled) {

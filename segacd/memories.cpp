@@ -10,7 +10,9 @@ uint32_t Word_Ram_Mode;
 uint16_t Cell_Arrange_Table[0x10000];
 uint8_t Backup_Ram[0x2000];
 uint8_t Ram_Cart[0x10000];
-uint32_t Ram_Cart_Control;
+// A 64 KB cartridge plugged in, the settings' default, until they say otherwise (the headless
+// tool reads no settings).
+uint32_t Ram_Cart_Control = RAM_CART_PRESENT;
 
 char Usa_CD_Bios_Path[SEGA_CD_PATH_SIZE];
 char Europe_CD_Bios_Path[SEGA_CD_PATH_SIZE];
@@ -20,7 +22,7 @@ int Show_Led = 1;
 int Pcm_Enabled = 1;
 int Cd_Audio_Enabled = 1;
 int Cd_Drive_Index = 0;
-int Ram_Cart_Size = -1;
+int Ram_Cart_Size = 3;
 
 void Build_Cell_Arrange_Table()
 {

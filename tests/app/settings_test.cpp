@@ -2,11 +2,13 @@
 #include "tests/app/app_fixture.h"
 
 #include "app/app.h"
+#include "app/commands.h"
 #include "core/core.h"
 #include "core/pad_ports.h"
 #include "host/host.h"
 #include "media/media.h"
 #include "online/online.h"
+#include "platform/audio.h"
 #include "platform/platform.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
@@ -76,7 +78,7 @@ TEST_F(SettingsTest, AWrittenFileReadsBackIdenticallyInTheWrittenOrder)
     Country = 2;
     Window_X = 120;
     Window_Y = -5;
-    Ram_Cart_Size = -1;
+    Set_Ram_Cart_Size(-1);
     Key_Map[0].A = 0x1E;
     std::strcpy(State_Path, "/home/user/states/");
     std::strcpy(Recent_Roms[0], "[G] /roms/Game.bin");
@@ -93,7 +95,7 @@ TEST_F(SettingsTest, AWrittenFileReadsBackIdenticallyInTheWrittenOrder)
     EXPECT_EQ(Sound_Rate, 44100);
     EXPECT_EQ(Country, 2);
     EXPECT_EQ(Window_Y, -5);
-    EXPECT_EQ(Ram_Cart_Size, -1);
+    EXPECT_EQ(Ram_Cart_Control & RAM_CART_PRESENT, 0u) << "read as no cartridge";
     EXPECT_EQ(Key_Map[0].A, 0x1Eu);
     EXPECT_STREQ(State_Path, "/home/user/states/");
     EXPECT_STREQ(Recent_Roms[0], "[G] /roms/Game.bin");
@@ -199,7 +201,7 @@ TEST_F(SettingsTest, BadValuesAreClampedOrGetTheirWrittenOutcome)
         {"CPU", "Main SH2 Speed", "-50", &Master_Sh2_Speed, 0},
         {"Options", "CD Drive", "-2", &Cd_Drive_Index, 0},
         {"Options", "Ram Cart Size", "9", &Ram_Cart_Size, 3},
-        {"Options", "Ram Cart Size", "-7", &Ram_Cart_Size, -1},
+        {"Options", "Ram Cart Size", "-7", &Ram_Cart_Size, 0},
     };
     for (const Case& c : cases) {
         Set_Start_Values();
@@ -266,6 +268,129 @@ TEST_F(SettingsTest, AWriteKeepsTheUsersOtherLines)
     const std::string text = Read_File("Vesk.cfg");
     EXPECT_EQ(text.rfind("; my notes\n[General]\nMy Own Key=kept\nRom path=", 0), 0u) << text.substr(0, 80);
     EXPECT_NE(text.find("[Mine]\nx=1\n"), std::string::npos);
+}
+
+// The cartridge as the settings file and the commands have it: there for the main CPU, marked
+// in the menu, written back.
+TEST_F(SettingsTest, TheRamCartridgeIsThereWhenTheSettingsSaySo)
+{
+    const std::string path = Dir + "Vesk.cfg";
+    const auto menu_marks = [] {
+        std::string marks;
+        for (const char* label : {"None #", "8 Kb #", "16 Kb #", "32 Kb #", "64 Kb #"}) {
+            const std::string text = Menu_Tree_Text(Main_Menu);
+            const size_t at = text.find(label);
+            marks += at != std::string::npos && at >= 4 && text.compare(at - 4, 4, "[x] ") == 0 ? 'x' : '.';
+        }
+        return marks;
+    };
+    const auto written = [&] {
+        EXPECT_EQ(Write_Settings_File(path.c_str()), 1);
+        ProfileFile file;
+        file.Load(path);
+        return file.Get_Int("Options", "Ram Cart Size", -9);
+    };
+    struct Case {
+        const char* file;
+        bool present;
+        int size, written;
+        const char* marks;
+    };
+    const Case cases[] = {
+        {"", true, 3, 3, "....x"},
+        {"[Options]\nRam Cart Size=1\n", true, 1, 1, "..x.."},
+        {"[Options]\nRam Cart Size=0\n", true, 0, 0, ".x..."},
+        {"[Options]\nRam Cart Size=-1\n", false, 0, -1, "x...."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write_File("Vesk.cfg", c.file);
+        Read_Settings_File(path.c_str());
+        EXPECT_EQ((Ram_Cart_Control & RAM_CART_PRESENT) != 0, c.present);
+        EXPECT_EQ(Ram_Cart_Size, c.size);
+        EXPECT_EQ(menu_marks(), c.marks);
+        EXPECT_EQ(written(), c.written);
+        // The main CPU reads and, with the control register at 1, writes the cartridge.
+        Ram_Cart[0] = 0x11;
+        Sega_Cd_Write_Ram_Cart_Control(0x7FFFFF, 1);
+        Sega_Cd_Write_Ram_Cart_Data(0x600001, 0x5A);
+        EXPECT_EQ(Sega_Cd_Read_Ram_Cart_Data(0x600001), c.present ? 0x5A : 0);
+        EXPECT_EQ(Ram_Cart[0], c.present ? 0x5A : 0x11);
+        EXPECT_EQ(Sega_Cd_Read_Ram_Cart_Size(0x400001), c.size);
+    }
+
+    // None takes the cartridge out and keeps its size; a size plugs it in again.
+    Do_Command(COMMAND_RAM_CART_8 + 2);  // 32 Kb
+    Do_Command(COMMAND_RAM_CART_NONE);
+    EXPECT_EQ(Ram_Cart_Control & RAM_CART_PRESENT, 0u);
+    EXPECT_EQ(Ram_Cart_Size, 2);
+    EXPECT_EQ(menu_marks(), "x....");
+    EXPECT_EQ(written(), -1);
+    EXPECT_EQ(Last_Screen_Message(), "SegaCD SRAM cart removed");
+    Do_Command(COMMAND_RAM_CART_8 + 1);  // 16 Kb
+    EXPECT_EQ(Ram_Cart_Control & 0x1FFu, RAM_CART_PRESENT | 1) << "the control byte stays";
+    EXPECT_EQ(menu_marks(), "..x..");
+    EXPECT_EQ(written(), 1);
+    EXPECT_EQ(Last_Screen_Message(), "SegaCD SRAM cart plugged (16 Kb)");
+}
+
+// The app's tests have no sound device: the start-up toggle fails, as on a machine without one.
+TEST_F(SettingsTest, AStartWithoutASoundDeviceKeepsTheFilesSoundKeys)
+{
+    const char* const keys[] = {"State",     "YM2612 State", "PSG State",  "DAC State",
+                                "PCM State", "PWM State",    "CDDA State", "ROMEO State"};
+    const std::string path =
+        Write_File("Vesk.cfg", "[Sound]\nState=1\nYM2612 State=1\nPSG State=0\nDAC State=1\nPCM State=1\n"
+                               "PWM State=0\nCDDA State=1\nROMEO State=1\nYM2612 DAC Interpolation=0\n");
+    // Read afresh each time: the rewrites come faster than the file's time stamp moves.
+    const auto written = [&](const char* key) {
+        ProfileFile file;
+        file.Load(path);
+        return file.Get_Int("Sound", key, -9);
+    };
+    Read_Settings_File(path.c_str());
+    EXPECT_EQ(Sound_Enabled, 0) << "the run is silent";
+    EXPECT_EQ(Psg_Enabled + Ym2612_Enabled + Pcm_Enabled, 0);
+    EXPECT_EQ(Dac_Interpolation, 0) << "read whether the output opened or not";
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    const int expected[] = {1, 1, 0, 1, 1, 0, 1, 1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(written(keys[i]), expected[i]) << keys[i];
+    EXPECT_EQ(written("YM2612 DAC Interpolation"), 0);
+
+    // What the player sets in the run is written; the other keys keep the file's values.
+    Toggle_Psg();
+    Toggle_Ym2612();
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    EXPECT_EQ(written("PSG State"), 1);
+    EXPECT_EQ(written("YM2612 State"), 1) << "turned on, the flag of the run";
+    EXPECT_EQ(written("State"), 1);
+    EXPECT_EQ(written("PWM State"), 0);
+    Toggle_Ym2612();
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    EXPECT_EQ(written("YM2612 State"), 0) << "turned off again by the player";
+
+    // A failed attempt to switch the sound on changes nothing; one that goes through, and the
+    // player's switching it off again, are written.
+    EXPECT_EQ(Toggle_Sound(), 0);
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    EXPECT_EQ(written("State"), 1);
+    Platform_Audio_Use_Headless(true);
+    EXPECT_EQ(Toggle_Sound(), 1);
+    EXPECT_EQ(Toggle_Sound(), 1);
+    Platform_Audio_Use_Headless(false);
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    for (const char* key : keys) EXPECT_EQ(written(key), 0) << key;
+
+    // A file read while the output opens is written as the run has it.
+    Platform_Audio_Use_Headless(true);
+    Write_File("Vesk.cfg", "[Sound]\nState=1\nPSG State=0\n");
+    Read_Settings_File(path.c_str());
+    EXPECT_EQ(Sound_Enabled, 1);
+    Toggle_Sound();
+    Platform_Audio_Use_Headless(false);
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    EXPECT_EQ(written("State"), 0);
+    EXPECT_EQ(written("PSG State"), 0);
 }
 
 }  // namespace

@@ -60,14 +60,22 @@ struct PacingFixture : testing::Test {
         Frames_To_Run = 0;
         Idle_Sleep_Ms = 1;
         Write_Segment = Play_Segment = 0;
-        Pace_Timer = {Platform_Get_Tick_Ms(), 0, 0};  // as a console start leaves it
+        saved_rate = Sound_Rate;
+        saved_samples = Samples_Per_Frame;
+        Sound_Rate = 22050;
+        Samples_Per_Frame = 441;  // PAL at 22050 Hz: 20 ms
+        Restart_Pace_Timer();     // as a console start leaves it
     }
     void TearDown() override
     {
         Platform_Set_Manual_Clock(false);
         Pacing_Hooks = saved_hooks;
+        Sound_Rate = saved_rate;
+        Samples_Per_Frame = saved_samples;
     }
     PacingHooks saved_hooks;
+    int saved_rate = 0, saved_samples = 0;
+    static constexpr int64_t MS = 22050;  // one millisecond of the remainder at 22050 Hz
     static void pass_after_ms(uint32_t ms)
     {
         Platform_Advance_Manual_Clock_Us(uint64_t(ms) * 1000);
@@ -84,32 +92,54 @@ TEST_F(PacingFixture, TimerFramesPerPeriodAndTheCap)
     EXPECT_EQ(Count.rendered, 1);
     EXPECT_EQ(Count.presented, 1);
     EXPECT_EQ(Count.polls, 2) << "a poll before every frame";
-    EXPECT_EQ(Pace_Timer.Remainder_Ms, 5);
+    EXPECT_EQ(Pace_Timer.Remainder_Ms_Times_Rate, 5 * MS);
 
     Count = Counts{};
     pass_after_ms(500);
     EXPECT_EQ(Count.skipped, 7);
     EXPECT_EQ(Count.rendered, 1);
-    EXPECT_EQ(Pace_Timer.Remainder_Ms, 5) << "505 ms: 25 periods, capped at 8, 5 ms carried";
+    EXPECT_EQ(Pace_Timer.Remainder_Ms_Times_Rate, 5 * MS) << "505 ms: 25 periods, capped at 8, 5 ms carried";
     Count = Counts{};
     pass_after_ms(10);
     EXPECT_EQ(Count.rendered + Count.skipped, 0) << "the lost time is not made up";
     EXPECT_EQ(Platform_Manual_Clock_Slept_Ms(), 1u) << "a pass without a frame sleeps";
 }
 
-TEST_F(PacingFixture, NtscAlternatesSeventeenAndSixteen)
+// Without sound a game runs at the rate the sound output would pace it by, however often the
+// main loop passes: a pass about every millisecond, as an idle sleep of 1 ms gives.
+TEST_F(PacingFixture, TimerRunsAtTheSoundOutputsFrameRate)
 {
-    Region_Pal = 0;
-    int toggle = 0;
-    const uint32_t steps[] = {16, 1, 16, 17};
-    const int expected[] = {0, 1, 1, 1};  // periods 17, 16, 17, 16
-    for (int i = 0; i < 4; ++i) {
-        Platform_Advance_Manual_Clock_Us(uint64_t(steps[i]) * 1000);
-        EXPECT_EQ(Count_Timer_Frames(toggle, 8), expected[i]) << i;
+    struct Case {
+        const char* why;
+        int pal, rate, samples_per_frame, frames_in_10_s;
+    };
+    const Case cases[] = {
+        {"NTSC, 368 samples at 22050 Hz: 16.689 ms", 0, 22050, 368, 599},
+        {"PAL, 441 samples at 22050 Hz: 20 ms", 1, 22050, 441, 500},
+        {"NTSC, 735 samples at 44100 Hz: 16.667 ms", 0, 44100, 735, 600},
+        {"NTSC, 184 samples at 11025 Hz: 16.689 ms", 0, 11025, 184, 599},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Region_Pal = c.pal;
+        Sound_Rate = c.rate;
+        Samples_Per_Frame = c.samples_per_frame;
+        Restart_Pace_Timer();
+        Count = Counts{};
+        const uint64_t start = Platform_Get_Microseconds();
+        while (Platform_Get_Microseconds() - start < 10000u * 1000) {
+            Platform_Advance_Manual_Clock_Us(1000);
+            Pace_Emulation();
+        }
+        EXPECT_NEAR(Count.rendered + Count.skipped, c.frames_in_10_s, 1);
     }
-    EXPECT_EQ(Pace_Timer.Remainder_Ms, 1);
+}
+
+TEST_F(PacingFixture, NetplayCap)
+{
     Platform_Advance_Manual_Clock_Us(1000u * 1000);
-    EXPECT_EQ(Count_Timer_Frames(toggle, 6), 6) << "netplay's cap";
+    EXPECT_EQ(Count_Timer_Frames(6), 6);
+    EXPECT_EQ(Pace_Timer.Remainder_Ms_Times_Rate, 0) << "1000 ms are 50 whole periods";
 }
 
 TEST_F(PacingFixture, FixedSkipDrawsEveryNthPass)

@@ -153,7 +153,7 @@ TEST_F(MediaTest, FailedWritesKeepThePreviousFile)
 TEST_F(MediaTest, BackupRamFilesAndTheFormatBlock)
 {
     std::strcpy(Rom_Name, "disc");
-    Ram_Cart_Size = 0;
+    Set_Ram_Cart(1, 0);
     Clear_Message();
     EXPECT_EQ(Read_Bram_File(), 0);
     EXPECT_EQ(Bytes(Backup_Ram + 0x1FC0, Backup_Ram + 0x2000), Format_Block());
@@ -162,30 +162,31 @@ TEST_F(MediaTest, BackupRamFilesAndTheFormatBlock)
     EXPECT_EQ(Last_Message(), "");
 
     // Written with a 64 KB cartridge, read with 8 KB: only 8 KB of the cartridge fill.
-    Ram_Cart_Size = 3;
+    Set_Ram_Cart(1, 3);
     std::memset(Backup_Ram, 0x42, sizeof Backup_Ram);
     std::memset(Ram_Cart, 0x24, sizeof Ram_Cart);
     ASSERT_EQ(Write_Bram_File(), 1);
     EXPECT_EQ(Read_Bytes(dir + "disc.brm").size(), 0x2000u + 0x10000u);
     EXPECT_EQ(Last_Message(), "BRAM saved in disc.brm");
-    Ram_Cart_Size = 0;
+    Set_Ram_Cart(1, 0);
     ASSERT_EQ(Read_Bram_File(), 1);
     EXPECT_EQ(Backup_Ram[0x1FFF], 0x42);
     EXPECT_EQ(Ram_Cart[0x1FFF], 0x24);
     EXPECT_EQ(Ram_Cart[0x2000], 0);
     EXPECT_EQ(Last_Message(), "BRAM loaded from disc.brm");
 
-    // Size codes from the settings are clamped: never a cartridge longer than its 64 KB.
-    struct Clamp {
-        int code;
+    // Without a file the file holds what the cartridge holds; size codes are held to 0..3.
+    struct Size {
+        int present, code;
         size_t file_size;
-    } clamps[] = {{-1, 0x2000}, {-7, 0x2000}, {4, 0x12000}, {31, 0x12000}, {1, 0x6000}};
-    for (const auto& c : clamps) {
+    } sizes[] = {{0, 3, 0x2000}, {1, -7, 0x4000}, {1, 4, 0x12000}, {1, 31, 0x12000}, {1, 1, 0x6000}};
+    for (const auto& c : sizes) {
         SCOPED_TRACE(c.code);
-        Ram_Cart_Size = c.code;
+        Set_Ram_Cart(c.present, c.code);
+        std::filesystem::remove(dir + "disc.brm");
+        EXPECT_EQ(Read_Bram_File(), 0);
         ASSERT_EQ(Write_Bram_File(), 1);
         EXPECT_EQ(Read_Bytes(dir + "disc.brm").size(), c.file_size);
-        EXPECT_EQ(Read_Bram_File(), 1);
     }
     // A short file fills what it holds; the rest stays formatted.
     Write_Bytes(dir + "disc.brm", Bytes(0x100, 0x99));
@@ -193,4 +194,51 @@ TEST_F(MediaTest, BackupRamFilesAndTheFormatBlock)
     EXPECT_EQ(Backup_Ram[0xFF], 0x99);
     EXPECT_EQ(Backup_Ram[0x100], 0);
     EXPECT_EQ(Bytes(Backup_Ram + 0x1FC0, Backup_Ram + 0x2000), Format_Block());
+}
+
+// A .brm is never cut to the cartridge the console sees: its cartridge bytes beyond it are
+// written back as read, and a cartridge that grows takes its new cells from them.
+TEST_F(MediaTest, TheBackupRamFileKeepsTheCartridgeBytesTheConsoleDoesNotSee)
+{
+    std::strcpy(Rom_Name, "disc");
+    Bytes file(0x2000 + 0x10000 + 0x100);  // 72 KB and a tail no cartridge holds
+    for (size_t i = 0; i < file.size(); ++i) file[i] = uint8_t(i * 7 + (i >> 12));
+    const Bytes written(file.begin(), file.begin() + 0x12000);
+    for (int code : {-1, 0, 2}) {
+        SCOPED_TRACE(code);
+        Write_Bytes(dir + "disc.brm", file);
+        Set_Ram_Cart(code >= 0, code);
+        ASSERT_EQ(Read_Bram_File(), 1);
+        ASSERT_EQ(Write_Bram_File(), 1);
+        EXPECT_EQ(Read_Bytes(dir + "disc.brm"), written);
+    }
+
+    // The game writes the 8 KB cartridge, which then grows to 32 KB and then 64 KB: the cells
+    // added come from the file, never zeros.
+    Write_Bytes(dir + "disc.brm", file);
+    Set_Ram_Cart(1, 0);
+    ASSERT_EQ(Read_Bram_File(), 1);
+    EXPECT_EQ(Ram_Cart[0x2000], 0);
+    Ram_Cart[0x10] = 0xEE;
+    Set_Ram_Cart(1, 2);
+    EXPECT_EQ(Bytes(Ram_Cart + 0x2000, Ram_Cart + 0x8000), Bytes(&file[0x4000], &file[0xA000]));
+    EXPECT_EQ(Ram_Cart[0x8000], 0);
+    Ram_Cart[0x7FFF] = 0xDD;
+    Set_Ram_Cart(1, 3);
+    EXPECT_EQ(Bytes(Ram_Cart + 0x8000, Ram_Cart + 0x10000), Bytes(&file[0xA000], &file[0x12000]));
+    EXPECT_EQ(Ram_Cart[0x7FFF], 0xDD);
+
+    // Taken out (None), then back at 8 KB: what the game wrote to the larger cartridge is
+    // written to the file, and comes back when the cartridge grows again.
+    Set_Ram_Cart(0, 3);
+    EXPECT_EQ(Sega_Cd_Read_Ram_Cart_Data(0x600021), 0) << "no cartridge: reads give 0";
+    Set_Ram_Cart(1, 0);
+    Ram_Cart[0x7FFF] = 0;  // a cell the 8 KB cartridge does not hold
+    ASSERT_EQ(Write_Bram_File(), 1);
+    Bytes expected = written;
+    expected[0x2000 + 0x10] = 0xEE;
+    expected[0x2000 + 0x7FFF] = 0xDD;
+    EXPECT_EQ(Read_Bytes(dir + "disc.brm"), expected);
+    Set_Ram_Cart(1, 2);
+    EXPECT_EQ(Ram_Cart[0x7FFF], 0xDD);
 }

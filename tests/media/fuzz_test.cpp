@@ -113,7 +113,8 @@ TEST_F(FuzzTest, PatchesCodesAndBatteryFiles)
 
         Write_Bytes(dir + "running.srm", fuzz.Random(0x11000));
         Read_Sram_File();
-        Ram_Cart_Size = static_cast<int>(fuzz.Below(8)) - 2;
+        const int cart = static_cast<int>(fuzz.Below(8)) - 2;
+        Set_Ram_Cart(cart >= 0, cart);
         Write_Bytes(dir + "running.brm", fuzz.Random(0x14000));
         Read_Bram_File();
     }

@@ -255,6 +255,23 @@ TEST_F(MediaTest, OpenDialogFilterChoosesTheConsole)
     EXPECT_STREQ(Recent_Roms[0], "disc.iso");
 }
 
+TEST_F(MediaTest, ADiscWithoutItsBiosGetsTheOneWarning)
+{
+    Write_Bytes(dir + "disc.iso", Probe_With({{0, "SEGADISCSYSTEM"}}, 4096));
+    std::filesystem::create_directory(dir + "folder");
+    for (const char* bios : {"", "./", "folder", "missing.bin"}) {
+        SCOPED_TRACE(bios);
+        for (char* path : {Usa_CD_Bios_Path, Europe_CD_Bios_Path, Japan_CD_Bios_Path}) std::strcpy(path, bios);
+        Platform_Clear_Recorded_Message_Boxes();
+        EXPECT_EQ(Open_Game_File("disc.iso"), 0);
+        const auto& boxes = Platform_Recorded_Message_Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << boxes[0].text;
+        EXPECT_EQ(boxes[0].text,
+                  "Your BIOS files aren't correctly configured, do it with 'Option -> Directories/Files...' menu.");
+        EXPECT_EQ(boxes[0].caption, "Warning");
+    }
+}
+
 std::string Dialog_Answer;
 bool answer_dialog(FileDialogRequest&, std::string& path)
 {

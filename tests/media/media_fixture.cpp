@@ -39,7 +39,8 @@ void MediaTest::SetUp()
     for (auto* path : {State_Path, Sram_Path, Bram_Path, Patch_Path, Ips_Path}) path[0] = 0;
     for (auto& entry : Recent_Roms) entry[0] = 0;
     for (auto& entry : Code_List) entry = PatchCode{{}, {}, 0, -1, -1, 0};
-    Ram_Cart_Size = -1;
+    Set_Ram_Cart(0, 0);
+    Clear_Bram();
     std::memset(Sram, 0, sizeof Sram);
     std::memset(Backup_Ram, 0, sizeof Backup_Ram);
     std::memset(Ram_Cart, 0, sizeof Ram_Cart);

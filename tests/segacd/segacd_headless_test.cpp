@@ -45,6 +45,30 @@ TEST(SegaCdHeadless, TheBiosShowsTheDiscsAnswer)
         "");
 }
 
+// The tool starts with the settings' default, a 64 KB cartridge: a run never cuts a 72 KB
+// .brm, and without one it writes the backup RAM and the whole cartridge.
+TEST(SegaCdHeadless, ARunKeepsTheWholeBackupRamFile)
+{
+    const std::filesystem::path folder = Scratch_Folder();
+    ASSERT_TRUE(Write_File((folder / "disc.iso").string(), Make_Disc(DiscSpec{})));
+    const std::string command = "cd " + folder.string() + " && " + VESK_HEADLESS + " disc.iso --bios " +
+                                SEGA_CD_TEST_BIOS + " --frames 2 > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::filesystem::path brm = folder / "TEST DISC.brm";
+    EXPECT_EQ(std::filesystem::file_size(brm), 0x2000u + 0x10000u);
+
+    std::vector<uint8_t> saves(0x2000 + 0x10000);
+    for (size_t i = 0; i < saves.size(); ++i) saves[i] = uint8_t(i * 13 + (i >> 10));
+    ASSERT_TRUE(Write_File(brm.string(), saves));
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<uint8_t> after(saves.size() + 1);
+    std::FILE* file = std::fopen(brm.string().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    after.resize(std::fread(after.data(), 1, after.size(), file));
+    std::fclose(file);
+    EXPECT_TRUE(after == saves) << after.size() << " bytes";
+}
+
 TEST(SegaCdHeadless, ADiscWithoutItsBiosStartsNothingAndSaysWhy)
 {
     const std::filesystem::path folder = Scratch_Folder();
