@@ -3,6 +3,8 @@
 // moves units while the request line stays up and the source supplies data. Transfers run
 // inside the write that started them, through the context's page handlers, so their waits fall
 // to the SH-2 whose write it was.
+#include <algorithm>
+
 #include "sh2/interpreter.h"
 #include "sh2/onchip.h"
 
@@ -59,6 +61,35 @@ bool request_line(const Sh2Onchip& o, unsigned channel) { return (channel == 0 ?
 
 uint32_t vector_of(const Sh2Onchip& o, unsigned channel) { return (channel == 0 ? o.Vcrdma0 : o.Vcrdma1) & 0xFFu; }
 
+// The cycles the running slice still holds: those the handlers see, those in reserve and those
+// held back to end it early. Waits lower the sum; cutting the slice only moves cycles within it.
+int64_t slice_cycles_left(const Sh2Context& c)
+{
+    return int64_t{c.Cycles_Left} + c.Cycles_In_Reserve + c.Held_Back_Cycles;
+}
+
+// One unit, its waits measured and given back at once, so that a transfer of millions of units
+// never runs the 32-bit count of the cycles left out of range.
+int64_t move_unit(Sh2Context& c, const Unit& unit, uint32_t source, uint32_t destination)
+{
+    const int64_t before = slice_cycles_left(c);
+    unit.write(c, destination, unit.read(c, source));
+    const int64_t waits = before - slice_cycles_left(c);
+    c.Cycles_Left = static_cast<int32_t>(c.Cycles_Left + waits);
+    return waits;
+}
+
+// A transfer's waits fall to the SH-2 whose write started it: the running slice takes what it
+// still holds, and the SH-2 idles through the rest in the next slices (a transfer started while
+// it does not run is idled through wholly then).
+void charge_transfer(Sh2Context& c, int64_t waits)
+{
+    const int64_t room = (c.Status & SH2_RUNNING) ? std::max<int64_t>(0, slice_cycles_left(c)) : 0;
+    const int64_t now = std::min(waits, room);
+    c.Cycles_Left = static_cast<int32_t>(c.Cycles_Left - now);
+    c.Onchip.Dma_Carried_Cycles += static_cast<uint64_t>(waits - now);
+}
+
 // A decrementing address is used first and stepped after, as an incrementing one is.
 void auto_request(Sh2Context& c, unsigned channel)
 {
@@ -70,12 +101,14 @@ void auto_request(Sh2Context& c, unsigned channel)
     const Unit unit(ch);
     uint32_t source = ch.Sar, destination = ch.Dar;
     ch.In_Transfer = 1;
+    int64_t waits = 0;
     for (int32_t n = units_of(ch, count); n > 0; --n) {
-        unit.write(c, destination, unit.read(c, source));
+        waits += move_unit(c, unit, source, destination);
         source += static_cast<uint32_t>(unit.source_step);
         destination += static_cast<uint32_t>(unit.destination_step);
     }
     ch.In_Transfer = 0;
+    charge_transfer(c, waits);
     ch.Sar = source;
     ch.Dar = destination;
     ch.Tcr = 0;

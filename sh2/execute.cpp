@@ -76,6 +76,16 @@ Sh2Step Sh2_Enter_Interrupt(Sh2Context& c, uintptr_t pc, int32_t left)
 
 inline bool interrupt_pending(const Sh2Context& c) { return c.Pending_Level > c.Sr_Bytes.Imask; }
 
+// The waits a transfer carried past its slice come first: the SH-2 idles through as many of
+// them as the slice holds (nothing runs, no interrupt is taken, the timers go on).
+uint32_t idle_through_carried_cycles(Sh2Context& c, uint32_t slice)
+{
+    uint64_t& carried = c.Onchip.Dma_Carried_Cycles;
+    const uint32_t idle = static_cast<uint32_t>(std::min<uint64_t>(carried, slice));
+    carried -= idle;
+    return idle;
+}
+
 // The end of the slice: the held-back cycles come back; with cycles remaining, a pending
 // interrupt is accepted and the first instruction of its routine runs whatever the count.
 // Returns false when the slice is over.
@@ -131,12 +141,18 @@ int Sh2_Execute(Sh2Context& c, uint32_t target)
     if (c.Status & (SH2_RUNNING | SH2_NO_FETCH)) return -1;
     if (target <= c.Cycle_Count) return -1;
     const uint32_t slice = std::min<uint32_t>(target - c.Cycle_Count, INT32_MAX);
+    const uint32_t idle = idle_through_carried_cycles(c, slice);
+    if (idle == slice) {
+        c.Cycle_Count += slice;
+        if (!(c.Status & SH2_HALTED)) advance_timers(c, slice);
+        return 0;
+    }
     c.Cycles_Asked = static_cast<int32_t>(slice);
-    c.Cycles_Left = static_cast<int32_t>(slice);
+    c.Cycles_Left = static_cast<int32_t>(slice - idle);
     c.Held_Back_Cycles = 0;
     c.Cycles_In_Reserve = 0;
     uintptr_t pc = c.Pc_Pointer;
-    int32_t left = static_cast<int32_t>(slice);
+    int32_t left = static_cast<int32_t>(slice - idle);
 
     // An interrupt is examined before the run state, so that it wakes a sleeping SH-2; a halted
     // one takes it too (its stack and PC change) but does not run.

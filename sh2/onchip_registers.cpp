@@ -111,6 +111,7 @@ void reset_onchip(Sh2Context& c)
     o.Ocra = o.Ocrb = 0xFFFF00u;
     o.Bara = o.Bamra = 0;
     o.Dma[0].Tcr = o.Dma[1].Tcr = 0;
+    o.Dma_Carried_Cycles = 0;
 }
 
 }  // namespace sh2

@@ -127,6 +127,9 @@ struct Sh2Onchip {
     uint8_t Dreq_Data_Taken;  // set by Sh2_Note_Dreq_Data_Taken during a request-mode unit
     uint32_t Dmaor;           // bit 0 DME, 1 NMIF, 2 AE, 3 PR
     Sh2DmaChannel Dma[2];
+    // Waits an auto-request transfer charged beyond the slice that started it: the SH-2 idles
+    // through them in the next slices. A reset and a restored state drop them.
+    uint64_t Dma_Carried_Cycles;
     // Vectors and priorities.
     uint32_t Vcrdiv;
     uint32_t Vcrdma0;

@@ -77,22 +77,33 @@ struct RowSpread {
     EightCells byte_shuffle;  // as bytes: lane p's low byte 0x80 (zero), high byte the source
     uint32_t flip_shift;
 };
-constexpr RowSpread Make_Row_Spread(bool hflip)
+// The lanes as plain arrays first: they can be checked at compile time, which a vector's
+// subscript cannot be under every compiler.
+struct RowSpreadLanes {
+    uint16_t multipliers[8], byte_shuffle[8];
+};
+constexpr RowSpreadLanes Row_Spread_Lanes(bool hflip)
 {
-    uint16_t multipliers[8] = {}, byte_shuffle[8] = {};
+    RowSpreadLanes lanes{};
     for (uint32_t p = 0; p < 8; ++p) {
         const uint32_t pixel = hflip ? 7 - p : p;
         // Host byte order: byte a of a row is array byte a ^ 1.
         const uint32_t source = ((pixel >> 1) ^ 1) + ((pixel & 1) ? 4 : 0);
-        multipliers[p] = static_cast<uint16_t>(1u << (4 * (pixel & 3)));
-        byte_shuffle[p] = static_cast<uint16_t>(source << 8 | 0x80);
+        lanes.multipliers[p] = static_cast<uint16_t>(1u << (4 * (pixel & 3)));
+        lanes.byte_shuffle[p] = static_cast<uint16_t>(source << 8 | 0x80);
     }
+    return lanes;
+}
+static_assert(Row_Spread_Lanes(false).multipliers[0] == 1 && Row_Spread_Lanes(false).multipliers[7] == 4096);
+static_assert(Row_Spread_Lanes(true).multipliers[0] == 4096 &&
+              Row_Spread_Lanes(true).byte_shuffle[0] == (6 << 8 | 0x80));
+constexpr RowSpread Make_Row_Spread(bool hflip)
+{
+    const RowSpreadLanes l = Row_Spread_Lanes(hflip);
     const auto lanes = [](const uint16_t(&v)[8]) { return EightCells{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]}; };
-    return {lanes(multipliers), lanes(byte_shuffle), hflip ? 16u : 0u};
+    return {lanes(l.multipliers), lanes(l.byte_shuffle), hflip ? 16u : 0u};
 }
 inline constexpr RowSpread Row_Spreads[2] = {Make_Row_Spread(false), Make_Row_Spread(true)};
-static_assert(Row_Spreads[0].multipliers[0] == 1 && Row_Spreads[0].multipliers[7] == 4096);
-static_assert(Row_Spreads[1].multipliers[0] == 4096 && Row_Spreads[1].byte_shuffle[0] == (6 << 8 | 0x80));
 
 inline EightCells Spread_Row(uint32_t words, const RowSpread& spread)
 {

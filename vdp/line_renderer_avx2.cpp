@@ -4,7 +4,8 @@
 //
 // Only what this file defines is built for AVX2: the shared headers come first, so that an
 // inline function of theirs (which the linker may keep from any one object) stays the
-// baseline's, and a processor without AVX2 never runs an AVX2 copy of it.
+// baseline's, and a processor without AVX2 never runs an AVX2 copy of it. Each compiler has its
+// own form of that switch; neither is a flag for the whole file, which would reach the headers.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -13,8 +14,12 @@
 
 #include "vdp/vdp_internal.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "vdp/line_layers.h"
 
@@ -148,6 +153,10 @@ void Convert_Line_Cells_Avx2(uint16_t* line_start)
 
 }  // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 constinit const LineRendererForm Avx2_Line_Renderer = Line_Renderer_Form<SixteenLanes>(Convert_Line_Cells_Avx2);

@@ -76,8 +76,11 @@ TEST_F(State32xTest, AStateComesBackWhole)
     const SysRegs32X system = Sys_Regs_32X;
     for (int frame = 0; frame < 7; ++frame) Frame_Fn_Render();
     ASSERT_NE(registers_of(Master_Sh2), master);
+    // Waits of a transfer the running machine had yet to idle through are not the state's.
+    Master_Sh2.Onchip.Dma_Carried_Cycles = 1ull << 40;
 
     ASSERT_EQ(Read_State_File("a.gs0"), 1);
+    EXPECT_EQ(Master_Sh2.Onchip.Dma_Carried_Cycles, 0u);
     EXPECT_EQ(registers_of(Master_Sh2), master);
     EXPECT_EQ(registers_of(Slave_Sh2), slave);
     EXPECT_TRUE(std::equal(sdram.begin(), sdram.end(), Sdram_32X));

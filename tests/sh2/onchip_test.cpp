@@ -3,6 +3,7 @@
 // and the live state derived again from a restored register image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "sh2_fixture.h"
@@ -189,19 +190,67 @@ TEST_F(Sh2Onchip_, DmaorGatesBothChannels)
     EXPECT_EQ(Peek32(0x06000100), 0xABCD1234u);
 }
 
-TEST_F(Sh2Onchip_, TransferWaitsFallToTheSh2ThatStartedIt)
+// A transfer's waits stall the SH-2 whose write started it: its next instruction runs only once
+// they have passed, also when they exceed what a slice, or 32 bits, can hold.
+class Sh2DmaWaits : public Sh2Onchip_ {
+protected:
+    // MOV.L R0,@R1 starts the transfer of `longs` longs from page 0 (`waits` a long); ADD #1,R2
+    // then shows when the SH-2 runs again. Returns the cycle count at which it may: the MOV.L's
+    // own 2 cycles and the waits.
+    uint64_t start_transfer(int32_t waits, uint32_t longs)
+    {
+        Low_Memory_Waits[4] = waits;
+        for (uint32_t i = 0; i < longs; ++i) Poke32(0x1000 + 4 * i, i + 1);
+        Sh2_Write_Long(c, SAR0, 0x00001000);
+        Sh2_Write_Long(c, DAR0, 0x06000000);
+        Sh2_Write_Long(c, TCR0, longs);
+        Sh2_Write_Long(c, DMAOR, 1);
+        c.R[0] = chcr(1, 1, 2, true);
+        c.R[1] = CHCR0;
+        Put_Code(0x100, {0x2102, 0x7201, 0x001B});  // MOV.L R0,@R1; ADD #1,R2; SLEEP
+        Start_At(c, 0x100);
+        Sh2_Execute(c, 1);
+        EXPECT_EQ(Peek32(0x06000000 + 4 * (longs - 1)), longs);  // the copy is made at once
+        return 2 + uint64_t{static_cast<uint32_t>(waits)} * longs;
+    }
+    // Slices of at most 2^28 cycles up to the target.
+    void run_to(uint64_t target)
+    {
+        while (c.Cycle_Count < target)
+            Sh2_Execute(c, c.Cycle_Count + static_cast<uint32_t>(std::min<uint64_t>(target - c.Cycle_Count, 1u << 28)));
+    }
+};
+
+TEST_F(Sh2DmaWaits, TheSh2ThatStartedATransferIdlesThroughItsWaits)
 {
-    Low_Memory_Waits[4] = 3;
-    Sh2_Write_Long(c, SAR0, 0x00001000);  // page 0: 3 waits a long
-    Sh2_Write_Long(c, DAR0, 0x06000000);
-    Sh2_Write_Long(c, TCR0, 4);
-    Sh2_Write_Long(c, DMAOR, 1);
-    c.R[0] = chcr(1, 1, 2, true);
-    c.R[1] = CHCR0;
-    Put_Code(0x100, {0x2102});  // MOV.L R0,@R1
-    Start_At(c, 0x100);
-    Sh2_Execute(c, 1);
-    EXPECT_EQ(c.Cycle_Count, 2u + 4 * 3);
+    const struct {
+        const char* why;
+        int32_t waits;
+        uint32_t longs;
+    } cases[] = {
+        {"waits past a one-cycle slice", 3, 4},
+        {"waits past 32 bits, carried over many slices", 600'000, 4096},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.why);
+        Set_Up_Machine(c);
+        const uint64_t free_again = start_transfer(k.waits, k.longs);
+        run_to(free_again);
+        EXPECT_EQ(c.Cycle_Count, free_again);
+        EXPECT_EQ(c.R[2], 0u);
+        Sh2_Execute(c, c.Cycle_Count + 1);
+        EXPECT_EQ(c.R[2], 1u);
+        EXPECT_EQ(c.Cycle_Count, free_again + 1);
+    }
+}
+
+TEST_F(Sh2DmaWaits, AResetDropsTheWaitsStillToCome)
+{
+    start_transfer(600'000, 4096);
+    Poke32(0, 0x102);  // the power-on PC: the ADD
+    Sh2_Reset(c, 0);
+    Sh2_Execute(c, c.Cycle_Count + 1);
+    EXPECT_EQ(c.R[2], 1u);
 }
 
 // A 32X-like FIFO on page 0x20: its read takes a word while it holds one and lowers DREQ0 as it

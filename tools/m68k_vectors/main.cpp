@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "m68k/decimal.h"
 #include "m68k/m68k.h"
 #include "vector_archive.h"
 #include "vector_tally.h"
@@ -77,25 +76,41 @@ constexpr unsigned Waive_N = 2;
 constexpr unsigned Waive_V = 4;
 // The main instance: memory is expected as it was before the instruction (TAS's byte).
 constexpr unsigned Waive_Main_Memory_Write = 8;
+// SBCD's destination byte and flags are expected as the written steps give them.
+constexpr unsigned Waive_Decimal_Result = 16;
+
+// What the written behaviour gives where a rule waives the chip's value: a waived field must
+// then hold exactly this, computed here from the written rules (never by the core's own code).
+struct WrittenOutcome {
+    uint32_t cycles = 0;
+    // SBCD: the destination (a data register, else a byte address), its byte and the SR.
+    int data_register = -1;
+    uint32_t address = 0;
+    uint8_t byte = 0;
+    uint32_t sr = 0;
+};
 
 // A test may be covered by several rules; their waivers add up. A rule for the main instance
-// only leaves the sub instance compared in full.
+// only leaves the sub instance compared in full. A rule that waives cycles or the decimal
+// result says what the written behaviour gives instead.
 struct Rule {
     const char* name;
     const char* reason;
     bool (*covers)(const Test&);
     unsigned waives = Waive_Everything;
     bool main_only = false;
+    void (*written)(const Test&, WrittenOutcome&) = nullptr;
 };
 
 bool is(const Test& t, uint16_t mask, uint16_t match) { return (t.opcode & mask) == match; }
 
-uint32_t initial_word(const Test& t, uint32_t address)
+uint32_t word_of(const State& s, uint32_t address)
 {
-    for (const auto& [a, w] : t.initial.ram)
+    for (const auto& [a, w] : s.ram)
         if (a == address) return w;
     return 0;
 }
+uint32_t initial_word(const Test& t, uint32_t address) { return word_of(t.initial, address); }
 
 // The test's instruction entered the exception of this vector: it ends at the vector's target.
 bool took_exception(const Test& t, uint32_t vector)
@@ -121,40 +136,93 @@ uint32_t word_operand_time(const Test& t)
 // operand time of its source.
 uint32_t written_divide_cycles(const Test& t) { return (is(t, 0xF1C0, 0x81C0) ? 150 : 133) + word_operand_time(t); }
 
-uint8_t initial_byte(const Test& t, uint32_t address)
+uint8_t byte_of(const State& s, uint32_t address)
 {
     address &= 0xFFFFFF;
-    const uint32_t w = initial_word(t, address & ~1u);
+    const uint32_t w = word_of(s, address & ~1u);
     return static_cast<uint8_t>(address & 1 ? w : w >> 8);
 }
 
-// Destination byte, source byte and X of an ABCD or SBCD test, from its initial state.
+// An SBCD test's operands, from its initial state, and where its result goes.
 struct Decimal_Operands {
     uint8_t d, s, x;
+    int data_register;     // the register form's Dx, else -1
+    uint32_t destination;  // the memory form's destination byte
 };
 Decimal_Operands decimal_operands(const Test& t)
 {
     const unsigned rx = (t.opcode >> 9) & 7, ry = t.opcode & 7;
     const uint8_t x = (t.initial.sr >> 4) & 1;
-    if (!(t.opcode & 8)) return {static_cast<uint8_t>(t.initial.d[rx]), static_cast<uint8_t>(t.initial.d[ry]), x};
+    if (!(t.opcode & 8))
+        return {static_cast<uint8_t>(t.initial.d[rx]), static_cast<uint8_t>(t.initial.d[ry]), x, static_cast<int>(rx),
+                0};
     auto areg = [&t](unsigned r) {
         if (r < 7) return t.initial.a[r];
         return (t.initial.sr & 0x2000) ? t.initial.ssp : t.initial.usp;
     };
     const uint32_t source = areg(ry) - (ry == 7 ? 2 : 1);
     const uint32_t destination = (rx == ry ? source : areg(rx)) - (rx == 7 ? 2 : 1);
-    return {initial_byte(t, destination), initial_byte(t, source), x};
+    return {byte_of(t.initial, destination), byte_of(t.initial, source), x, -1, destination & 0xFFFFFF};
 }
 
-// SBCD as the chip does it, read off these vectors: the units are corrected only on a digit
-// borrow, the tens on a borrow of the whole byte, and the carry is the borrow of the result.
-M68kDecimalResult chip_sbcd(uint8_t d, uint8_t s, uint8_t x)
+// The written decimal subtraction, step by step: the byte difference with its byte and digit
+// borrows; the units correction (units above 9 or a digit borrow), whose carry is the byte
+// borrow or a byte below 6; the tens correction, tested on the uncorrected byte.
+struct Decimal_Result {
+    uint8_t value;
+    bool carry;
+};
+Decimal_Result written_sbcd(uint8_t d, uint8_t s, uint8_t x)
 {
     const int difference = d - s - x;
-    const int units = (d & 15) - (s & 15) - x;
-    int r = difference - (units < 0 ? 6 : 0);
-    if (difference < 0) r -= 0x60;
-    return {static_cast<uint8_t>(r & 0xFF), r < 0};
+    const uint8_t byte = static_cast<uint8_t>(difference);
+    const bool byte_borrow = difference < 0;
+    const bool digit_borrow = (d & 0x0F) < (s & 0x0F) + x;
+    uint8_t result = byte;
+    bool carry = false;
+    if ((byte & 0x0F) > 9 || digit_borrow) {
+        result = static_cast<uint8_t>(result - 6);
+        carry = byte_borrow || byte < 6;
+    }
+    if (byte > 0x99 || byte_borrow) {
+        result = static_cast<uint8_t>(result - 0x60);
+        carry = true;
+    }
+    return {result, carry};
+}
+
+bool is_sbcd(const Test& t) { return is(t, 0xF1F0, 0x8100); }
+
+// The written SBCD outcome: the result byte, X = C = the carry, N its bit 7, Z cleared by a
+// non-zero result and kept by a zero one, V cleared.
+void write_sbcd(const Test& t, WrittenOutcome& w)
+{
+    const Decimal_Operands o = decimal_operands(t);
+    const Decimal_Result r = written_sbcd(o.d, o.s, o.x);
+    w.data_register = o.data_register;
+    w.address = o.destination;
+    w.byte = r.value;
+    w.sr = (t.initial.sr & ~0x1Fu) | (r.carry ? 0x11u : 0u) | (r.value & 0x80 ? 8u : 0u) |
+           (r.value ? 0u : t.initial.sr & 4u);
+}
+
+// The chip's SBCD result differs from the written one: another byte or another carry.
+bool sbcd_differs(const Test& t)
+{
+    if (!is_sbcd(t)) return false;
+    WrittenOutcome w;
+    write_sbcd(t, w);
+    const uint8_t chip =
+        w.data_register >= 0 ? static_cast<uint8_t>(t.final.d[w.data_register]) : byte_of(t.final, w.address);
+    return chip != w.byte || (t.final.sr & 1) != (w.sr & 1);
+}
+
+// The published maximum of BCHG, BCLR and BSET on a data register (bits 7-6 of the opcode: 1,
+// 2, 3), the static form 4 more.
+uint32_t bit_register_maximum(const Test& t)
+{
+    static constexpr uint32_t dynamic_time[4] = {0, 8, 10, 8};
+    return dynamic_time[(t.opcode >> 6) & 3] + (is(t, 0xFF00, 0x0800) ? 4 : 0);
 }
 
 const Rule rules[] = {
@@ -165,7 +233,8 @@ const Rule rules[] = {
     {"nbcd_clears_v", "NBCD clears V as written; the chip leaves V undefined and these tests saw it set",
      [](const Test& t) { return is(t, 0xFFC0, 0x4800) && (t.final.sr & 2); }, Waive_V},
     {"tas_memory_cycles", "TAS on memory is charged 14 + EA as written (4 more than the chip), in both instances",
-     [](const Test& t) { return is(t, 0xFFC0, 0x4AC0) && ((t.opcode >> 3) & 7) >= 2; }, Waive_Cycles},
+     [](const Test& t) { return is(t, 0xFFC0, 0x4AC0) && ((t.opcode >> 3) & 7) >= 2; }, Waive_Cycles, false,
+     [](const Test& t, WrittenOutcome& w) { w.cycles = 14 + word_operand_time(t); }},
     {"main_tas_no_write",
      "the main instance's TAS on memory does not write its operand back, as written: the byte "
      "keeps its value, where the chip sets bit 7",
@@ -177,9 +246,10 @@ const Rule rules[] = {
      [](const Test& t) {
          return is(t, 0xF1C0, 0x4180) && took_exception(t, 6) && t.cycles + 2 == 40 + word_operand_time(t);
      },
-     Waive_Cycles},
+     Waive_Cycles, false, [](const Test& t, WrittenOutcome& w) { w.cycles = 40 + word_operand_time(t); }},
     {"trapv_trap_cycles", "a trapping TRAPV is charged 38 cycles as written; the chip takes 34",
-     [](const Test& t) { return t.opcode == 0x4E76 && took_exception(t, 7); }, Waive_Cycles},
+     [](const Test& t) { return t.opcode == 0x4E76 && took_exception(t, 7); }, Waive_Cycles, false,
+     [](const Test&, WrittenOutcome& w) { w.cycles = 38; }},
     {"bit_register_maximum_cycles",
      "BCHG, BCLR and BSET on a data register charge the published maximum whatever the bit "
      "number; the chip takes 2 fewer for bits 0-15",
@@ -190,22 +260,19 @@ const Rule rules[] = {
              dynamic ? t.initial.d[(t.opcode >> 9) & 7] : initial_word(t, (t.initial.pc - 2) & 0xFFFFFF);
          return (bit & 31) < 16;
      },
-     Waive_Cycles},
+     Waive_Cycles, false, [](const Test& t, WrittenOutcome& w) { w.cycles = bit_register_maximum(t); }},
     {"btst_register_immediate_cycles",
      "BTST Dn,#imm is charged 8 cycles as written (4 + the immediate's 4); the chip takes 10",
-     [](const Test& t) { return is(t, 0xF1FF, 0x013C); }, Waive_Cycles},
+     [](const Test& t) { return is(t, 0xF1FF, 0x013C); }, Waive_Cycles, false,
+     [](const Test&, WrittenOutcome& w) { w.cycles = 4 + 4; }},
     {"andi_long_register_cycles", "ANDI.L #imm,Dn is charged the published 14 cycles; the chip takes 16",
-     [](const Test& t) { return is(t, 0xFFF8, 0x0280); }, Waive_Cycles},
+     [](const Test& t) { return is(t, 0xFFF8, 0x0280); }, Waive_Cycles, false,
+     [](const Test&, WrittenOutcome& w) { w.cycles = 14; }},
     {"sbcd_written_correction",
      "SBCD corrects bytes that are not valid BCD by the written steps (units also when they "
-     "exceed 9, carry also from the units correction); the chip gives another result for some",
-     [](const Test& t) {
-         if (!is(t, 0xF1F0, 0x8100)) return false;
-         const Decimal_Operands o = decimal_operands(t);
-         const M68kDecimalResult written = M68k_Decimal_Subtract(o.d, o.s, o.x);
-         const M68kDecimalResult chip = chip_sbcd(o.d, o.s, o.x);
-         return written.value != chip.value || written.carry != chip.carry;
-     }},
+     "exceed 9, carry also from the units correction); the chip gives another result for some, "
+     "and those are compared with the written result",
+     sbcd_differs, Waive_Decimal_Result, false, write_sbcd},
     {"decimal_clears_v", "ABCD and SBCD clear V as written; the chip leaves V undefined and these tests saw it set",
      [](const Test& t) { return is_decimal(t) && (t.final.sr & 2); }, Waive_V},
     {"divide_overflow_clears_n",
@@ -216,7 +283,7 @@ const Rule rules[] = {
      "DIVU and DIVS charge a fixed 133 + EA and 150 + EA as written, whatever the operands; the "
      "chip's time depends on them (an early overflow takes far fewer)",
      [](const Test& t) { return is_divide(t) && !took_exception(t, 5) && t.cycles != written_divide_cycles(t); },
-     Waive_Cycles},
+     Waive_Cycles, false, [](const Test& t, WrittenOutcome& w) { w.cycles = written_divide_cycles(t); }},
     {"zero_divide_keeps_flags", "a zero divisor leaves N, Z, V and C as written; the chip changes them (C cleared)",
      [](const Test& t) { return is_divide(t) && took_exception(t, 5) && ((t.final.sr ^ t.initial.sr) & 0x0F); }},
 };
@@ -374,7 +441,7 @@ struct Verdict {
     unsigned waivers_used = 0;
 };
 
-Verdict run(const Test& t, bool main_instance, unsigned waives)
+Verdict run(const Test& t, bool main_instance, unsigned waives, const WrittenOutcome& written)
 {
     for (const auto& [address, word] : t.initial.ram) set_word_at(main_instance, address, word);
     M68kContext& c = main_instance ? Main68k_Context : Sub68k_Context;
@@ -411,7 +478,13 @@ Verdict run(const Test& t, bool main_instance, unsigned waives)
     };
     static const char* dn[] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"};
     static const char* an[] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6"};
-    for (int i = 0; i < 8; ++i) expect(dn[i], c.Dreg[i], t.final.d[i]);
+    const bool decimal = waives & Waive_Decimal_Result;
+    for (int i = 0; i < 8; ++i) {
+        if (decimal && i == written.data_register)
+            expect(dn[i], c.Dreg[i], t.final.d[i], Waive_Decimal_Result, (t.final.d[i] & ~0xFFu) | written.byte);
+        else
+            expect(dn[i], c.Dreg[i], t.final.d[i]);
+    }
     for (int i = 0; i < 7; ++i) expect(an[i], c.Areg[i], t.final.a[i]);
     const bool final_supervisor = c.Sr & 0x2000;
     expect("USP", final_supervisor ? c.Inactive_Sp : c.Areg[7], t.final.usp);
@@ -419,7 +492,9 @@ Verdict run(const Test& t, bool main_instance, unsigned waives)
     // N and V are waived each on its own; the rest of SR is always compared.
     const uint32_t sr_waived_bits = (waives & Waive_N ? 8u : 0u) | (waives & Waive_V ? 2u : 0u);
     const uint32_t sr_differs = c.Sr ^ t.final.sr;
-    if (sr_differs && !(sr_differs & ~sr_waived_bits))
+    if (sr_differs && decimal && c.Sr == written.sr)
+        v.waivers_used |= Waive_Decimal_Result;
+    else if (sr_differs && !(sr_differs & ~sr_waived_bits))
         v.waivers_used |= (sr_differs & 8 ? Waive_N : 0) | (sr_differs & 2 ? Waive_V : 0);
     else
         expect("SR", c.Sr, t.final.sr);
@@ -427,10 +502,16 @@ Verdict run(const Test& t, bool main_instance, unsigned waives)
     // then the address right after the STOP, not 4 past the PC.
     const bool stopped = t.opcode == 0x4E72 && supervisor;
     expect("PC", c.Pc & 0xFFFFFF, (t.final.pc - (stopped ? 0 : 4)) & 0xFFFFFF);
-    expect("cycles", c.Cycle_Count, t.cycles, Waive_Cycles, c.Cycle_Count);
+    expect("cycles", c.Cycle_Count, t.cycles, Waive_Cycles, written.cycles);
     for (const auto& [address, word] : t.final.ram) {
         char what[32];
         std::snprintf(what, sizeof what, "[%06X]", address);
+        if (decimal && written.data_register < 0 && (address & 0xFFFFFE) == (written.address & 0xFFFFFE)) {
+            const uint32_t byte_shift = written.address & 1 ? 0 : 8;
+            const uint32_t want = (word & ~(0xFFu << byte_shift)) | uint32_t{written.byte} << byte_shift;
+            expect(what, word_at(main_instance, address), word, Waive_Decimal_Result, want);
+            continue;
+        }
         const unsigned memory_waiver = main_instance ? Waive_Main_Memory_Write : 0;
         expect(what, word_at(main_instance, address), word, memory_waiver, initial_word(t, address));
     }
@@ -461,6 +542,7 @@ void run_test(const Test& t, bool verbose, unsigned& shown, VectorTally& file, R
     for (const Rule& r : rules)
         if (r.covers(t)) covering.push_back(&r);
     unsigned sub_waives = 0, main_waives = 0;
+    WrittenOutcome written;
     for (const Rule* r : covering) {
         if (r->waives == Waive_Everything) {
             ++file.skipped;
@@ -469,12 +551,13 @@ void run_test(const Test& t, bool verbose, unsigned& shown, VectorTally& file, R
         }
         main_waives |= r->waives;
         if (!r->main_only) sub_waives |= r->waives;
+        if (r->written) r->written(t, written);
     }
-    Verdict sub = run(t, false, sub_waives), main;
+    Verdict sub = run(t, false, sub_waives, written), main;
     clear_memory();
     const bool on_main = sub.diff.empty() && main_map_holds(t);
     if (on_main) {
-        main = run(t, true, main_waives);
+        main = run(t, true, main_waives, written);
         clear_memory();
     }
     const std::string diff = !sub.diff.empty() ? "sub:" + sub.diff : !main.diff.empty() ? "main:" + main.diff : "";

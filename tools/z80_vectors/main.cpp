@@ -77,6 +77,10 @@ struct Rule {
     bool (*apply)(const TestInfo& t, Expected& e);
 };
 
+// Each test runs one step from this cycle count; T-states are counted from it. It is not 0, so
+// that the cycle position in LD A,R's value is seen.
+constexpr uint32_t Step_Start_Cycle = 0x1234;
+
 bool is_undefined_ed(int op)
 {
     if (op >= 0x40 && op <= 0x7F) return op == 0x77 || op == 0x7F;
@@ -88,13 +92,19 @@ bool is_block(int op) { return op >= 0xA0 && op <= 0xBF && (op & 7) <= 3 && (op 
 
 Rule Rules[] = {
     {"refresh_register",
-     "the refresh register is derived from the cycle count, not stepped per opcode fetch (LD R,A is compared: "
-     "it sets the base)",
+     "the refresh register is a base that only LD R,A changes, not stepped per opcode fetch; LD A,R reads the "
+     "base plus the cycle position over 4, bit 7 clear (LD R,A is compared as it stands: it sets the base)",
      [](const TestInfo& t, Expected& e) {
          if (t.instruction.ed(0x4F)) return false;
-         e.ignored[R] = true;
-         // LD A,R: the value, and the flags taken from it (S, Z and bits 3 and 5).
-         if (t.instruction.ed(0x5F)) e.ignored[A] = true, e.f_mask &= static_cast<uint8_t>(~(0x80 | 0x40 | 0x28));
+         const uint32_t base = t.vector.initial.get(VR_R);
+         e.outcome.value[R] = base;
+         if (t.instruction.ed(0x5F)) {
+             // The ED prefix charges nothing, so LD A,R reads at the step's first cycle. S, Z and
+             // bits 3 and 5 come from the value; H, N, P/V and C are as the chip leaves them.
+             const uint32_t value = (base + (Step_Start_Cycle >> 2)) & 0x7F;
+             e.outcome.value[A] = value;
+             e.outcome.value[F] = (e.outcome.value[F] & ~0xE8u) | (value & 0xA8) | (value ? 0 : 0x40);
+         }
          return true;
      }},
     {"no_memptr", "no internal MEMPTR: BIT on (HL) and (IX+d) give 0 in bits 3 and 5",
@@ -303,7 +313,7 @@ Outcome actual_outcome(const Z80Vector& v)
                z.Iff2 ? 1u : 0u,
                z.Iff1 ? 1u : 0u,
                0,
-               z.Cycle_Count};
+               z.Cycle_Count - Step_Start_Cycle};
     for (const auto& entry : v.final_state.ram) o.ram.emplace_back(entry.first, Z80_Flat_Memory[entry.first]);
     return o;
 }
@@ -355,8 +365,8 @@ void run_test(const Instruction& instruction, const Z80Vector& v, VectorTally& f
               int& failures_shown)
 {
     load_state(v.initial);
-    Z80_Clear_Cycle_Count(Z80_Context);
-    Z80_Run_Flat(Z80_Context, 1);
+    Z80_Set_Cycle_Count(Z80_Context, Step_Start_Cycle);
+    Z80_Run_Flat(Z80_Context, Step_Start_Cycle + 1);
     const Outcome actual = actual_outcome(v);
     Expected plain;
     plain.outcome = expected_outcome(v);
