@@ -235,13 +235,14 @@ int Read_Cd_Image_Sector()
         return 0;
     }
     const int index = Cd_Track - Cd_Toc.First_Track;
-    if (index >= 0 && index < 100 && Cd_Track_Files[index].Type == CD_TRACK_MP3) {
-        int rate = 0, channels = 0;
-        if (Fetch_Mp3_Sector(Cd_Sector_Buffer, sizeof Cd_Sector_Buffer, rate, channels) == 0) {
-            int16_t samples[sizeof Cd_Sector_Buffer / 2];
-            std::memcpy(samples, Cd_Sector_Buffer, sizeof samples);
-            Write_Cdda_Sector(samples, rate, channels, 588);
-        }
+    int rate = 0, channels = 0;
+    if (index >= 0 && index < 100 && Cd_Track_Files[index].Type == CD_TRACK_MP3 &&
+        Fetch_Mp3_Sector(Cd_Sector_Buffer, sizeof Cd_Sector_Buffer, rate, channels) == 0) {
+        int16_t samples[sizeof Cd_Sector_Buffer / 2];
+        std::memcpy(samples, Cd_Sector_Buffer, sizeof samples);
+        Write_Cdda_Sector(samples, rate, channels, 588);
+    } else {
+        Write_Cdda_Silence();
     }
     Update_Cdc_Header();
     ++Cd_Lba;

@@ -466,6 +466,9 @@ extern int Cdda_Restart;
 // One sector of 16-bit samples at the source rate (rate / 75 per channel, interleaved when
 // stereo) into the rings at the output rate; the last argument is not used.
 void Write_Cdda_Sector(const int16_t* samples, int rate, int channels, int samples_at_44100);
+// A sector without audio (past the last track, a track that cannot be decoded or is not an
+// MP3): a sector's silence, so that the rings drain and nothing old is played again.
+void Write_Cdda_Silence();
 // A frame's samples of the rings added to the mix buffers {left, right}.
 void Mix_Cdda(int32_t** buffers, int samples);
 void Clear_Cdda_Rings();

@@ -7,6 +7,7 @@
 #include "sound/sound.h"
 #include "tests/sound/frequency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -296,6 +297,45 @@ TEST_F(Mp3Track, TheEndOfATrackRunsOnIntoTheNextAndStopsAtAWav)
                 2.0);
     EXPECT_NEAR(Measure_Frequency(std::vector<int32_t>(left.begin() + half + 4000, left.end() - 4000), 44100), 882,
                 2.0);
+}
+
+TEST_F(Mp3Track, TwoTracksPlayedFromTrackTwoSoundAtTheirPitchesThenFallSilent)
+{
+    Sound_Rate = 44100;
+    encode("Game02", 441, 1, 44100, 2, "-b 128");
+    encode("Game03", 882, 1, 44100, 2, "-b 128");
+    ASSERT_TRUE(Write_File(Scratch("Game.iso"), Make_Disc(DiscSpec{})));
+    ASSERT_EQ(Load_Cd_Image(Cd_Disc_Header, Scratch("Game.iso").c_str()), CD_IMAGE_LOADED);
+    ASSERT_EQ(Cd_Toc.Last_Track, 3);
+    // What the play command does on track 2, then the drive's 75 ticks and 60 mixes a second.
+    Cd_Track = 2;
+    Cd_Lba = Get_Track_Start_Lba(2);
+    Cdda_Restart = 1;
+    ASSERT_EQ(Play_Cd_Image_Audio(), 0);
+    std::vector<int32_t> left, frame_left(735), frame_right(735);
+    int32_t* buffers[2] = {frame_left.data(), frame_right.data()};
+    for (int frame = 0, ticks = 0; frame < 5 * 60; ++frame) {
+        for (ticks += 75; ticks >= 60; ticks -= 60) Read_Cd_Image_Sector();
+        std::fill(frame_left.begin(), frame_left.end(), 0);
+        Mix_Cdda(buffers, 735);
+        left.insert(left.end(), frame_left.begin(), frame_left.end());
+    }
+    auto seconds = [&](double from, double to) {
+        return std::vector<int32_t>(left.begin() + static_cast<long>(from * 44100),
+                                    left.begin() + static_cast<long>(to * 44100));
+    };
+    EXPECT_NEAR(Measure_Frequency(seconds(0.2, 0.8), 44100), 441, 2.0);
+    EXPECT_NEAR(Measure_Frequency(seconds(1.3, 1.9), 44100), 882, 2.0);
+    // Past the last track the rings drain: nothing of its end is played again.
+    int32_t loudest = 0;
+    for (int32_t s : seconds(2.5, 5.0)) loudest = std::max(loudest, std::abs(s));
+    EXPECT_EQ(loudest, 0);
+    // A restart with nothing to decode stays pending, so nothing is mixed at all.
+    Cdda_Restart = 1;
+    const int written = Cdda_Write_Index;
+    Read_Cd_Image_Sector();
+    EXPECT_EQ(Cdda_Restart, 1);
+    EXPECT_EQ(Cdda_Write_Index, written);
 }
 
 TEST_F(Mp3Track, DamagedFilesDecodeWhatTheyCanAndNothingElse)
