@@ -107,15 +107,6 @@ constexpr TrackPattern TRACK_PATTERNS[20] = {
     {"_%d.wav", CD_TRACK_WAV},   {" - %2d.wav", CD_TRACK_WAV},
 };
 
-int64_t mp3_track_sectors(std::FILE* file)
-{
-    const int32_t bitrate = Probe_Mp3_Bitrate(file);
-    const int64_t size = Platform_Open_File_Size(file);
-    // No frame header, or the free-format bitrate: no length can be told.
-    if (bitrate < 8 || size < 0) return 0;
-    return size / (bitrate / 8) * FRAMES_PER_SECOND;
-}
-
 // Opens the first file the patterns name for the number; its type, or CD_TRACK_NONE.
 int open_numbered_track(const FolderNames& names, const std::string& folder, const std::string& base, int number,
                         std::FILE*& file)
@@ -148,7 +139,7 @@ int find_audio_tracks(const char* image_path, int64_t& running_lba)
         std::FILE* file = nullptr;
         const int type = open_numbered_track(names, folder, base, number, file);
         if (type == CD_TRACK_NONE) continue;
-        const int64_t wanted = type == CD_TRACK_MP3 ? mp3_track_sectors(file) : WAV_TRACK_SECTORS;
+        const int64_t wanted = type == CD_TRACK_MP3 ? Mp3_Track_Sectors(file) : WAV_TRACK_SECTORS;
         const int64_t sectors = std::clamp<int64_t>(wanted, 0, LAST_DISC_LBA - running_lba);
         Cd_Toc.Entries[track - 1] = toc_entry_at(0, track, running_lba);
         Cd_Track_Files[track - 1] = {file, static_cast<int32_t>(sectors), type};

@@ -494,8 +494,12 @@ struct Mp3FrameHeader {
 Mp3FrameHeader Parse_Mp3_Header(uint32_t header);
 int Get_Mp3_Bitrate(uint32_t header);                              // kbit/s, 0 for no header
 double Get_Mp3_Frame_Duration(uint32_t header, int* frame_bytes);  // ms, 0 for no header
-// Bit/s of the first frame header in the file, -1 without one.
+// Bit/s of the first frame header in the file (past its ID3v2 tags), -1 without one.
 int32_t Probe_Mp3_Bitrate(std::FILE* file);
+// A track's length in sectors: when every frame has the first one's bitrate, its bytes past the
+// ID3v2 tags at that rate; else its frames, as its Xing or VBRI header counts them or as found;
+// 0 without a frame header.
+int64_t Mp3_Track_Sectors(std::FILE* file);
 // The position of the frame that holds the sector at the offset from the file's start (the
 // last frame at the end of the file), 0 without a frame header.
 int64_t Find_Mp3_Frame(std::FILE* file, int32_t sector_offset);

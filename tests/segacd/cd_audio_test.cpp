@@ -338,6 +338,59 @@ TEST_F(Mp3Track, TwoTracksPlayedFromTrackTwoSoundAtTheirPitchesThenFallSilent)
     EXPECT_EQ(Cdda_Write_Index, written);
 }
 
+TEST_F(Mp3Track, TrackLengthsHoldWhateverTheBitratesAndTags)
+{
+    // A picture whose bytes are frame headers of 32 kbit/s, for lame's ID3v2 tag.
+    std::vector<uint8_t> picture = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (int i = 0; i < 4000; ++i) picture.insert(picture.end(), {0xFF, 0xFB, 0x10, 0x00});
+    ASSERT_TRUE(Write_File(Scratch("picture.png"), picture));
+    const std::string tag = "--ti '" + Scratch("picture.png") + "'";
+    struct Case {
+        const char* name;
+        double seconds;
+        int rate, channels;
+        std::string options;
+    };
+    const Case cases[] = {
+        {"constant, with its Info frame", 4, 44100, 2, "-b 128"},
+        {"variable, with its Xing frame", 20, 44100, 2, "-V 2"},
+        {"variable, no Xing frame: counted", 20, 44100, 2, "-V 2 -t"},
+        {"variable MPEG-2, mono", 10, 22050, 1, "-V 2"},
+        {"constant, a tag with a picture", 4, 44100, 2, "-b 128 " + tag},
+        {"variable, a tag with a picture", 20, 44100, 2, "-V 2 " + tag},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A quiet tone, then noise: a variable bitrate spends far more on the second half.
+        std::vector<uint8_t> wav = Make_Tone_Wav(441, c.seconds, c.rate, c.channels, 3000);
+        std::mt19937 random(7);
+        for (size_t i = (44 + (wav.size() - 44) / 2) & ~size_t{1}; i + 1 < wav.size(); i += 2) {
+            const auto noise = static_cast<uint16_t>(static_cast<int16_t>(random() % 16000) - 8000);
+            wav[i] = static_cast<uint8_t>(noise);
+            wav[i + 1] = static_cast<uint8_t>(noise >> 8);
+        }
+        const std::string name = "length" + std::to_string(k++);
+        ASSERT_TRUE(Write_File(Scratch(name + ".wav"), wav));
+        ASSERT_TRUE(Encode_Mp3(Scratch(name + ".wav"), Scratch(name + ".mp3"), c.options));
+        std::FILE* file = std::fopen(Scratch(name + ".mp3").c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        // The encoder's delay and its last frame's padding add a few sectors, never a second.
+        const int64_t expected = static_cast<int64_t>(c.seconds * 75);
+        const int64_t sectors = Mp3_Track_Sectors(file);
+        EXPECT_GE(sectors, expected - 1);
+        EXPECT_LE(sectors, expected + 6);
+        // The first frame is sought past the tag, never inside its picture.
+        uint8_t head[10];
+        std::rewind(file);
+        ASSERT_EQ(std::fread(head, 1, 10, file), 10u);
+        const int64_t audio =
+            std::memcmp(head, "ID3", 3) ? 0 : 10 + (head[6] << 21 | head[7] << 14 | head[8] << 7 | head[9]);
+        EXPECT_EQ(Find_Mp3_Frame(file, 0), audio);
+        std::fclose(file);
+    }
+}
+
 TEST_F(Mp3Track, DamagedFilesDecodeWhatTheyCanAndNothingElse)
 {
     const std::vector<uint8_t> good = encode("tone", 441, 1, 44100, 2, "-b 128");
