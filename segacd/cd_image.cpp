@@ -7,6 +7,7 @@
 // the table's fields; a track of no sectors answers every read with -1.
 #include "segacd/segacd.h"
 
+#include "core/console_hooks.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ constexpr int32_t FRAMES_PER_SECOND = 75;
 // The last block whose time still fits the table's minute byte.
 constexpr int64_t LAST_DISC_LBA = 256 * int64_t{FRAMES_PER_MINUTE} - 1 - LEAD_IN_FRAMES;
 constexpr int32_t WAV_TRACK_SECTORS = 1000;
+constexpr int CUE_MESSAGE_MS = 3000;
 
 bool equal_no_case(const uint8_t* bytes, const char* text, size_t count)
 {
@@ -160,8 +162,18 @@ uint32_t Cd_Image_Sector_Size(const uint8_t* first_bytes, size_t size)
     return 0;
 }
 
+std::string Find_File_Name_Ignoring_Case(const std::string& folder, const std::string& wanted)
+{
+    return FolderNames(folder.empty() ? "." : folder).find(wanted);
+}
+
 bool Cd_Image_Path_Usable(const char* path)
 {
+    if (Is_Cue_Sheet_Path(path)) {
+        CueSheet sheet;
+        std::string reason;
+        return Read_Cue_Sheet(path, sheet, reason);
+    }
     std::FILE* file = Platform_Open_For_Reading(path);
     if (!file) return false;
     uint8_t probe[32];
@@ -184,7 +196,20 @@ int Load_Cd_Image(uint8_t* header, const char* path)
     Close_Cd_Image_Tracks();
     std::memset(header, 0, sizeof Cd_Disc_Header);
     Cd_Toc = CdToc{};
-    std::FILE* file = path ? Platform_Open_For_Reading(path) : nullptr;
+    if (!path) return CD_IMAGE_CANNOT_OPEN;
+    // A cue sheet: its data track's file is the image, which ends where the sheet's next
+    // track in it starts.
+    std::string image = path;
+    int64_t data_end = LAST_DISC_LBA;
+    if (Is_Cue_Sheet_Path(path)) {
+        CueSheet sheet;
+        std::string reason;
+        if (!Read_Cue_Sheet(path, sheet, reason)) return CD_IMAGE_CANNOT_OPEN;
+        image = sheet.Data_Path;
+        if (sheet.Data_Sectors >= 0) data_end = std::min(data_end, sheet.Data_Sectors);
+        if (sheet.Unplayed_Audio) Console_Hooks.Show_Screen_Message(CUE_AUDIO_NOT_PLAYED_TEXT, CUE_MESSAGE_MS);
+    }
+    std::FILE* file = Platform_Open_For_Reading(image);
     if (!file) return CD_IMAGE_CANNOT_OPEN;
     uint8_t probe[32];
     read_at(file, 0, probe, sizeof probe);
@@ -195,14 +220,14 @@ int Load_Cd_Image(uint8_t* header, const char* path)
     }
     const bool iso = sector_size == 2048;
     const int64_t size = std::max<int64_t>(Platform_Open_File_Size(file), 0);
-    const int64_t sectors = std::min<int64_t>(iso ? size >> 11 : size / CD_RAW_SECTOR_SIZE, LAST_DISC_LBA);
+    const int64_t sectors = std::min<int64_t>(iso ? size >> 11 : size / CD_RAW_SECTOR_SIZE, data_end);
     Cd_Track_Files[0] = {file, static_cast<int32_t>(sectors), iso ? CD_TRACK_ISO : CD_TRACK_BIN};
     read_at(file, iso ? 256 : 272, header, sizeof Cd_Disc_Header);
 
     Cd_Toc.First_Track = 1;
     Cd_Toc.Entries[0] = toc_entry_at(1, 1, 0);
     int64_t running_lba = sectors;
-    const int next_track = find_audio_tracks(path, running_lba);
+    const int next_track = find_audio_tracks(image.c_str(), running_lba);
     Cd_Toc.Last_Track = static_cast<uint8_t>(next_track - 1);
     Cd_Toc.Entries[next_track - 1] = toc_entry_at(0, next_track, running_lba);
     return CD_IMAGE_LOADED;

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct Main68kHandlerSet;
 struct M68kFetchRegion;
@@ -356,6 +357,27 @@ enum : int { CD_IMAGE_LOADED = 0, CD_IMAGE_CANNOT_OPEN = -1, CD_IMAGE_NOT_A_DISC
 int Load_Cd_Image(uint8_t* header, const char* path);
 void Close_Cd_Image_Tracks();
 int Read_Cd_Image_Sector();
+// The name of the folder's file ("" the current folder) that is the wanted one, or equal to it
+// but for case when none is exactly; empty when none.
+std::string Find_File_Name_Ignoring_Case(const std::string& folder, const std::string& wanted);
+
+// ---- Cue sheets ----
+// What a sheet gives of its disc: its first data track's file and how it is read.
+struct CueSheet {
+    std::string Data_File;        // as the sheet names it
+    std::string Data_Path;        // where it was found (Read_Cue_Sheet)
+    uint32_t Sector_Size = 0;     // 2048 (MODE1/2048, an ISO) or 2352 (MODE1/2352, a BIN)
+    int64_t Data_Sectors = -1;    // the next track's start in the same file, -1: the file's end
+    bool Unplayed_Audio = false;  // audio tracks in BIN or WAV files, which are not played
+};
+inline constexpr const char* CUE_AUDIO_NOT_PLAYED_TEXT = "audio tracks of this cue sheet are not played";
+// The path ends in ".cue", in any case.
+bool Is_Cue_Sheet_Path(const char* path);
+// The sheet's text; false with the reason when it names no data track that can be played.
+bool Parse_Cue_Sheet(const std::string& text, CueSheet& sheet, std::string& reason);
+// The sheet at the path with its data track's file found beside it and holding a disc image of
+// the sheet's sectors; false with the reason otherwise.
+bool Read_Cue_Sheet(const char* path, CueSheet& sheet, std::string& reason);
 int32_t Convert_Msf_To_Lba(int minute, int second, int frame);
 void Convert_Lba_To_Msf(int32_t lba, int& minute, int& second, int& frame);
 int Find_Track_By_Msf(int minute, int second, int frame);
