@@ -1,5 +1,5 @@
-// Discs given as files: the image of the data track (2048-byte ISO or 2352-byte BIN sectors)
-// with its audio tracks as numbered files beside it, the table of contents built from them,
+// Discs given as files: the image of the data track (2048-byte ISO or 2352-byte BIN sectors),
+// itself or through a cue sheet, with its audio tracks as numbered files beside it, the table of contents built from them,
 // the conversions between minute/second/frame and block addresses, the track lookups, and the
 // drive tick's sector read into the CD controller.
 //

@@ -181,10 +181,17 @@ bool Read_Cue_Sheet(const char* path, CueSheet& sheet, std::string& reason)
         folder += name.substr(0, inner + 1);
         name.erase(0, inner + 1);
     }
-    const std::string found = name.empty() ? "" : Find_File_Name_Ignoring_Case(folder, name);
-    sheet.Data_Path = folder + (found.empty() ? name : found);
+    sheet.Data_Path = folder + name;
     std::string why;
     std::FILE* data = Platform_Open_For_Reading(sheet.Data_Path, &why);
+    if (!data && !name.empty()) {
+        // The folder is listed only when the name as written is not there (menus read sheets too).
+        const std::string found = Find_File_Name_Ignoring_Case(folder, name);
+        if (!found.empty() && found != name) {
+            sheet.Data_Path = folder + found;
+            data = Platform_Open_For_Reading(sheet.Data_Path, &why);
+        }
+    }
     if (!data) {
         reason = "its data track's file \"" + sheet.Data_File + "\" cannot be opened: " + why;
         return false;
