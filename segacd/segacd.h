@@ -347,7 +347,8 @@ extern int Cd_Disc_Present;
 // Bytes per sector of an image whose first bytes these are (at least 30): 2048 with the disc
 // header's "SEGADISCSYSTEM" at 0, 2352 with it at 16, else 0.
 uint32_t Cd_Image_Sector_Size(const uint8_t* first_bytes, size_t size);
-// The file can be read and holds a disc image (an archive does not).
+// The file can be read and holds a disc image (an archive does not), or is a cue sheet whose
+// data track's file does.
 bool Cd_Image_Path_Usable(const char* path);
 void Init_Cd_Drives();
 void End_Cd_Drives();
