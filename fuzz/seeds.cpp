@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -106,6 +107,18 @@ int main(int argc, char** argv)
         cut.resize(100);
         Seed("disc", "cut", With_Selector(0, cut));
     }
+
+    // Cue sheets beside the cue target's files: a BIN with audio inside it and in a WAV file,
+    // an ISO with its MP3 track listed, a mode that is not played.
+    for (const auto& [name, sheet] : {
+             std::pair{"bin", "FILE \"disc.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+                              "  TRACK 02 AUDIO\r\n    INDEX 00 00:00:04\r\n    INDEX 01 00:00:06\r\n"
+                              "FILE \"disc 3.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:00:00\r\n"},
+             std::pair{"iso", "file disc.iso binary\ntrack 1 mode1/2048\nindex 1 00:00:00\nfile disc02.mp3 mp3\n"
+                              "track 2 audio\nindex 1 00:00:00\n"},
+             std::pair{"mode2", "FILE disc.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n"},
+         })
+        Seed("cue", name, Bytes(sheet, sheet + std::strlen(sheet)));
 
     // MP3 tracks: silent frames of 128 kbit/s at 44.1 kHz, from the start and from a sector
     // further in; cut inside a frame; headers with nothing of a frame between them.

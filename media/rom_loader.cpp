@@ -216,6 +216,15 @@ void Drop_Unstarted_Rom()
     if (Intro_Style == 3) Load_Idle_Genesis_Bios();
 }
 
+// A cue sheet is a disc's, never a cartridge: the kind of its data track, 0 with the reason
+// when it has none that can be played.
+int Cue_Sheet_Type(const char* path, std::string& reason)
+{
+    CueSheet sheet;
+    if (!Read_Cue_Sheet(path, sheet, reason)) return 0;
+    return sheet.Sector_Size == 2048 ? ROM_TYPE_SEGA_CD_2048 : ROM_TYPE_SEGA_CD_2352;
+}
+
 int Start_Detected(const char* path, int type)
 {
     Add_Recent_Rom(path);
@@ -260,6 +269,11 @@ int Detect_Rom_Type(const char* path)
     char member[ZIP_NAME_SIZE] = {};
     const char* tested_name = path;
     Enter_Program_Dir();
+    if (Is_Cue_Sheet_Path(path)) {
+        std::string reason;
+        if (const int type = Cue_Sheet_Type(path, reason)) return type;
+        return Is_Readable_File(path, reason) ? ROM_TYPE_NO_USABLE_MEMBER : ROM_TYPE_CANNOT_OPEN;
+    }
     if (!Is_Zip_Path(path)) {
         size_t got = 0;
         if (!Read_File_Prefix(path, probe, sizeof probe, got)) return ROM_TYPE_CANNOT_OPEN;
@@ -306,7 +320,7 @@ int Open_Rom_Dialog()
     Enter_Program_Dir();
     FileDialogRequest request;
     request.Filters = {
-        {"Sega CD / 32X / Genesis files", "*.bin;*.smd;*.gen;*.32x;*.iso;*.raw;*.zip;*.zsg"},
+        {"Sega CD / 32X / Genesis files", "*.bin;*.smd;*.gen;*.32x;*.iso;*.raw;*.cue;*.zip;*.zsg"},
         {"Genesis roms (*.smd *.bin *.gen *.zip *.zsg)", "*.smd;*.bin;*.gen;*.zip;*.zsg"},
         {"32X roms (*.32x *.zip)", "*.32x;*.zip"},
         {"Sega CD images (*.iso *.bin *.raw)", "*.iso;*.bin;*.raw"},
@@ -325,6 +339,14 @@ int Open_Rom_Dialog()
 int Open_Game_File_With_Filter(const char* path, int filter_index)
 {
     if (!Can_Open(path)) return 0;
+    // A cue sheet starts its disc whatever the filter, or is refused with the reason.
+    if (Is_Cue_Sheet_Path(path)) {
+        std::string reason;
+        const int type = Cue_Sheet_Type(path, reason);
+        if (type) return Start_Detected(path, type);
+        Show_File_Refusal(path, reason);
+        return -1;
+    }
     int type = Detect_Rom_Type(path);
     if (type <= 0) {
         if (type == ROM_TYPE_NO_USABLE_MEMBER)

@@ -59,6 +59,17 @@ void Write_Cdda_Sector(const int16_t* samples, int rate, int channels, int)
     }
 }
 
+void Write_Cdda_Silence()
+{
+    // A pending restart stays pending: nothing is mixed until a sector with audio comes.
+    if (Cdda_Restart || Sound_Rate <= 0) return;
+    for (int k = 0, out = Sound_Rate / 75; k < out; ++k) {
+        Cdda_Ring_Left[Cdda_Write_Index] = 0;
+        Cdda_Ring_Right[Cdda_Write_Index] = 0;
+        Cdda_Write_Index = ring_index(Cdda_Write_Index + 1);
+    }
+}
+
 void Mix_Cdda(int32_t** buffers, int samples)
 {
     if ((Sega_Cd_Regs.Cdd_Control & CDD_CONTROL_DATA_TRACK) || !(Cd_Flags & CD_FLAG_READING) || Cdda_Restart) return;

@@ -1,5 +1,5 @@
-// Discs given as files: the image of the data track (2048-byte ISO or 2352-byte BIN sectors)
-// with its audio tracks as numbered files beside it, the table of contents built from them,
+// Discs given as files: the image of the data track (2048-byte ISO or 2352-byte BIN sectors),
+// itself or through a cue sheet, with its audio tracks as numbered files beside it, the table of contents built from them,
 // the conversions between minute/second/frame and block addresses, the track lookups, and the
 // drive tick's sector read into the CD controller.
 //
@@ -7,6 +7,7 @@
 // the table's fields; a track of no sectors answers every read with -1.
 #include "segacd/segacd.h"
 
+#include "core/console_hooks.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ constexpr int32_t FRAMES_PER_SECOND = 75;
 // The last block whose time still fits the table's minute byte.
 constexpr int64_t LAST_DISC_LBA = 256 * int64_t{FRAMES_PER_MINUTE} - 1 - LEAD_IN_FRAMES;
 constexpr int32_t WAV_TRACK_SECTORS = 1000;
+constexpr int CUE_MESSAGE_MS = 3000;
 
 bool equal_no_case(const uint8_t* bytes, const char* text, size_t count)
 {
@@ -107,15 +109,6 @@ constexpr TrackPattern TRACK_PATTERNS[20] = {
     {"_%d.wav", CD_TRACK_WAV},   {" - %2d.wav", CD_TRACK_WAV},
 };
 
-int64_t mp3_track_sectors(std::FILE* file)
-{
-    const int32_t bitrate = Probe_Mp3_Bitrate(file);
-    const int64_t size = Platform_Open_File_Size(file);
-    // No frame header, or the free-format bitrate: no length can be told.
-    if (bitrate < 8 || size < 0) return 0;
-    return size / (bitrate / 8) * FRAMES_PER_SECOND;
-}
-
 // Opens the first file the patterns name for the number; its type, or CD_TRACK_NONE.
 int open_numbered_track(const FolderNames& names, const std::string& folder, const std::string& base, int number,
                         std::FILE*& file)
@@ -148,7 +141,7 @@ int find_audio_tracks(const char* image_path, int64_t& running_lba)
         std::FILE* file = nullptr;
         const int type = open_numbered_track(names, folder, base, number, file);
         if (type == CD_TRACK_NONE) continue;
-        const int64_t wanted = type == CD_TRACK_MP3 ? mp3_track_sectors(file) : WAV_TRACK_SECTORS;
+        const int64_t wanted = type == CD_TRACK_MP3 ? Mp3_Track_Sectors(file) : WAV_TRACK_SECTORS;
         const int64_t sectors = std::clamp<int64_t>(wanted, 0, LAST_DISC_LBA - running_lba);
         Cd_Toc.Entries[track - 1] = toc_entry_at(0, track, running_lba);
         Cd_Track_Files[track - 1] = {file, static_cast<int32_t>(sectors), type};
@@ -169,8 +162,18 @@ uint32_t Cd_Image_Sector_Size(const uint8_t* first_bytes, size_t size)
     return 0;
 }
 
+std::string Find_File_Name_Ignoring_Case(const std::string& folder, const std::string& wanted)
+{
+    return FolderNames(folder.empty() ? "." : folder).find(wanted);
+}
+
 bool Cd_Image_Path_Usable(const char* path)
 {
+    if (Is_Cue_Sheet_Path(path)) {
+        CueSheet sheet;
+        std::string reason;
+        return Read_Cue_Sheet(path, sheet, reason);
+    }
     std::FILE* file = Platform_Open_For_Reading(path);
     if (!file) return false;
     uint8_t probe[32];
@@ -193,7 +196,20 @@ int Load_Cd_Image(uint8_t* header, const char* path)
     Close_Cd_Image_Tracks();
     std::memset(header, 0, sizeof Cd_Disc_Header);
     Cd_Toc = CdToc{};
-    std::FILE* file = path ? Platform_Open_For_Reading(path) : nullptr;
+    if (!path) return CD_IMAGE_CANNOT_OPEN;
+    // A cue sheet: its data track's file is the image, which ends where the sheet's next
+    // track in it starts.
+    std::string image = path;
+    int64_t data_end = LAST_DISC_LBA;
+    if (Is_Cue_Sheet_Path(path)) {
+        CueSheet sheet;
+        std::string reason;
+        if (!Read_Cue_Sheet(path, sheet, reason)) return CD_IMAGE_CANNOT_OPEN;
+        image = sheet.Data_Path;
+        if (sheet.Data_Sectors >= 0) data_end = std::min(data_end, sheet.Data_Sectors);
+        if (sheet.Unplayed_Audio) Console_Hooks.Show_Screen_Message(CUE_AUDIO_NOT_PLAYED_TEXT, CUE_MESSAGE_MS);
+    }
+    std::FILE* file = Platform_Open_For_Reading(image);
     if (!file) return CD_IMAGE_CANNOT_OPEN;
     uint8_t probe[32];
     read_at(file, 0, probe, sizeof probe);
@@ -204,14 +220,14 @@ int Load_Cd_Image(uint8_t* header, const char* path)
     }
     const bool iso = sector_size == 2048;
     const int64_t size = std::max<int64_t>(Platform_Open_File_Size(file), 0);
-    const int64_t sectors = std::min<int64_t>(iso ? size >> 11 : size / CD_RAW_SECTOR_SIZE, LAST_DISC_LBA);
+    const int64_t sectors = std::min<int64_t>(iso ? size >> 11 : size / CD_RAW_SECTOR_SIZE, data_end);
     Cd_Track_Files[0] = {file, static_cast<int32_t>(sectors), iso ? CD_TRACK_ISO : CD_TRACK_BIN};
     read_at(file, iso ? 256 : 272, header, sizeof Cd_Disc_Header);
 
     Cd_Toc.First_Track = 1;
     Cd_Toc.Entries[0] = toc_entry_at(1, 1, 0);
     int64_t running_lba = sectors;
-    const int next_track = find_audio_tracks(path, running_lba);
+    const int next_track = find_audio_tracks(image.c_str(), running_lba);
     Cd_Toc.Last_Track = static_cast<uint8_t>(next_track - 1);
     Cd_Toc.Entries[next_track - 1] = toc_entry_at(0, next_track, running_lba);
     return CD_IMAGE_LOADED;
@@ -235,13 +251,14 @@ int Read_Cd_Image_Sector()
         return 0;
     }
     const int index = Cd_Track - Cd_Toc.First_Track;
-    if (index >= 0 && index < 100 && Cd_Track_Files[index].Type == CD_TRACK_MP3) {
-        int rate = 0, channels = 0;
-        if (Fetch_Mp3_Sector(Cd_Sector_Buffer, sizeof Cd_Sector_Buffer, rate, channels) == 0) {
-            int16_t samples[sizeof Cd_Sector_Buffer / 2];
-            std::memcpy(samples, Cd_Sector_Buffer, sizeof samples);
-            Write_Cdda_Sector(samples, rate, channels, 588);
-        }
+    int rate = 0, channels = 0;
+    if (index >= 0 && index < 100 && Cd_Track_Files[index].Type == CD_TRACK_MP3 &&
+        Fetch_Mp3_Sector(Cd_Sector_Buffer, sizeof Cd_Sector_Buffer, rate, channels) == 0) {
+        int16_t samples[sizeof Cd_Sector_Buffer / 2];
+        std::memcpy(samples, Cd_Sector_Buffer, sizeof samples);
+        Write_Cdda_Sector(samples, rate, channels, 588);
+    } else {
+        Write_Cdda_Silence();
     }
     Update_Cdc_Header();
     ++Cd_Lba;

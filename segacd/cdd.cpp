@@ -239,8 +239,8 @@ void ready()
 // A disc file chosen in the dialog, refused with a message when it holds no disc.
 bool choose_disc(char (&path)[SEGA_CD_PATH_SIZE])
 {
-    if (!Sega_Cd_Hooks.Choose_Disc_Image("Load SegaCD image file", "SegaCD image file|*.bin;*.iso;*.raw|All files|*.*|",
-                                         path, sizeof path))
+    if (!Sega_Cd_Hooks.Choose_Disc_Image("Load SegaCD image file",
+                                         "SegaCD image file|*.bin;*.iso;*.raw;*.cue|All files|*.*|", path, sizeof path))
         return false;
     if (Cd_Image_Path_Usable(path)) return true;
     Console_Hooks.Show_Screen_Message("Not a SegaCD image file", 2000);

@@ -35,24 +35,34 @@ uint8_t Window_Bytes[65536];
 class FileWindow {
 public:
     explicit FileWindow(std::FILE* file) : file_(file) {}
+    // The count bytes at the position (at most the window's size); null past the file's end.
+    const uint8_t* bytes_at(int64_t position, size_t count)
+    {
+        if (position < start_ || position + static_cast<int64_t>(count) > start_ + static_cast<int64_t>(held_)) {
+            start_ = position;
+            held_ = Platform_Read_File_At(file_, position, Window_Bytes, sizeof Window_Bytes);
+            if (held_ < count) return nullptr;
+        }
+        return Window_Bytes + (position - start_);
+    }
     // The header word at the position; false past the file's end.
     bool word_at(int64_t position, uint32_t& word)
     {
-        if (position < start_ || position + 4 > start_ + static_cast<int64_t>(held_)) {
-            start_ = position;
-            held_ = Platform_Read_File_At(file_, position, Window_Bytes, sizeof Window_Bytes);
-            if (held_ < 4) return false;
-        }
-        const uint8_t* b = Window_Bytes + (position - start_);
+        const uint8_t* b = bytes_at(position, 4);
+        if (!b) return false;
         word = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
         return true;
     }
     // The first valid header from the position on, -1 when none.
     int64_t next_header(int64_t position, Mp3FrameHeader& header)
     {
-        for (uint32_t word; word_at(position, word); ++position) {
+        for (uint32_t word; word_at(position, word);) {
             header = Parse_Mp3_Header(word);
             if (header.Valid) return position;
+            // A header starts with 0xFF: on to the window's next one, or past the window.
+            const uint8_t* from = Window_Bytes + (position + 1 - start_);
+            const void* ff = std::memchr(from, 0xFF, static_cast<size_t>(Window_Bytes + held_ - from));
+            position = start_ + ((ff ? static_cast<const uint8_t*>(ff) : Window_Bytes + held_) - Window_Bytes);
         }
         return -1;
     }
@@ -62,6 +72,44 @@ private:
     int64_t start_ = 0;
     size_t held_ = 0;
 };
+
+// Where the audio starts: past the ID3v2 tags at the file's start, each skipped by its size
+// field, so that bytes of a tag (a picture's) are never taken for frames.
+int64_t audio_start(FileWindow& window)
+{
+    int64_t position = 0;
+    for (int tags = 0; tags < 16; ++tags) {
+        const uint8_t* b = window.bytes_at(position, 10);
+        if (!b || std::memcmp(b, "ID3", 3) != 0 || b[3] == 0xFF || b[4] == 0xFF || ((b[6] | b[7] | b[8] | b[9]) & 0x80))
+            break;
+        const int64_t size = int64_t{b[6]} << 21 | int64_t{b[7]} << 14 | int64_t{b[8]} << 7 | b[9];
+        position += 10 + size + (b[5] & 0x10 ? 10 : 0);  // flag bit 4: a footer follows
+    }
+    return position;
+}
+
+uint32_t big_endian_32(const uint8_t* b)
+{
+    return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+}
+
+// The frame count an encoder wrote into the first frame (a Xing or Info header after the side
+// information, or a VBRI header 32 bytes in), 0 when it holds none.
+int64_t told_frame_count(FileWindow& window, int64_t first)
+{
+    const uint8_t* b = window.bytes_at(first, 4);
+    if (!b) return 0;
+    const bool mpeg1 = (b[1] & 0x18) == 0x18, mono = (b[3] >> 6) == 3, crc = !(b[1] & 1);
+    const int side_info = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    for (int offset : {4 + side_info, 6 + side_info}) {
+        const uint8_t* x = window.bytes_at(first + offset, 12);
+        if (x && (!std::memcmp(x, "Xing", 4) || !std::memcmp(x, "Info", 4)) && (x[7] & 1)) return big_endian_32(x + 8);
+        if (!crc) break;
+    }
+    const uint8_t* v = window.bytes_at(first + 36, 18);
+    if (v && !std::memcmp(v, "VBRI", 4)) return big_endian_32(v + 14);
+    return 0;
+}
 
 std::FILE* track_file(int index, int& type)
 {
@@ -138,7 +186,29 @@ int32_t Probe_Mp3_Bitrate(std::FILE* file)
     if (!file) return -1;
     FileWindow window(file);
     Mp3FrameHeader header;
-    return window.next_header(0, header) < 0 ? -1 : header.Bitrate * 1000;
+    return window.next_header(audio_start(window), header) < 0 ? -1 : header.Bitrate * 1000;
+}
+
+int64_t Mp3_Track_Sectors(std::FILE* file)
+{
+    if (!file) return 0;
+    FileWindow window(file);
+    const int64_t start = audio_start(window);
+    Mp3FrameHeader first, header;
+    const int64_t first_at = window.next_header(start, first);
+    if (first_at < 0) return 0;
+    int64_t frames = 0;
+    bool constant = true;
+    header = first;
+    for (int64_t at = first_at; at >= 0; at = window.next_header(at + std::max(header.Frame_Bytes, 4), header)) {
+        ++frames;
+        constant = constant && header.Bitrate == first.Bitrate;
+    }
+    // A constant bitrate: the audio's bytes at the bytes per second (kbit/s x 125).
+    if (constant) return std::max<int64_t>(Platform_Open_File_Size(file) - start, 0) * 75 / (first.Bitrate * 125);
+    if (const int64_t told = told_frame_count(window, first_at)) frames = told;
+    const int64_t samples_per_frame = first.Sample_Rate >= 32000 ? 1152 : 576;  // MPEG-1, else 2 and 2.5
+    return frames * samples_per_frame * 75 / first.Sample_Rate;
 }
 
 int64_t Find_Mp3_Frame(std::FILE* file, int32_t sector_offset)
@@ -146,7 +216,7 @@ int64_t Find_Mp3_Frame(std::FILE* file, int32_t sector_offset)
     if (!file) return 0;
     FileWindow window(file);
     Mp3FrameHeader header;
-    int64_t position = window.next_header(0, header);
+    int64_t position = window.next_header(audio_start(window), header);
     if (position < 0) return 0;
     double sectors = 0;
     for (;;) {

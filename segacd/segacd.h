@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct Main68kHandlerSet;
 struct M68kFetchRegion;
@@ -346,7 +347,8 @@ extern int Cd_Disc_Present;
 // Bytes per sector of an image whose first bytes these are (at least 30): 2048 with the disc
 // header's "SEGADISCSYSTEM" at 0, 2352 with it at 16, else 0.
 uint32_t Cd_Image_Sector_Size(const uint8_t* first_bytes, size_t size);
-// The file can be read and holds a disc image (an archive does not).
+// The file can be read and holds a disc image (an archive does not), or is a cue sheet whose
+// data track's file does.
 bool Cd_Image_Path_Usable(const char* path);
 void Init_Cd_Drives();
 void End_Cd_Drives();
@@ -356,6 +358,27 @@ enum : int { CD_IMAGE_LOADED = 0, CD_IMAGE_CANNOT_OPEN = -1, CD_IMAGE_NOT_A_DISC
 int Load_Cd_Image(uint8_t* header, const char* path);
 void Close_Cd_Image_Tracks();
 int Read_Cd_Image_Sector();
+// The name of the folder's file ("" the current folder) that is the wanted one, or equal to it
+// but for case when none is exactly; empty when none.
+std::string Find_File_Name_Ignoring_Case(const std::string& folder, const std::string& wanted);
+
+// ---- Cue sheets ----
+// What a sheet gives of its disc: its first data track's file and how it is read.
+struct CueSheet {
+    std::string Data_File;        // as the sheet names it
+    std::string Data_Path;        // where it was found (Read_Cue_Sheet)
+    uint32_t Sector_Size = 0;     // 2048 (MODE1/2048, an ISO) or 2352 (MODE1/2352, a BIN)
+    int64_t Data_Sectors = -1;    // the next track's start in the same file, -1: the file's end
+    bool Unplayed_Audio = false;  // audio tracks in BIN or WAV files, which are not played
+};
+inline constexpr const char* CUE_AUDIO_NOT_PLAYED_TEXT = "audio tracks of this cue sheet are not played";
+// The path ends in ".cue", in any case.
+bool Is_Cue_Sheet_Path(const char* path);
+// The sheet's text; false with the reason when it names no data track that can be played.
+bool Parse_Cue_Sheet(const std::string& text, CueSheet& sheet, std::string& reason);
+// The sheet at the path with its data track's file found beside it and holding a disc image of
+// the sheet's sectors; false with the reason otherwise.
+bool Read_Cue_Sheet(const char* path, CueSheet& sheet, std::string& reason);
 int32_t Convert_Msf_To_Lba(int minute, int second, int frame);
 void Convert_Lba_To_Msf(int32_t lba, int& minute, int& second, int& frame);
 int Find_Track_By_Msf(int minute, int second, int frame);
@@ -466,6 +489,9 @@ extern int Cdda_Restart;
 // One sector of 16-bit samples at the source rate (rate / 75 per channel, interleaved when
 // stereo) into the rings at the output rate; the last argument is not used.
 void Write_Cdda_Sector(const int16_t* samples, int rate, int channels, int samples_at_44100);
+// A sector without audio (past the last track, a track that cannot be decoded or is not an
+// MP3): a sector's silence, so that the rings drain and nothing old is played again.
+void Write_Cdda_Silence();
 // A frame's samples of the rings added to the mix buffers {left, right}.
 void Mix_Cdda(int32_t** buffers, int samples);
 void Clear_Cdda_Rings();
@@ -491,8 +517,12 @@ struct Mp3FrameHeader {
 Mp3FrameHeader Parse_Mp3_Header(uint32_t header);
 int Get_Mp3_Bitrate(uint32_t header);                              // kbit/s, 0 for no header
 double Get_Mp3_Frame_Duration(uint32_t header, int* frame_bytes);  // ms, 0 for no header
-// Bit/s of the first frame header in the file, -1 without one.
+// Bit/s of the first frame header in the file (past its ID3v2 tags), -1 without one.
 int32_t Probe_Mp3_Bitrate(std::FILE* file);
+// A track's length in sectors: when every frame has the first one's bitrate, its bytes past the
+// ID3v2 tags at that rate; else its frames, as its Xing or VBRI header counts them or as found;
+// 0 without a frame header.
+int64_t Mp3_Track_Sectors(std::FILE* file);
 // The position of the frame that holds the sector at the offset from the file's start (the
 // last frame at the end of the file), 0 without a frame header.
 int64_t Find_Mp3_Frame(std::FILE* file, int32_t sector_offset);

@@ -78,6 +78,70 @@ TEST_F(SegaCdMediaTest, WhatHoldsNoPlayableDiscIsRefusedBeforeTheRunningGameClos
     }
 }
 
+void Write_Text(const std::string& path, const std::string& text)
+{
+    Write_Bytes(path, Bytes(text.begin(), text.end()));
+}
+
+TEST_F(SegaCdMediaTest, ACueSheetStartsItsDiscWhateverTheFilterAndNeverACartridge)
+{
+    Write_Text(dir + "Disc.CUE", "FILE \"DISC.ISO\" BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n");
+    EXPECT_EQ(Detect_Rom_Type("Disc.CUE"), ROM_TYPE_SEGA_CD_2048);
+    ASSERT_EQ(Open_Game_File_With_Filter("Disc.CUE", 2), 1) << "the Genesis filter makes no cartridge of it";
+    EXPECT_EQ(Console_Sega_Cd_On, 1);
+    EXPECT_EQ(Console_Genesis_On, 0);
+    EXPECT_STREQ(Rom_Name, "HERO DISC");
+    EXPECT_EQ(Last_Message(), "") << "no audio track is listed";
+    EXPECT_TRUE(Platform_Recorded_Message_Boxes().empty());
+
+    // Audio inside the BIN or in WAV files is not played, and the player is told so.
+    Bytes bin;
+    for (size_t s = 0; s < 8; ++s) {
+        Bytes sector(2352, 0);
+        std::memcpy(sector.data() + 16, Make_Disc_Image("BIN DISC").data() + s * 2048, 2048);
+        bin.insert(bin.end(), sector.begin(), sector.end());
+    }
+    Write_Bytes(dir + "disc.bin", bin);
+    Write_Text(dir + "mixed.cue", "FILE disc.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+                                  "INDEX 01 00:00:05\nFILE \"disc 3.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_EQ(Detect_Rom_Type("mixed.cue"), ROM_TYPE_SEGA_CD_2352);
+    ASSERT_EQ(Open_Game_File("mixed.cue"), 1);
+    EXPECT_STREQ(Rom_Name, "BIN DISC");
+    EXPECT_EQ(Cd_Track_Files[0].Length, 5);
+    EXPECT_EQ(Last_Message(), "audio tracks of this cue sheet are not played");
+}
+
+TEST_F(SegaCdMediaTest, ASheetWithoutAPlayableDataTrackIsRefusedWithItsReason)
+{
+    Write_Bytes(dir + "running.bin", Make_Cartridge(0x4000, 3));
+    ASSERT_EQ(Open_Game_File("running.bin"), 1);
+    RomHeader* running = Current_Rom;
+    Write_Bytes(dir + "cart.bin", Make_Cartridge(0x2000));
+    struct Case {
+        const char* sheet;
+        const char* message;
+    } cases[] = {
+        {"FILE \"gone disc.bin\" BINARY\nTRACK 01 MODE1/2352\n",
+         "bad.cue: its data track's file \"gone disc.bin\" cannot be opened: No such file or directory"},
+        {"FILE disc.iso BINARY\nTRACK 01 MODE2/2352\n", "bad.cue: its data track is MODE2/2352, not MODE1/2048 or "
+                                                        "MODE1/2352"},
+        {"FILE cart.bin BINARY\nTRACK 01 MODE1/2352\n",
+         "bad.cue: its data track's file \"cart.bin\" holds no Sega CD disc image of 2352-byte sectors"},
+        {"FILE . BINARY\nTRACK 01 MODE1/2048\n", "bad.cue: its data track's file \".\" cannot be opened: is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        Write_Text(dir + "bad.cue", c.sheet);
+        EXPECT_EQ(Detect_Rom_Type("bad.cue"), ROM_TYPE_NO_USABLE_MEMBER);
+        Platform_Clear_Recorded_Message_Boxes();
+        EXPECT_EQ(Open_Game_File("bad.cue"), -1);
+        ASSERT_EQ(Platform_Recorded_Message_Boxes().size(), 1u);
+        EXPECT_EQ(Platform_Recorded_Message_Boxes()[0].text, c.message);
+        EXPECT_EQ(Current_Rom, running);
+        EXPECT_EQ(Console_Genesis_On, 1);
+    }
+}
+
 TEST_F(SegaCdMediaTest, ADiscStartsWithItsBiosAndBackupRamAndWritesThemAtTheClose)
 {
     ASSERT_EQ(Open_Game_File("disc.iso"), 1);

@@ -7,6 +7,7 @@
 #include "sound/sound.h"
 #include "tests/sound/frequency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -296,6 +297,98 @@ TEST_F(Mp3Track, TheEndOfATrackRunsOnIntoTheNextAndStopsAtAWav)
                 2.0);
     EXPECT_NEAR(Measure_Frequency(std::vector<int32_t>(left.begin() + half + 4000, left.end() - 4000), 44100), 882,
                 2.0);
+}
+
+TEST_F(Mp3Track, TwoTracksPlayedFromTrackTwoSoundAtTheirPitchesThenFallSilent)
+{
+    Sound_Rate = 44100;
+    encode("Game02", 441, 1, 44100, 2, "-b 128");
+    encode("Game03", 882, 1, 44100, 2, "-b 128");
+    ASSERT_TRUE(Write_File(Scratch("Game.iso"), Make_Disc(DiscSpec{})));
+    ASSERT_EQ(Load_Cd_Image(Cd_Disc_Header, Scratch("Game.iso").c_str()), CD_IMAGE_LOADED);
+    ASSERT_EQ(Cd_Toc.Last_Track, 3);
+    // What the play command does on track 2, then the drive's 75 ticks and 60 mixes a second.
+    Cd_Track = 2;
+    Cd_Lba = Get_Track_Start_Lba(2);
+    Cdda_Restart = 1;
+    ASSERT_EQ(Play_Cd_Image_Audio(), 0);
+    std::vector<int32_t> left, frame_left(735), frame_right(735);
+    int32_t* buffers[2] = {frame_left.data(), frame_right.data()};
+    for (int frame = 0, ticks = 0; frame < 5 * 60; ++frame) {
+        for (ticks += 75; ticks >= 60; ticks -= 60) Read_Cd_Image_Sector();
+        std::fill(frame_left.begin(), frame_left.end(), 0);
+        Mix_Cdda(buffers, 735);
+        left.insert(left.end(), frame_left.begin(), frame_left.end());
+    }
+    auto seconds = [&](double from, double to) {
+        return std::vector<int32_t>(left.begin() + static_cast<long>(from * 44100),
+                                    left.begin() + static_cast<long>(to * 44100));
+    };
+    EXPECT_NEAR(Measure_Frequency(seconds(0.2, 0.8), 44100), 441, 2.0);
+    EXPECT_NEAR(Measure_Frequency(seconds(1.3, 1.9), 44100), 882, 2.0);
+    // Past the last track the rings drain: nothing of its end is played again.
+    int32_t loudest = 0;
+    for (int32_t s : seconds(2.5, 5.0)) loudest = std::max(loudest, std::abs(s));
+    EXPECT_EQ(loudest, 0);
+    // A restart with nothing to decode stays pending, so nothing is mixed at all.
+    Cdda_Restart = 1;
+    const int written = Cdda_Write_Index;
+    Read_Cd_Image_Sector();
+    EXPECT_EQ(Cdda_Restart, 1);
+    EXPECT_EQ(Cdda_Write_Index, written);
+}
+
+TEST_F(Mp3Track, TrackLengthsHoldWhateverTheBitratesAndTags)
+{
+    // A picture whose bytes are frame headers of 32 kbit/s, for lame's ID3v2 tag.
+    std::vector<uint8_t> picture = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (int i = 0; i < 4000; ++i) picture.insert(picture.end(), {0xFF, 0xFB, 0x10, 0x00});
+    ASSERT_TRUE(Write_File(Scratch("picture.png"), picture));
+    const std::string tag = "--ti '" + Scratch("picture.png") + "'";
+    struct Case {
+        const char* name;
+        double seconds;
+        int rate, channels;
+        std::string options;
+    };
+    const Case cases[] = {
+        {"constant, with its Info frame", 4, 44100, 2, "-b 128"},
+        {"variable, with its Xing frame", 20, 44100, 2, "-V 2"},
+        {"variable, no Xing frame: counted", 20, 44100, 2, "-V 2 -t"},
+        {"variable MPEG-2, mono", 10, 22050, 1, "-V 2"},
+        {"constant, a tag with a picture", 4, 44100, 2, "-b 128 " + tag},
+        {"variable, a tag with a picture", 20, 44100, 2, "-V 2 " + tag},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A quiet tone, then noise: a variable bitrate spends far more on the second half.
+        std::vector<uint8_t> wav = Make_Tone_Wav(441, c.seconds, c.rate, c.channels, 3000);
+        std::mt19937 random(7);
+        for (size_t i = (44 + (wav.size() - 44) / 2) & ~size_t{1}; i + 1 < wav.size(); i += 2) {
+            const auto noise = static_cast<uint16_t>(static_cast<int16_t>(random() % 16000) - 8000);
+            wav[i] = static_cast<uint8_t>(noise);
+            wav[i + 1] = static_cast<uint8_t>(noise >> 8);
+        }
+        const std::string name = "length" + std::to_string(k++);
+        ASSERT_TRUE(Write_File(Scratch(name + ".wav"), wav));
+        ASSERT_TRUE(Encode_Mp3(Scratch(name + ".wav"), Scratch(name + ".mp3"), c.options));
+        std::FILE* file = std::fopen(Scratch(name + ".mp3").c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        // The encoder's delay and its last frame's padding add a few sectors, never a second.
+        const int64_t expected = static_cast<int64_t>(c.seconds * 75);
+        const int64_t sectors = Mp3_Track_Sectors(file);
+        EXPECT_GE(sectors, expected - 1);
+        EXPECT_LE(sectors, expected + 6);
+        // The first frame is sought past the tag, never inside its picture.
+        uint8_t head[10];
+        std::rewind(file);
+        ASSERT_EQ(std::fread(head, 1, 10, file), 10u);
+        const int64_t audio =
+            std::memcmp(head, "ID3", 3) ? 0 : 10 + (head[6] << 21 | head[7] << 14 | head[8] << 7 | head[9]);
+        EXPECT_EQ(Find_Mp3_Frame(file, 0), audio);
+        std::fclose(file);
+    }
 }
 
 TEST_F(Mp3Track, DamagedFilesDecodeWhatTheyCanAndNothingElse)

@@ -4,6 +4,7 @@
 
 #include "segacd/segacd.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -167,6 +168,103 @@ TEST_F(SegaCdImage, ShortAndLongPathsHaveNoTrackFilesOutsideThemselves)
     ASSERT_EQ(Load(long_path), CD_IMAGE_LOADED);
     EXPECT_EQ(Cd_Toc.Last_Track, 2);
     Close_Cd_Image_Tracks();
+}
+
+TEST(CueSheet, SheetsAsToolsWriteThemGiveTheirDataTrack)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* data_file;  // null: refused
+        uint32_t sector_size;
+        int64_t data_sectors;
+        bool unplayed_audio;
+        const char* reason;  // a part of the refusal's reason
+    };
+    const Case cases[] = {
+        {"a file per track, CRLF, quoted names with blanks",
+         "REM a comment\r\nFILE \"Game (USA) (Track 1).bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 "
+         "00:00:00\r\nFILE \"Game (USA) (Track 2).bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n"
+         "    INDEX 01 00:02:00\r\n",
+         "Game (USA) (Track 1).bin", 2352, -1, true, nullptr},
+        {"one file, keywords in lower case, a byte-order mark, tabs",
+         "\xEF\xBB\xBF"
+         "file game.bin binary\n\ttrack 01 mode1/2352\n\t\tindex 1 00:00:00\n\ttrack 02 audio\n\t\tpregap "
+         "00:02:00\n\t\tindex 01 10:20:30\n",
+         "game.bin", 2352, 10 * 4500 + 20 * 75 + 30, true, nullptr},
+        {"an ISO with MP3 tracks",
+         "FILE \"game.iso\" BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\nFILE \"game "
+         "02.mp3\" MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+         "game.iso", 2048, -1, false, nullptr},
+        {"audio in a WAV file", "FILE a.iso BINARY\nTRACK 01 MODE1/2048\nFILE b.wav WAVE\nTRACK 02 AUDIO\n", "a.iso",
+         2048, -1, true, nullptr},
+        {"an audio track first",
+         "FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 MODE1/2352\nINDEX 01 "
+         "00:00:00\n",
+         "a.bin", 2352, -1, true, nullptr},
+        {"another mode", "FILE a.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n", nullptr, 0, 0, false,
+         "MODE2/2352"},
+        {"no mode", "FILE a.bin BINARY\nTRACK 01\n", nullptr, 0, 0, false, "of no mode"},
+        {"audio only", "FILE a.wav WAVE\nTRACK 01 AUDIO\n", nullptr, 0, 0, false, "no data track"},
+        {"empty", "", nullptr, 0, 0, false, "no data track"},
+        {"a track before any file", "TRACK 01 MODE1/2048\nFILE a.iso BINARY\n", nullptr, 0, 0, false,
+         "line 1: a TRACK before any FILE"},
+        {"a file without a name", "FILE \"\" BINARY\n", nullptr, 0, 0, false, "without a file name"},
+        {"a time past 59 seconds", "FILE a.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:60:00\n", nullptr, 0, 0, false,
+         "line 3: the time \"00:60:00\""},
+        {"a data track inside its file", "FILE a.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:02:00\n", nullptr, 0, 0,
+         false, "does not start at the beginning"},
+        {"a quote left open", "FILE \"a b.iso BINARY\nTRACK 01 MODE1/2048\n", "a b.iso BINARY", 2048, -1, false,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CueSheet sheet;
+        std::string reason;
+        const bool read = Parse_Cue_Sheet(c.text, sheet, reason);
+        ASSERT_EQ(read, c.data_file != nullptr) << reason;
+        if (!read) {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+            continue;
+        }
+        EXPECT_EQ(sheet.Data_File, c.data_file);
+        EXPECT_EQ(sheet.Sector_Size, c.sector_size);
+        EXPECT_EQ(sheet.Data_Sectors, c.data_sectors);
+        EXPECT_EQ(sheet.Unplayed_Audio, c.unplayed_audio);
+    }
+    for (const char* path : {"a.cue", "A.CUE", "dir.cue/b.Cue"}) EXPECT_TRUE(Is_Cue_Sheet_Path(path)) << path;
+    for (const char* path : {"cue", "a.cue.bin", ".cu", ""}) EXPECT_FALSE(Is_Cue_Sheet_Path(path)) << path;
+}
+
+TEST_F(SegaCdImage, ACueSheetLoadsItsDataTracksFileWithTheMp3TracksBesideIt)
+{
+    // One BIN of 16 sectors whose audio starts at its sector 10, named in another case.
+    DiscSpec spec;
+    spec.sectors = 16;
+    spec.sector_size = 2352;
+    ASSERT_TRUE(Write_File(Scratch("My Game.BIN"), Make_Disc(spec)));
+    ASSERT_TRUE(Write_File(Scratch("My Game02.mp3"), Make_Mp3(16000)));
+    const std::string sheet = "FILE \"my game.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+                              "  TRACK 02 AUDIO\r\n    INDEX 01 00:00:10\r\n";
+    ASSERT_TRUE(Write_File(Scratch("sheet.Cue"), std::vector<uint8_t>(sheet.begin(), sheet.end())));
+    EXPECT_TRUE(Cd_Image_Path_Usable(Scratch("sheet.Cue").c_str()));
+    ASSERT_EQ(Load_Cd_Image(Cd_Disc_Header, Scratch("sheet.Cue").c_str()), CD_IMAGE_LOADED);
+    EXPECT_EQ(Cd_Track_Files[0].Type, CD_TRACK_BIN);
+    EXPECT_EQ(Cd_Track_Files[0].Length, 10) << "the data track ends where the sheet's track 2 starts";
+    EXPECT_EQ(Cd_Toc.Last_Track, 2);
+    EXPECT_EQ(Cd_Track_Files[1].Type, CD_TRACK_MP3);
+    EXPECT_EQ(track_start(2), 10);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Cd_Disc_Header + 0x20), 9), "TEST DISC");
+    Close_Cd_Image_Tracks();
+
+    // A sheet whose data file is missing, or holds no disc of the sheet's sectors, loads nothing.
+    for (const char* text : {"FILE gone.bin BINARY\nTRACK 01 MODE1/2352\n", "FILE \"My Game.BIN\" BINARY\nTRACK 01 "
+                                                                            "MODE1/2048\n"}) {
+        ASSERT_TRUE(Write_File(Scratch("bad.cue"), std::vector<uint8_t>(text, text + std::strlen(text))));
+        EXPECT_FALSE(Cd_Image_Path_Usable(Scratch("bad.cue").c_str())) << text;
+        EXPECT_EQ(Load_Cd_Image(Cd_Disc_Header, Scratch("bad.cue").c_str()), CD_IMAGE_CANNOT_OPEN) << text;
+        EXPECT_EQ(Cd_Track_Files[0].File, nullptr);
+    }
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(SegaCdDrive, TheTrayAndTheDiscDialog)
     EXPECT_EQ(response()[0], 0x500u);
     EXPECT_EQ(Cdd_Response_Ready, 1);
     EXPECT_EQ(Dialog_Title, "Load SegaCD image file");
-    EXPECT_EQ(Dialog_Filter, "SegaCD image file|*.bin;*.iso;*.raw|All files|*.*|");
+    EXPECT_EQ(Dialog_Filter, "SegaCD image file|*.bin;*.iso;*.raw;*.cue|All files|*.*|");
     Chosen_Disc = Scratch("Game 02.mp3");  // a file that holds no disc counts as cancelled
     command({0xC, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(Cd_Drive_Status, 0x500u);

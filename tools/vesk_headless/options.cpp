@@ -42,7 +42,7 @@ bool Parse_Press(const std::string& text, ButtonPress& out)
 const char* Headless_Usage()
 {
     return "usage: vesk-headless ROM --frames N [options]\n"
-           "Runs a game image (plain, .smd, zip, or a CD image .iso/.bin) for N frames without a display.\n"
+           "Runs a game image (plain, .smd, zip, or a CD image .iso/.bin/.cue) for N frames without a display.\n"
            "  --frames N                 frames to run (required)\n"
            "  --bmp OUT.bmp              write the last frame's picture\n"
            "  --press FIRST-LAST:KEYS    hold pad 1 buttons from frame FIRST to LAST; keys from\n"
