@@ -77,15 +77,15 @@ bool is_temporary_of(const std::string& entry, const std::string& prefix)
 
 bool same_file(int fd, const std::string& name)
 {
-    struct stat open_file {
-    }, named{};
+    struct stat open_file {};
+    struct stat named {};
     return ::fstat(fd, &open_file) == 0 && ::lstat(name.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
            open_file.st_ino == named.st_ino;
 }
 
 // Removes the temporary files a crash left of this file. A writer holds a lock on its
-// temporary file until it is renamed, so one still being written (by another instance of
-// the program) is never taken.
+// temporary file until it has its final name, so one still being written (by another
+// instance of the program) is never taken.
 void remove_stale_temporaries(const std::string& folder, const std::string& prefix)
 {
     DIR* listing = ::opendir(folder.c_str());
@@ -93,6 +93,8 @@ void remove_stale_temporaries(const std::string& folder, const std::string& pref
     while (const dirent* entry = ::readdir(listing)) {
         if (!is_temporary_of(entry->d_name, prefix)) continue;
         const std::string name = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && same_file(fd, name)) ::unlink(name.c_str());
@@ -119,8 +121,10 @@ int create_temporary(const std::string& final_path, std::string& name)
             return -1;
         }
         // Between the creation and the lock another writer's clean-up may have taken the
-        // name: then another one.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && same_file(fd, name)) return fd;
+        // name: then another one. A folder without locks still saves (its crash leftovers
+        // are then never taken).
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if ((locked || errno != EWOULDBLOCK) && same_file(fd, name)) return fd;
         ::close(fd);
     }
     errno = EEXIST;
