@@ -12,6 +12,7 @@ uint32_t Sram_End;
 uint32_t Sram_Enabled;
 uint32_t Sram_Writable;
 uint32_t Sram_Read_Off;
+uint32_t Sram_Written_End;
 
 void Swap_Rom_Bytes(uint8_t* buffer, size_t byte_count)
 {

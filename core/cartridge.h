@@ -60,3 +60,6 @@ extern uint32_t Sram_End;       // last 68000 address, odd; never more than 0x10
 extern uint32_t Sram_Enabled;   // bit 0: mapped over the ROM in its window
 extern uint32_t Sram_Writable;  // bit 0: writes reach Sram
 extern uint32_t Sram_Read_Off;  // non-zero: reads inside the window return 0
+// One past the highest Sram offset a write reached since the game started (0: none). A game
+// that cleared its own save wrote; one that never touched the SRAM did not.
+extern uint32_t Sram_Written_End;

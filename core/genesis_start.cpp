@@ -204,7 +204,7 @@ void Begin_Cartridge_Start(const RomHeader& header)
     Emulation_Paused = 0;
     Debug_Mode = 0;
 
-    Sram_Writable = Sram_Enabled = Sram_End = Sram_Start = 0;
+    Sram_Writable = Sram_Enabled = Sram_End = Sram_Start = Sram_Written_End = 0;
     Pad_Port_1.Control = 0;
     Pad_Port_2.Control = 0;
     if (!Netplay_Dialog_Open) {

@@ -8,6 +8,7 @@
 #include "sound/sound.h"
 #include "vdp/vdp.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -42,7 +43,10 @@ uint16_t Genesis_Read_Sram_Word(uint32_t address)
 }
 void Genesis_Write_Sram(uint32_t address, uint32_t data)
 {
-    if (inside_sram_window(address) && (Sram_Writable & 1)) Sram[sram_offset(address)] = static_cast<uint8_t>(data);
+    if (!inside_sram_window(address) || !(Sram_Writable & 1)) return;
+    const uint32_t offset = sram_offset(address);
+    Sram[offset] = static_cast<uint8_t>(data);
+    Sram_Written_End = std::max(Sram_Written_End, offset + 1);
 }
 void Genesis_Write_Sram_Word(uint32_t address, uint32_t data)
 {
@@ -50,6 +54,7 @@ void Genesis_Write_Sram_Word(uint32_t address, uint32_t data)
     const uint32_t offset = sram_offset(address) & ~1u;
     Sram[offset] = static_cast<uint8_t>(data >> 8);
     Sram[offset + 1] = static_cast<uint8_t>(data);
+    Sram_Written_End = std::max(Sram_Written_End, offset + 2);
 }
 
 uint8_t Genesis_Read_Ram(uint32_t address) { return Main_Ram[(address & 0xFFFF) ^ 1]; }

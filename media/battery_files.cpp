@@ -43,21 +43,30 @@ int Read_Sram_File()
     return 1;
 }
 
-// Only the used part is written, rounded up to a power of two. An all-zero SRAM writes
-// nothing, so a save is never replaced by an empty one; nor does a netplay session's SRAM,
-// which never came from the player's file.
+// Only the used part is written, rounded up to a power of two. An all-zero SRAM that the game
+// never wrote writes nothing, so a save the game did not touch is never replaced by an empty
+// one; one the game cleared itself (a "delete save" choice) is written as zeros, at the size
+// of the file it replaces. A netplay session's SRAM, which never came from the player's file,
+// is never written.
 int Write_Sram_File()
 {
     if (Sram_Of_Netplay_Session) return 0;
     size_t last = sizeof Sram;
     while (last > 0 && Sram[last - 1] == 0) --last;
-    if (last == 0) return 0;
+    if (last == 0 && Sram_Written_End == 0) return 0;
     Enter_Program_Dir();
-    std::string path = Game_File_Path(Sram_Path, ".srm");
+    const std::string path = Game_Save_Path(Sram_Path, ".srm");
     if (path.empty()) return 0;
     size_t size = 1;
+    if (last == 0) {
+        const int64_t replaced = Platform_File_Size(path);
+        if (replaced > 0)
+            size = size_t(std::min<int64_t>(replaced, int64_t{sizeof Sram}));
+        else
+            last = std::min<size_t>(Sram_Written_End, sizeof Sram);
+    }
     while (size < last) size <<= 1;
-    if (!Platform_Write_File_Atomic(path, Sram, size)) return 0;
+    if (!Write_Save_File(path, Sram, size)) return 0;
     Show_Path_Message("SRAM saved in ", path, BATTERY_MESSAGE_MS);
     return 1;
 }
@@ -129,13 +138,13 @@ int Read_Bram_File()
 int Write_Bram_File()
 {
     Enter_Program_Dir();
-    std::string path = Game_File_Path(Bram_Path, ".brm");
+    const std::string path = Game_Save_Path(Bram_Path, ".brm");
     if (path.empty()) return 0;
     std::vector<uint8_t> data(Backup_Ram, Backup_Ram + sizeof Backup_Ram);
     const size_t seen = Ram_Cart_Bytes();
     data.insert(data.end(), Ram_Cart, Ram_Cart + seen);
     if (Kept_Cart_Length > seen) data.insert(data.end(), Kept_Cart_Bytes + seen, Kept_Cart_Bytes + Kept_Cart_Length);
-    if (!Platform_Write_File_Atomic(path, data.data(), data.size())) return 0;
+    if (!Write_Save_File(path, data.data(), data.size())) return 0;
     Show_Path_Message("BRAM saved in ", path, BATTERY_MESSAGE_MS);
     return 1;
 }

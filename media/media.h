@@ -133,6 +133,10 @@ int State_Slot_Occupied();
 int Save_State_Slot();
 int Load_State_Slot();
 
+// Saves (SRAM, backup RAM, states) that could not be written since the program started; each
+// was reported in a box naming the file and the reason. The headless tool's exit status.
+extern int Save_Failures;
+
 // ---- SRAM and backup RAM ----
 // The backup RAM, the RAM cartridge and its size setting are the Sega CD's (segacd/segacd.h);
 // their file is media's.

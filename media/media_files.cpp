@@ -1,9 +1,11 @@
 #include "media/media_files.h"
+#include "media/media.h"
 
 #include "core/console_hooks.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +31,31 @@ bool Is_Readable_File(const std::string& path, std::string& reason)
     if (!file) return false;
     std::fclose(file);
     return true;
+}
+
+int Save_Failures = 0;
+
+bool Write_Save_File(const std::string& path, const void* data, size_t size)
+{
+    std::string reason;
+    if (Platform_Write_File_Atomic(path, data, size, &reason)) return true;
+    Report_Save_Failure(path, reason);
+    return false;
+}
+
+void Report_Save_Failure(const std::string& path, const std::string& reason)
+{
+    ++Save_Failures;
+    Platform_Message_Box(path + " could not be saved: " + reason + ". The previous file, if any, is kept.",
+                         "Save failed", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
+}
+
+std::string Game_Save_Path(const char* directory, std::string_view extension)
+{
+    std::string path = Game_File_Path(directory, extension);
+    if (path.empty())
+        Report_Save_Failure(std::string(directory) + Rom_Name + std::string(extension), std::strerror(ENAMETOOLONG));
+    return path;
 }
 
 void Show_Path_Message(const char* prefix, const std::string& path, int duration_ms)

@@ -422,6 +422,10 @@ void Unload_Rom(RomHeader* header)
     if (!Current_Rom) return;
     if (Console_Sega_Cd_On) Write_Bram_File();
     Write_Sram_File();
+    // The SRAM was this game's: a disc started next (which reads no .srm) must not write it
+    // under its own name.
+    std::memset(Sram, 0, sizeof Sram);
+    Sram_Written_End = 0;
     Save_Patch_File();
     if (Wav_Dumping) End_Wav_Dump();
     if (Gym_Dumping) End_Gym_Dump();

@@ -39,14 +39,19 @@ void Show_Slot_Message(const char* format)
     Console_Hooks.Show_Screen_Message(text, STATE_MESSAGE_MS);
 }
 
+std::string state_extension()
+{
+    std::string extension = ".gs0";
+    extension[3] = static_cast<char>('0' + State_Slot);
+    return extension;
+}
+
 }  // namespace
 
 std::string Get_State_File_Name()
 {
     if (State_Slot < 0 || State_Slot > 9) return {};
-    char extension[] = ".gs0";
-    extension[3] = static_cast<char>('0' + State_Slot);
-    return Game_File_Path(State_Path, extension);
+    return Game_File_Path(State_Path, state_extension());
 }
 
 void Export_Genesis_State(uint8_t* b)
@@ -69,7 +74,7 @@ int Write_State_File(const char* path)
     // offset; until then it stays zero.
     if (Console_32X_On && !Console_Sega_Cd_On) Export_32X_State(State_Buffer + GST_32X_PART_OFFSET);
     Enter_Program_Dir();
-    if (!Platform_Write_File_Atomic(path, State_Buffer, size)) return 0;
+    if (!Write_Save_File(path, State_Buffer, size)) return 0;
     Show_Slot_Message("STATE %d SAVED");
     return 1;
 }
@@ -106,6 +111,12 @@ int State_Slot_Occupied()
     return !path.empty() && Platform_File_Exists(path) ? 1 : 0;
 }
 
-int Save_State_Slot() { return Write_State_File(Get_State_File_Name().c_str()); }
+int Save_State_Slot()
+{
+    // With no game running the command stays silent; with one, a name too long to form is a
+    // failed save like any other.
+    if (State_Size(false) == 0 || State_Slot < 0 || State_Slot > 9) return 0;
+    return Write_State_File(Game_Save_Path(State_Path, state_extension()).c_str());
+}
 
 int Load_State_Slot() { return Read_State_File(Get_State_File_Name().c_str()); }

@@ -89,11 +89,13 @@ size_t Platform_Read_File_At(std::FILE* file, int64_t offset, void* out, size_t 
 // Reads a whole regular file of at most max_bytes; false when it cannot be opened, read, or
 // is larger.
 bool Platform_Read_File(const std::string& path, std::vector<uint8_t>& out, size_t max_bytes);
-// Writes a file completely or not at all: the data goes to a temporary file with a short name
-// in the target's folder, which replaces the target only once every byte is written and
-// flushed; the folder is flushed after the rename. The target keeps its permissions; a new
-// file gets the umask's.
-bool Platform_Write_File_Atomic(const std::string& path, const void* data, size_t size);
+// Writes a file completely or not at all: the data goes to a temporary file in the target's
+// folder, named after it (".NAME.vesk-XXXXXX"), which replaces the target only once every
+// byte is written and flushed; the folder is flushed after the rename. A symbolic link is
+// followed: its target is replaced and the link stays. The target keeps its permissions; a
+// new file gets the umask's. Temporary files of the same target left by a crash are removed.
+// On failure *reason holds the system's text ("No space left on device").
+bool Platform_Write_File_Atomic(const std::string& path, const void* data, size_t size, std::string* reason = nullptr);
 bool Platform_File_Exists(const std::string& path);
 // -1 when the file cannot be examined.
 int64_t Platform_File_Size(const std::string& path);

@@ -1,5 +1,5 @@
 // The WAV dump: the mixed output of every frame appended to a RIFF/WAVE file of 16-bit PCM in
-// the output's format, the chunk sizes fixed up when the dump ends.
+// the output's format, the chunk sizes brought up to date every second and when the dump ends.
 #include "sound/numbered_name.h"
 #include "sound/sound.h"
 
@@ -22,7 +22,8 @@ constexpr long WAV_DATA_START = 56;  // RIFF, WAVE, "fmt " 16, "fact" 4, "data" 
 
 struct WavDump {
     std::FILE* file = nullptr;
-    uint32_t data_bytes = 0;  // whole frames really in the file
+    uint32_t data_bytes = 0;     // whole frames really in the file
+    uint32_t counted_bytes = 0;  // what the header's sizes count while recording
     int rate = 0;
     int stereo = 0;
     uint32_t pal = 0;
@@ -147,6 +148,13 @@ int Append_Wav_Dump()
         return 0;
     }
     Wav.data_bytes += static_cast<uint32_t>(bytes);
+    // A dump cut short (a crash, a kill) plays up to its last second: the RIFF and data sizes
+    // follow once per second of sound, "fact" keeping its recording value.
+    const uint32_t second_bytes = static_cast<uint32_t>(Wav.rate) * (Wav.stereo ? 4 : 2);
+    if (Wav.data_bytes - Wav.counted_bytes >= second_bytes) {
+        if (write_header(Wav.file, Wav.data_bytes, 0xFFFFFFFFu)) Wav.counted_bytes = Wav.data_bytes;
+        std::fseek(Wav.file, WAV_DATA_START + static_cast<long>(Wav.data_bytes), SEEK_SET);
+    }
     return 1;
 }
 

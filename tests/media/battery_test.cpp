@@ -1,6 +1,8 @@
 // Cartridge SRAM and backup RAM files.
 #include "tests/media/media_fixture.h"
 
+#include "m68k/m68k.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -75,10 +77,12 @@ TEST_F(MediaTest, ClosingAGameKeepsItsSaveWhenTheSramIsEmptyOrANetplaySessions)
     Write_Bytes(dir + "hero.srm", save);
     Write_Bytes(dir + "hero.bin", Make_Cartridge(0x4000));
 
-    // The game erased its SRAM: the old save stays byte for byte.
+    // An SRAM that is all zero and that the game never wrote (read from no file, say): the
+    // old save stays byte for byte.
     ASSERT_EQ(Open_Game_File("hero.bin"), 1);
     EXPECT_EQ(Sram[0x1FFF], 0x22);
     std::memset(Sram, 0, sizeof Sram);
+    Main_Bus_Write_Byte(0x400001, 0x42);  // outside the SRAM window
     Unload_Rom(Current_Rom);
     EXPECT_EQ(Read_Bytes(dir + "hero.srm"), save);
 
@@ -106,6 +110,44 @@ TEST_F(MediaTest, ClosingAGameKeepsItsSaveWhenTheSramIsEmptyOrANetplaySessions)
     EXPECT_EQ(Read_Bytes(dir + "hero.srm"), save);
 }
 
+TEST_F(MediaTest, ASaveTheGameErasesStaysErased)
+{
+    Write_Bytes(dir + "hero.bin", Make_Cartridge(0x4000));
+    struct Case {
+        const char* why;
+        size_t old_size;  // 0: no file
+        uint32_t address;
+        bool word;
+        size_t written_size;
+    } cases[] = {
+        {"the file keeps its size", 0x2000, 0x200001, false, 0x2000},
+        {"an odd-sized file too", 0x1001, 0x200000, true, 0x1001},
+        {"without a file, the written range", 0, 0x201234, false, 0x2000},
+        {"a word's two bytes", 0, 0x200002, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove(dir + "hero.srm");
+        if (c.old_size) Write_Bytes(dir + "hero.srm", Bytes(c.old_size, 0x11));
+        ASSERT_EQ(Open_Game_File("hero.bin"), 1);
+        // The game's "delete save": it clears every byte it used.
+        for (uint32_t a = 0x200000; a < 0x200000 + c.old_size; ++a) Main_Bus_Write_Byte(a, 0);
+        if (c.word)
+            Main_Bus_Write_Word(c.address & ~1u, 0);
+        else
+            Main_Bus_Write_Byte(c.address, 0);
+        Unload_Rom(Current_Rom);
+        EXPECT_EQ(Read_Bytes(dir + "hero.srm"), Bytes(c.written_size, 0));
+    }
+    // A write the SRAM refused (the game locked it) is no write.
+    std::filesystem::remove(dir + "hero.srm");
+    ASSERT_EQ(Open_Game_File("hero.bin"), 1);
+    Sram_Writable = 0;
+    Main_Bus_Write_Byte(0x200001, 0);
+    Unload_Rom(Current_Rom);
+    EXPECT_FALSE(File_Exists(dir + "hero.srm"));
+}
+
 TEST_F(MediaTest, GamesWithLongNamesStillSaveEveryFile)
 {
     // 245 characters: with any extension the name fits in a folder's 255 bytes.
@@ -125,29 +167,62 @@ TEST_F(MediaTest, GamesWithLongNamesStillSaveEveryFile)
     }
 }
 
-TEST_F(MediaTest, FailedWritesKeepThePreviousFile)
+TEST_F(MediaTest, FailedSavesKeepThePreviousFileAndSaySo)
 {
     std::strcpy(Rom_Name, "game");
     Sram[0] = 1;
     ASSERT_EQ(Write_Sram_File(), 1);
+    const std::string kept = " The previous file, if any, is kept.";
     // A directory where the temporary file should go makes the write fail.
     std::strcpy(Sram_Path, "missing/dir/");
+    std::strcpy(Bram_Path, "missing/dir/");
     Clear_Message();
     Sram[0] = 2;
     EXPECT_EQ(Write_Sram_File(), 0);
-    std::strcpy(Bram_Path, "missing/dir/");
     EXPECT_EQ(Write_Bram_File(), 0);
+    EXPECT_EQ(Take_Message_Boxes(),
+              (std::vector<std::string>{
+                  "Save failed: missing/dir/game.srm could not be saved: No such file or directory." + kept,
+                  "Save failed: missing/dir/game.brm could not be saved: No such file or directory." + kept}));
     std::strcpy(Patch_Path, "missing/dir/");
     Store_Patch_Code("ABCDEFGH", 0);
     EXPECT_EQ(Save_Patch_File(), 0);
-    EXPECT_EQ(Last_Message(), "");
+    EXPECT_EQ(Last_Message(), "") << "no \"saved\" message";
     EXPECT_EQ(Read_Bytes(dir + "game.srm"), Bytes(1, 1));
 
-    // A name that does not fit is no file at all, never a cut path.
+    // A name that does not fit is no file at all, never a cut path; saving it fails aloud.
     std::string directory(MEDIA_PATH_SIZE - 6, 'd');
     std::strcpy(Sram_Path, directory.c_str());
     EXPECT_EQ(Write_Sram_File(), 0);
+    EXPECT_EQ(Take_Message_Boxes(),
+              std::vector<std::string>{"Save failed: " + directory +
+                                       "game.srm could not be saved: File name too long." + kept});
     EXPECT_EQ(Read_Sram_File(), 0);
+}
+
+TEST_F(MediaTest, AFullDiskFailsTheSavesAtCloseAndF5Aloud)
+{
+    Write_Bytes(dir + "hero.bin", Make_Cartridge(0x4000));
+    Write_Bytes(dir + "hero.gs0", Bytes(10, 0x55));
+    ASSERT_EQ(Open_Game_File("hero.bin"), 1);
+    Take_Message_Boxes();
+    const int failures_before = Save_Failures;
+    {
+        const FileSizeLimit full(0);
+        EXPECT_EQ(Save_State_Slot(), 0);
+        Main_Bus_Write_Byte(0x200001, 0x42);
+        Unload_Rom(Current_Rom);
+        EXPECT_EQ(Save_State_Slot(), 0) << "F5 with no game running";
+    }
+    const std::string kept = " The previous file, if any, is kept.";
+    EXPECT_EQ(Take_Message_Boxes(),
+              (std::vector<std::string>{"Save failed: hero.gs0 could not be saved: File too large." + kept,
+                                        "Save failed: hero.srm could not be saved: File too large." + kept}))
+        << "and nothing said of the F5 without a game";
+    EXPECT_EQ(Save_Failures, failures_before + 2);
+    EXPECT_EQ(Read_Bytes(dir + "hero.gs0"), Bytes(10, 0x55));
+    EXPECT_FALSE(File_Exists(dir + "hero.srm"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no temporary file left";
 }
 
 TEST_F(MediaTest, BackupRamFilesAndTheFormatBlock)

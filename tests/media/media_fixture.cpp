@@ -6,11 +6,13 @@
 
 #include <zip.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 void MediaTest::SetUp()
 {
@@ -54,6 +56,34 @@ void MediaTest::TearDown()
     std::filesystem::current_path(saved_cwd);
     std::filesystem::remove_all(dir);
     Program_Dir[0] = 0;
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes)
+{
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    saved_soft_limit = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = saved_soft_limit;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_DFL);
+}
+
+std::vector<std::string> Take_Message_Boxes()
+{
+    std::vector<std::string> lines;
+    for (const RecordedMessageBox& box : Platform_Recorded_Message_Boxes())
+        lines.push_back(box.caption + ": " + box.text);
+    Platform_Clear_Recorded_Message_Boxes();
+    return lines;
 }
 
 std::string Last_Message() { return Message_Active ? std::string(Message_Text) : std::string(); }

@@ -26,6 +26,17 @@ protected:
     std::string saved_cwd;
 };
 
+// A disk that takes no more bytes: while it lives, files of this process cannot grow past
+// the given size (writes fail with "File too large" instead of the signal).
+struct FileSizeLimit {
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    uint64_t saved_soft_limit;
+};
+
+// The message boxes shown since the test began, as "caption: text" lines; forgets them.
+std::vector<std::string> Take_Message_Boxes();
+
 // The on-screen message last shown; Clear_Message forgets it.
 std::string Last_Message();
 void Clear_Message();

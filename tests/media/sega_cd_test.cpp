@@ -160,6 +160,18 @@ TEST_F(SegaCdMediaTest, ADiscStartsWithItsBiosAndBackupRamAndWritesThemAtTheClos
     EXPECT_EQ(Console_Sega_Cd_On, 0);
 }
 
+TEST_F(SegaCdMediaTest, ADiscAfterACartridgeWritesNoneOfTheCartridgesSram)
+{
+    Write_Bytes(dir + "hero.bin", Make_Cartridge(0x4000));
+    ASSERT_EQ(Open_Game_File("hero.bin"), 1);
+    Main_Bus_Write_Byte(0x200001, 0x42);
+    Unload_Rom(Current_Rom);
+    ASSERT_EQ(Read_Bytes(dir + "hero.srm"), (Bytes{0, 0x42}));
+    ASSERT_EQ(Open_Game_File("disc.iso"), 1);
+    Unload_Rom(Current_Rom);
+    EXPECT_FALSE(File_Exists(dir + "HERO DISC.srm"));
+}
+
 TEST_F(SegaCdMediaTest, TheResetReloadsTheBiosAndKeepsTheRecordWhenItCannot)
 {
     ASSERT_EQ(Open_Game_File("disc.iso"), 1);

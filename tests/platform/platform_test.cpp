@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -135,6 +136,102 @@ TEST(PlatformFiles, AtomicWritesKeepModesAndFitWhereTheNameFits)
         EXPECT_EQ(Platform_File_Size(target), 3);
     }
     EXPECT_EQ(folder.Entries(), 4u) << "no temporary file left behind";
+}
+
+TEST(PlatformFiles, AtomicWritesThroughLinksReplaceTheTargetAndKeepTheLink)
+{
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string real = folder.path + "/real", saves = folder.path + "/saves";
+    ASSERT_TRUE(std::filesystem::create_directory(real) && std::filesystem::create_directory(saves));
+    const uint8_t old_data[] = {1}, new_data[] = {2, 3};
+    ASSERT_TRUE(Platform_Write_File_Atomic(real + "/a.srm", old_data, sizeof old_data));
+    std::filesystem::create_symlink("../real/a.srm", saves + "/a.srm");  // relative to the link's folder
+    std::filesystem::create_symlink(saves + "/a.srm", folder.path + "/chain.srm");
+    std::filesystem::create_symlink("../real/new.srm", saves + "/new.srm");  // to no file yet
+    struct Case {
+        std::string written, target;
+    } cases[] = {
+        {saves + "/a.srm", real + "/a.srm"},
+        {folder.path + "/chain.srm", real + "/a.srm"},
+        {saves + "/new.srm", real + "/new.srm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        ASSERT_TRUE(Platform_Write_File_Atomic(c.written, new_data, sizeof new_data));
+        EXPECT_TRUE(std::filesystem::is_symlink(c.written)) << "the link stays";
+        EXPECT_FALSE(std::filesystem::is_symlink(c.target));
+        EXPECT_EQ(Platform_File_Size(c.target), 2);
+        ASSERT_TRUE(Platform_Write_File_Atomic(c.target, old_data, sizeof old_data));
+    }
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(real), {})), 2u)
+        << "nothing left beside the targets";
+
+    // Failures carry the system's reason; nothing is left behind.
+    std::filesystem::create_symlink("loop.srm", saves + "/loop.srm");
+    struct Failure {
+        std::string path, reason;
+    } failures[] = {
+        {saves + "/loop.srm", "Too many levels of symbolic links"},
+        {folder.path + "/no/such/folder/x.srm", "No such file or directory"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.path);
+        std::string reason;
+        EXPECT_FALSE(Platform_Write_File_Atomic(f.path, new_data, sizeof new_data, &reason));
+        EXPECT_EQ(reason, f.reason);
+    }
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(saves), {})), 3u);
+}
+
+TEST(PlatformFiles, TemporaryFilesAreNamedAfterTheirFileAndStaleOnesGoAtItsNextWrite)
+{
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const uint8_t data[] = {4, 5};
+    auto exists = [&](const std::string& name) { return std::filesystem::exists(folder.path + "/" + name); };
+    auto make = [&](const std::string& name) {
+        std::FILE* f = std::fopen((folder.path + "/" + name).c_str(), "wb");
+        if (f) std::fclose(f);
+    };
+    // A name cut to keep ".NAME.vesk-XXXXXX" within 255 bytes, never inside a UTF-8 sequence.
+    const std::string long_name = std::string(250, 'n') + ".srm";
+    const std::string accented = std::string(241, 'e') + "\xC3\xA9" + std::string(8, 'e') + ".srm";
+    struct Case {
+        std::string file, stale;
+    } cases[] = {
+        {"game.srm", ".game.srm.vesk-ab12cd"},
+        {long_name, "." + long_name.substr(0, 242) + ".vesk-zz0099"},
+        {accented, "." + accented.substr(0, 241) + ".vesk-000000"},
+    };
+    const std::string others[] = {
+        ".game.srm.vesk-ab12c",     // not one of ours: five letters
+        ".game.srm.vesk-AB12CD",    // nor with capitals
+        ".game.srm.vesk-abcdefgh",  // nor eight
+        ".other.srm.vesk-ab12cd",   // another file's
+        ".vesk-abcd1234",           // named after no file
+    };
+    for (const std::string& other : others) make(other);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.size());
+        make(c.stale);
+        ASSERT_TRUE(exists(c.stale));
+        ASSERT_TRUE(Platform_Write_File_Atomic(folder.path + "/" + c.file, data, sizeof data));
+        EXPECT_FALSE(exists(c.stale)) << "the crash's temporary file is gone";
+        EXPECT_EQ(Platform_File_Size(folder.path + "/" + c.file), 2);
+    }
+    for (const std::string& other : others) EXPECT_TRUE(exists(other)) << other;
+
+    // One still being written, locked by its writer, is left to it.
+    const std::string busy = folder.path + "/.game.srm.vesk-busy00";
+    const int writer = ::open(busy.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    ASSERT_TRUE(Platform_Write_File_Atomic(folder.path + "/game.srm", data, sizeof data));
+    EXPECT_TRUE(std::filesystem::exists(busy));
+    ::close(writer);
+    ASSERT_TRUE(Platform_Write_File_Atomic(folder.path + "/game.srm", data, sizeof data));
+    EXPECT_FALSE(std::filesystem::exists(busy)) << "once its writer is gone it is stale";
 }
 
 TEST(PlatformFiles, ReadingRefusesFoldersPipesAndDevicesWithoutBlocking)

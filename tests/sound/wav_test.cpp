@@ -84,6 +84,33 @@ TEST_F(WavTest, DumpWritesTheChunksAndFixesTheSizes)
     EXPECT_EQ(static_cast<int16_t>(Le16(w, 58)), -32767);
 }
 
+TEST_F(WavTest, ADumpCutShortPlaysUpToItsLastSecond)
+{
+    ASSERT_EQ(Open_Sound_Output(), 1);
+    ASSERT_EQ(Start_Sound_Output(), 1);
+    ASSERT_EQ(Begin_Wav_Dump(), 1);
+    const std::string file = dir + "game_000.wav";
+    // 44100 Hz stereo: 60 frames of 2940 bytes are one second.
+    struct Case {
+        int frames;
+        uint32_t counted;
+    } cases[] = {{1, 0}, {59, 0}, {60, 176400}, {119, 176400}, {120, 352800}};
+    int appended = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        for (; appended < c.frames; ++appended) ASSERT_EQ(Append_Wav_Dump(), 1);
+        const std::vector<uint8_t> w = Read_File_Bytes(file);
+        ASSERT_EQ(w.size(), 56u + 2940u * c.frames) << "every frame is in the file at once";
+        EXPECT_EQ(Le32(w, 52), c.counted);
+        EXPECT_EQ(Le32(w, 4), 48 + c.counted);
+        EXPECT_EQ(Le32(w, 44), 0xFFFFFFFFu) << "fact keeps its recording value";
+    }
+    ASSERT_EQ(End_Wav_Dump(), 1);
+    const std::vector<uint8_t> w = Read_File_Bytes(file);
+    EXPECT_EQ(Le32(w, 52), 120u * 2940);
+    EXPECT_EQ(Le32(w, 44), 0u);
+}
+
 TEST_F(WavTest, FormatChangeEndsTheDumpAndFailuresAreReported)
 {
     ASSERT_EQ(Open_Sound_Output(), 1);

@@ -90,7 +90,9 @@ int run_game(const HeadlessOptions& options)
     if (options.save_state_slot >= 0) {
         State_Slot = options.save_state_slot;
         if (!Save_State_Slot()) {
-            std::fprintf(stderr, "vesk-headless: cannot save state %s\n", Get_State_File_Name().c_str());
+            // A failed write has said why in its box (printed at the end): one line, not two.
+            if (Platform_Recorded_Message_Boxes().empty())
+                std::fprintf(stderr, "vesk-headless: cannot save state %s\n", Get_State_File_Name().c_str());
             return 1;
         }
     }
@@ -152,9 +154,10 @@ int main(int argc, char** argv)
         status = run_game(options);
     else
         std::fprintf(stderr, "vesk-headless: cannot start the game image %s\n", options.rom_path.c_str());
-    // Closing the game writes its SRAM (and a disc's backup RAM) on every way out.
+    // Closing the game writes its SRAM (and a disc's backup RAM) on every way out; a save that
+    // failed there fails the run.
     Unload_Rom(Current_Rom);
     End_Cd_Drives();
     print_recorded_messages();
-    return status;
+    return Save_Failures != 0 ? 1 : status;
 }
