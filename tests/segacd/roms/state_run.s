@@ -1,0 +1,276 @@
+| A CD BIOS whose programs keep every part of the CD side busy, for the save-state tests: what
+| the machine holds after any frame depends on the sub 68000's registers and interrupts, the
+| drive's position, the controller's buffer and transfers, the timer, the stopwatch, the PCM
+| chip's play address, both word RAM layouts and the backup RAM.
+|
+| The main 68000 copies the sub program into PRG RAM, gives word RAM (2M) to the sub CPU,
+| releases it, then folds the sub's count into work RAM for ever. The sub 68000 plays a looped
+| ramp on PCM channel 0, takes the timer (level 3, which counts into the backup RAM) and the
+| drive's reports (level 4), then:
+| - phase 1: plays the data track from its start and takes 40 sectors, each moved into PRG RAM by
+|   the controller's transfer, logging its header, the stopwatch, the PCM address and both
+|   interrupt counts, and its sum into word RAM;
+| - phase 2: asks the drive where track 2 starts (the last track, when there is none), turns
+|   the decoder off, plays from there, takes word RAM in 1M, and then, stopped until each
+|   interrupt, logs the drive's position reports and writes its count into its word RAM bank.
+        .equ    SUB_IMAGE, 0x1000               | where the sub program sits in this image
+        .equ    GA_MAIN, 0xA12000               | the gate array, main side
+        .equ    GA_SUB, 0xFF8000                | the gate array, sub side
+        .equ    SECTOR_COPY, 0x10000            | the sectors' ring of 8 in PRG RAM
+        .equ    TIMER_COUNT, 0x20000            | the sub program's variables in PRG RAM
+        .equ    CDD_COUNT, 0x20002
+        .equ    PLAY_COMMAND, 0x20010
+        .equ    LOG, 0x21000                    | 64 entries of 16 bytes
+        .equ    PHASE_1_SECTORS, 40
+
+        .text
+        .org    0
+        .long   0x00FFFE00                      | supervisor stack
+        .long   main_start
+        .rept   62
+        .long   main_idle
+        .endr
+
+        .org    0x100
+        .ascii  "SEGA MEGA DRIVE "
+        .ascii  "(C)VESK 2026.DEC"
+        .ascii  "VESK DUO STATE TEST BIOS                        "
+        .ascii  "VESK DUO STATE TEST BIOS                        "
+
+        .org    0x200
+main_start:
+        move.w  #0x2700, %sr
+        lea     GA_MAIN, %a5
+        move.b  #2, 0x01(%a5)                   | SBRQ: the sub CPU's bus is ours, SRES 0
+        move.b  #0, 0x03(%a5)                   | PRG-RAM bank 0
+        lea     sub_image, %a0
+        lea     0x020000, %a1                   | the PRG-RAM window
+        move.w  #(sub_image_end - sub_image) / 2 - 1, %d0
+1:      move.w  (%a0)+, (%a1)+
+        dbra    %d0, 1b
+        move.b  #2, 0x03(%a5)                   | DMNA: word RAM to the sub CPU
+        move.b  #1, 0x01(%a5)                   | SRES rises: the sub CPU resets and runs
+        lea     0xFF1000, %a0
+main_busy:
+        move.w  0x2E(%a5), %d0                  | the sub CPU's count
+        add.w   %d0, %d5
+        eor.w   %d5, %d4
+        move.w  %d3, %d1
+        andi.w  #0x7FE, %d1
+        move.w  %d4, 0(%a0,%d1.w)
+        addq.l  #2, %d3
+        bra.s   main_busy
+
+main_idle:
+        rte
+
+| ---- The sub program, copied to PRG RAM 0: every address below is its PRG-RAM address ----
+        .org    SUB_IMAGE
+sub_image:
+        .long   0x00080000                      | supervisor stack: the top of PRG RAM
+        .long   sub_start - sub_image
+        .rept   25
+        .long   sub_idle - sub_image
+        .endr
+        .long   timer_handler - sub_image       | 27: level 3
+        .long   cdd_handler - sub_image         | 28: level 4
+        .rept   35
+        .long   sub_idle - sub_image
+        .endr
+
+sub_start:
+        move.w  #0x2700, %sr
+        lea     GA_SUB, %a5
+        moveq   #0, %d6                         | the count
+        move.b  #0x0F, 0x05(%a5)                | controller register 15: RESET
+        move.b  #0, 0x07(%a5)
+        move.b  #0x0A, 0x05(%a5)                | CTRL0: DECEN and WRRQ, then CTRL1 0
+        move.b  #0x84, 0x07(%a5)
+        move.b  #0x00, 0x07(%a5)
+        move.b  #0x01, 0x05(%a5)                | IFCTRL: DECIEN and DOUTEN
+        move.b  #0x22, 0x07(%a5)
+
+        lea     0xFF0001, %a0                   | the PCM registers, register r at 2r
+        move.b  #0xC0, 0x0E(%a0)                | ON, channel 0
+        move.b  #0xFF, 0x00(%a0)                | envelope
+        move.b  #0xFF, 0x02(%a0)                | pan
+        move.b  #0x00, 0x04(%a0)                | step 0x0800: a byte a sample
+        move.b  #0x08, 0x06(%a0)
+        move.b  #0x00, 0x08(%a0)                | loop address 0
+        move.b  #0x00, 0x0A(%a0)
+        move.b  #0x00, 0x0C(%a0)                | start 0
+        move.b  #0x80, 0x0E(%a0)                | ON, wave bank 0
+        lea     0xFF2001, %a0                   | the wave RAM window, a byte a word
+        moveq   #0, %d0
+        move.w  #254, %d7
+2:      move.b  %d0, (%a0)
+        addq.l  #2, %a0
+        addq.b  #1, %d0
+        andi.b  #0x7F, %d0
+        dbra    %d7, 2b
+        move.b  #0xFF, (%a0)                    | the loop marker
+        move.b  #0xFE, 0xFF0011                 | channel 0 on
+
+        move.b  #0xFF, 0x31(%a5)                | the timer
+        move.b  #0x18, 0x33(%a5)                | levels 3 and 4
+        lea     play_start(%pc), %a0            | the drive: play from 00:02:00
+        bsr.w   send_command
+        move.w  #0x2200, %sr
+
+read_loop:
+        move.b  #0x01, 0x05(%a5)                | IFSTAT until DECI (active low)
+        btst    #5, 0x07(%a5)
+        bne.s   read_loop
+        move.b  #0x04, 0x05(%a5)                | HEAD0-3 then PT, low byte first
+        moveq   #3, %d7
+3:      lsl.l   #8, %d1
+        move.b  0x07(%a5), %d1
+        dbra    %d7, 3b
+        move.b  0x07(%a5), %d2
+        move.b  0x07(%a5), %d0
+        lsl.w   #8, %d0
+        move.b  %d2, %d0
+        move.w  %d0, %d2
+        move.b  #0x0F, 0x05(%a5)                | STAT3: the decoder's interrupt answered
+        move.b  0x07(%a5), %d0
+
+        move.w  %d6, %d0                        | the copy's place: sector count & 7
+        andi.w  #7, %d0
+        lsl.w   #8, %d0
+        addi.w  #SECTOR_COPY / 8, %d0
+        move.b  #5, 0x04(%a5)                   | transfer to PRG RAM
+        move.w  %d0, 0x0A(%a5)
+        move.b  #0x02, 0x05(%a5)                | DBC 0x7FF, DAC the sector's data, DTTRG
+        move.b  #0xFF, 0x07(%a5)
+        move.b  #0x07, 0x07(%a5)
+        move.w  %d2, %d0
+        addq.w  #4, %d0
+        move.b  %d0, 0x07(%a5)
+        lsr.w   #8, %d0
+        move.b  %d0, 0x07(%a5)
+        move.b  #0, 0x07(%a5)
+wait_for_transfer:
+        btst    #7, 0x04(%a5)                   | EDT
+        beq.s   wait_for_transfer
+        move.w  %d6, %d0                        | the copy's place, in bytes
+        andi.w  #7, %d0
+        moveq   #11, %d7
+        lsl.l   %d7, %d0
+        movea.l %d0, %a0
+        adda.l  #SECTOR_COPY, %a0
+        bsr.w   sum_sector
+
+        bsr.w   log_entry
+        move.l  %d1, (%a2)+                     | the header
+        move.w  0x0C(%a5), (%a2)+               | the stopwatch
+        move.b  0xFF0023, (%a2)+                | PCM channel 0's address
+        move.b  0xFF0021, (%a2)+
+        move.w  TIMER_COUNT, (%a2)+
+        move.w  CDD_COUNT, (%a2)+
+        move.w  %d2, (%a2)+                     | the block pointer
+        lea     0x080000, %a3                   | the sum into word RAM (2M)
+        move.w  %d6, %d0
+        andi.w  #0xFFF, %d0
+        add.w   %d0, %d0
+        move.w  %d3, 0(%a3,%d0.w)
+        addq.w  #1, %d6
+        move.w  %d6, 0x2E(%a5)                  | comm status 7: the count
+        cmpi.w  #PHASE_1_SECTORS, %d6
+        bne.w   read_loop
+
+        lea     report_track_2(%pc), %a0
+        bsr.w   send_command
+4:      cmpi.b  #5, 0x39(%a5)                   | the answer of that report
+        bne.s   4b
+        lea     PLAY_COMMAND, %a1               | play from the start it gives
+        move.b  #3, (%a1)+
+        move.b  #0, (%a1)+
+        move.b  0x3A(%a5), (%a1)+
+        move.b  0x3B(%a5), (%a1)+
+        move.b  0x3C(%a5), (%a1)+
+        move.b  0x3D(%a5), (%a1)+
+        move.b  0x3E(%a5), %d0
+        andi.b  #7, %d0                         | without the data track's flag
+        move.b  %d0, (%a1)+
+        move.b  0x3F(%a5), (%a1)+
+        clr.b   (%a1)+
+        clr.b   (%a1)+
+        move.b  #0x0A, 0x05(%a5)                | CTRL0: the decoder off
+        move.b  #0x00, 0x07(%a5)
+        lea     PLAY_COMMAND, %a0
+        bsr.w   send_command
+        move.b  #0x04, 0x03(%a5)                | word RAM in 1M: bank 1 is ours
+
+play_loop:
+        stop    #0x2200                         | until the timer or the drive
+        lea     report_position(%pc), %a0
+        bsr.w   send_command
+        bsr.w   log_entry
+        move.l  0x38(%a5), (%a2)+               | the drive's status
+        move.l  0x3C(%a5), (%a2)+
+        move.w  0x40(%a5), (%a2)+
+        move.w  0x0C(%a5), (%a2)+               | the stopwatch
+        move.b  0xFF0023, (%a2)+                | PCM channel 0's address
+        move.b  0xFF0021, (%a2)+
+        move.w  TIMER_COUNT, (%a2)+
+        lea     0x0C0000, %a3                   | the count into our 1M bank
+        move.w  %d6, %d0
+        andi.w  #0xFFF, %d0
+        add.w   %d0, %d0
+        move.w  %d6, 0(%a3,%d0.w)
+        addq.w  #1, %d6
+        move.w  %d6, 0x2E(%a5)
+        bra.s   play_loop
+
+| log_entry: a2 = the log entry of the count d6.
+log_entry:
+        move.w  %d6, %d0
+        andi.w  #0x3F, %d0
+        lsl.w   #4, %d0
+        lea     LOG, %a2
+        adda.w  %d0, %a2
+        rts
+
+| sum_sector: d3 = the 16-bit sum of the 1024 words at a0.
+sum_sector:
+        move.w  #1023, %d7
+        moveq   #0, %d3
+5:      add.w   (%a0)+, %d3
+        dbra    %d7, 5b
+        rts
+
+| send_command: the ten nibbles at a0 into the drive's command registers; the last starts it.
+send_command:
+        lea     0x42(%a5), %a1
+        moveq   #9, %d7
+6:      move.b  (%a0)+, (%a1)+
+        dbra    %d7, 6b
+        rts
+
+| The timer: a count, its low byte into backup-RAM cell 0x100 + (count & 0x3F).
+timer_handler:
+        movem.l %d0/%a0, -(%sp)
+        addq.w  #1, TIMER_COUNT
+        move.w  TIMER_COUNT, %d0
+        andi.w  #0x3F, %d0
+        add.w   %d0, %d0
+        lea     0xFE0201, %a0
+        move.b  TIMER_COUNT + 1, 0(%a0,%d0.w)
+        movem.l (%sp)+, %d0/%a0
+        rte
+
+cdd_handler:
+        addq.w  #1, CDD_COUNT
+        rte
+
+sub_idle:
+        rte
+
+play_start:
+        dc.b    3, 0, 0, 0, 0, 2, 0, 0, 0, 0
+report_track_2:
+        dc.b    2, 0, 0, 5, 0, 2, 0, 0, 0, 0
+report_position:
+        dc.b    2, 0, 0, 0, 0, 0, 0, 0, 0, 0
+        .balign 2
+sub_image_end:
