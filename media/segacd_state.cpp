@@ -203,6 +203,8 @@ void sanitize_drive(uint8_t)
         Cd_Flags &= ~CD_FLAG_READING;
     }
     Cd_Disc_Present = Drive_Staged.Disc_Present && Cd_Disc_Present;
+    // What a real drive read ahead is for the old position.
+    if (Cd_Source_Mode == CD_SOURCE_DRIVE) Clear_Aspi_Read_Ahead();
 }
 
 // ---- CD audio ----
