@@ -41,13 +41,7 @@
 main_start:
         move.w  #0x2700, %sr
         lea     GA_MAIN, %a5
-        move.b  #2, 0x01(%a5)                   | SBRQ: the sub CPU's bus is ours, SRES 0
-        move.b  #0, 0x03(%a5)                   | PRG-RAM bank 0
-        lea     sub_image, %a0
-        lea     0x020000, %a1                   | the PRG-RAM window
-        move.w  #(sub_image_end - sub_image) / 2 - 1, %d0
-1:      move.w  (%a0)+, (%a1)+
-        dbra    %d0, 1b
+        bsr.w   load_sub_program
         move.b  #2, 0x03(%a5)                   | DMNA: word RAM to the sub CPU
         move.b  #1, 0x01(%a5)                   | SRES rises: the sub CPU resets and runs
         lea     0xFF1000, %a0
@@ -63,6 +57,8 @@ main_busy:
 
 main_idle:
         rte
+
+        .include "main_loads_sub.inc"
 
 | ---- The sub program, copied to PRG RAM 0: every address below is its PRG-RAM address ----
         .org    SUB_IMAGE
@@ -82,13 +78,7 @@ sub_start:
         move.w  #0x2700, %sr
         lea     GA_SUB, %a5
         moveq   #0, %d6                         | the count
-        move.b  #0x0F, 0x05(%a5)                | controller register 15: RESET
-        move.b  #0, 0x07(%a5)
-        move.b  #0x0A, 0x05(%a5)                | CTRL0: DECEN and WRRQ, then CTRL1 0
-        move.b  #0x84, 0x07(%a5)
-        move.b  #0x00, 0x07(%a5)
-        move.b  #0x01, 0x05(%a5)                | IFCTRL: DECIEN and DOUTEN
-        move.b  #0x22, 0x07(%a5)
+        bsr.w   set_up_controller
 
         lea     0xFF0001, %a0                   | the PCM registers, register r at 2r
         move.b  #0xC0, 0x0E(%a0)                | ON, channel 0
@@ -118,47 +108,20 @@ sub_start:
         move.w  #0x2200, %sr
 
 read_loop:
-        move.b  #0x01, 0x05(%a5)                | IFSTAT until DECI (active low)
-        btst    #5, 0x07(%a5)
-        bne.s   read_loop
-        move.b  #0x04, 0x05(%a5)                | HEAD0-3 then PT, low byte first
-        moveq   #3, %d7
-3:      lsl.l   #8, %d1
-        move.b  0x07(%a5), %d1
-        dbra    %d7, 3b
-        move.b  0x07(%a5), %d2
-        move.b  0x07(%a5), %d0
-        lsl.w   #8, %d0
-        move.b  %d2, %d0
-        move.w  %d0, %d2
-        move.b  #0x0F, 0x05(%a5)                | STAT3: the decoder's interrupt answered
-        move.b  0x07(%a5), %d0
-
+        bsr.w   take_sector
         move.w  %d6, %d0                        | the copy's place: sector count & 7
         andi.w  #7, %d0
         lsl.w   #8, %d0
         addi.w  #SECTOR_COPY / 8, %d0
-        move.b  #5, 0x04(%a5)                   | transfer to PRG RAM
-        move.w  %d0, 0x0A(%a5)
-        move.b  #0x02, 0x05(%a5)                | DBC 0x7FF, DAC the sector's data, DTTRG
-        move.b  #0xFF, 0x07(%a5)
-        move.b  #0x07, 0x07(%a5)
-        move.w  %d2, %d0
-        addq.w  #4, %d0
-        move.b  %d0, 0x07(%a5)
-        lsr.w   #8, %d0
-        move.b  %d0, 0x07(%a5)
-        move.b  #0, 0x07(%a5)
-wait_for_transfer:
-        btst    #7, 0x04(%a5)                   | EDT
-        beq.s   wait_for_transfer
-        move.w  %d6, %d0                        | the copy's place, in bytes
+        bsr.w   transfer_sector
+        move.w  %d6, %d0                        | the same place, in bytes
         andi.w  #7, %d0
         moveq   #11, %d7
         lsl.l   %d7, %d0
         movea.l %d0, %a0
         adda.l  #SECTOR_COPY, %a0
         bsr.w   sum_sector
+        move.w  %d0, %d3
 
         bsr.w   log_entry
         move.l  %d1, (%a2)+                     | the header
@@ -231,21 +194,7 @@ log_entry:
         adda.w  %d0, %a2
         rts
 
-| sum_sector: d3 = the 16-bit sum of the 1024 words at a0.
-sum_sector:
-        move.w  #1023, %d7
-        moveq   #0, %d3
-5:      add.w   (%a0)+, %d3
-        dbra    %d7, 5b
-        rts
-
-| send_command: the ten nibbles at a0 into the drive's command registers; the last starts it.
-send_command:
-        lea     0x42(%a5), %a1
-        moveq   #9, %d7
-6:      move.b  (%a0)+, (%a1)+
-        dbra    %d7, 6b
-        rts
+        .include "cd_sub_routines.inc"
 
 | The timer: a count, its low byte into backup-RAM cell 0x100 + (count & 0x3F).
 timer_handler:
