@@ -17,11 +17,14 @@ function(vesk_m68k_binary out_var source)
   set(obj ${CMAKE_CURRENT_BINARY_DIR}/${base}.o)
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${base}.elf)
   set(bin ${CMAKE_CURRENT_BINARY_DIR}/${base}.bin)
+  # A program may .include the .inc files beside it.
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR}/${source} DIRECTORY)
+  file(GLOB includes ${folder}/*.inc)
   add_custom_command(OUTPUT ${bin}
-    COMMAND ${VESK_M68K_AS} -m68000 -o ${obj} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    COMMAND ${VESK_M68K_AS} -m68000 -I ${folder} -o ${obj} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
     COMMAND ${VESK_M68K_LD} -Ttext=0 -e 0 -o ${elf} ${obj}
     COMMAND ${VESK_M68K_OBJCOPY} -O binary ${elf} ${bin}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${includes}
     COMMENT "Assembling 68000 program ${source}")
   set(${out_var} ${bin} PARENT_SCOPE)
 endfunction()

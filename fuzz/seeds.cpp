@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "media/media.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -145,7 +146,11 @@ int main(int argc, char** argv)
     if (!Fuzz_Start_Disc()) return 1;
     for (int frame = 0; frame < FUZZ_DISC_FRAMES; ++frame) Frame_Fn_Render();
     if (Write_State_File("seed.gs0") != 1) return 1;
-    Seed("cd_state", "version5", Scratch_File("seed.gs0"));
+    Bytes cd_state = Scratch_File("seed.gs0");
+    Seed("cd_state", "version5", cd_state);
+    // As states were written before they held the CD side.
+    std::fill(cd_state.begin() + GST_SEGA_CD_PART_OFFSET, cd_state.end(), 0);
+    Seed("cd_state", "zero_cd_area", cd_state);
     Fuzz_Finish();
 
     Bytes sram(0x2000);

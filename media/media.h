@@ -112,6 +112,7 @@ constexpr uint32_t STATE_BUFFER_SIZE = 0x102500;
 constexpr uint32_t GST_GENESIS_WRITE_SIZE = 0x22478;
 constexpr uint32_t GST_GENESIS_READ_SIZE = 0x25550;
 constexpr uint32_t GST_SEGA_CD_SIZE = 0x102500;
+constexpr uint32_t GST_SEGA_CD_PART_OFFSET = 0x22478;
 constexpr uint32_t GST_32X_SIZE = 0xA4F00;
 constexpr uint32_t GST_32X_PART_OFFSET = 0x22500;
 extern uint8_t State_Buffer[STATE_BUFFER_SIZE];
@@ -126,6 +127,11 @@ void Export_Genesis_State(uint8_t* buffer);
 // GST_32X_PART_OFFSET bytes.
 void Import_32X_State(const uint8_t* part);
 void Export_32X_State(uint8_t* part);
+// The Sega CD part, from its start in the file (GST_SEGA_CD_PART_OFFSET) to the file's end.
+// A part without its tag (every state written before the part was filled) is not imported.
+void Export_Sega_Cd_State(uint8_t* part);
+bool Sega_Cd_State_Present(const uint8_t* part);
+void Import_Sega_Cd_State(const uint8_t* part);
 // The current slot's file, named "no file" (empty) for a slot outside 0-9.
 // 1 when it exists: the slot commands show "[OCCUPIED]", else "[EMPTY]".
 int State_Slot_Occupied();

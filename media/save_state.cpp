@@ -70,8 +70,7 @@ int Write_State_File(const char* path)
     if (size == 0 || path == nullptr || path[0] == 0) return 0;
     std::memset(State_Buffer, 0, sizeof State_Buffer);
     Export_Genesis_State(State_Buffer);
-    // The Sega CD's part comes with that subsystem, as sections of the same table at its
-    // offset; until then it stays zero.
+    if (Console_Sega_Cd_On) Export_Sega_Cd_State(State_Buffer + GST_SEGA_CD_PART_OFFSET);
     if (Console_32X_On && !Console_Sega_Cd_On) Export_32X_State(State_Buffer + GST_32X_PART_OFFSET);
     Enter_Program_Dir();
     if (!Write_Save_File(path, State_Buffer, size)) return 0;
@@ -89,14 +88,16 @@ int Read_State_File(const char* path)
     if (!Read_File_Prefix(path, State_Buffer, size, got)) return 0;
     // Checked before anything is imported: a file too short for its version changes nothing.
     const bool with_32x_part = Console_32X_On && !Console_Sega_Cd_On;
+    const bool with_cd_part = Console_Sega_Cd_On && Sega_Cd_State_Present(State_Buffer + GST_SEGA_CD_PART_OFFSET);
     if (got <= GST_VERSION_OFFSET || got < State_Part_Size(Genesis_State_Sections, State_Buffer[GST_VERSION_OFFSET]) ||
-        (with_32x_part && got < GST_32X_SIZE)) {
+        (with_32x_part && got < GST_32X_SIZE) || (with_cd_part && got < GST_SEGA_CD_SIZE)) {
         Show_Slot_Message("STATE %d NOT LOADED: FILE TOO SHORT");
         return 0;
     }
     Z80_Reset_Registers(Z80_Context);
     Import_Genesis_State(State_Buffer);
     if (with_32x_part) Import_32X_State(State_Buffer + GST_32X_PART_OFFSET);
+    if (with_cd_part) Import_Sega_Cd_State(State_Buffer + GST_SEGA_CD_PART_OFFSET);
     Console_Hooks.Clear_Screen_Borders();
     Vdp_State.Cram_Dirty = 1;
     Vdp_State.Vram_Dirty = 1;

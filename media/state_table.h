@@ -104,3 +104,7 @@ extern const std::span<const StateSection> Genesis_State_Sections;
 // The 32X part, after the Genesis part of a 32X game's state: both SH2s, the 32X's registers,
 // palette, SDRAM and frame buffers.
 extern const std::span<const StateSection> Sega32x_State_Sections;
+
+// The Sega CD part, after the Genesis part of a CD game's state: the sub 68000, the gate
+// array, the CD controller and drive, CD audio, the graphics and PCM chips, PRG RAM and word RAM.
+extern const std::span<const StateSection> Sega_Cd_State_Sections;

@@ -1,6 +1,6 @@
 // Discs through media: the loader's refusals of what holds no playable disc, a start with the
 // BIOS and the backup-RAM file through media's hooks, the close, the reset's reload, and a CD
-// game's save state.
+// game's save state with its CD part.
 #include "tests/media/media_fixture.h"
 
 #include "core/main_bus.h"
@@ -8,7 +8,9 @@
 #include "platform/platform.h"
 #include "segacd/segacd.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -191,25 +193,109 @@ TEST_F(SegaCdMediaTest, TheResetReloadsTheBiosAndKeepsTheRecordWhenItCannot)
     EXPECT_TRUE(File_Exists(dir + "HERO DISC.brm")) << "the record is still there to close";
 }
 
-TEST_F(SegaCdMediaTest, ACdGamesStateHoldsTheGenesisPartAndLoadsBack)
+// A few values of each chip the CD part holds, set to what a run might leave: `seed` apart.
+void Set_Cd_Values(uint8_t seed)
+{
+    Prg_Ram[0x1234] = seed;
+    Word_Ram[0x3FFFF] = static_cast<uint8_t>(seed + 1);
+    Sub68k_Context.Dreg[2] = 0xC0DE0000u + seed;
+    Sub68k_Context.Pc = 0x1000u + 2 * seed;
+    Sega_Cd_Regs.Comm_Status[3] = static_cast<uint16_t>(0xBE00 + seed);
+    Gate_Array.Timer = 0x30000u + seed;
+    Cdc.PT = 0x100u + seed;
+    Cdc_Buffer[CDC_BUFFER_SIZE - 1] = static_cast<uint8_t>(seed + 2);
+    Cd_Lba = 1000 + seed;
+    Cd_Drive_Status = seed & 1 ? CDD_STATUS_PLAYING : CDD_STATUS_PAUSED;
+    Cdda_Ring_Left[7] = -3000 - seed;
+    Cd_Gfx.Image_H_Dots = 0x100u + seed;
+    Pcm.Channel[5].Loop_Addr = 0x4000u + seed;
+    Pcm_Wave_Ram[0xFFFF] = static_cast<uint8_t>(seed + 3);
+}
+
+void Expect_Cd_Values(uint8_t seed)
+{
+    EXPECT_EQ(Prg_Ram[0x1234], seed);
+    EXPECT_EQ(Word_Ram[0x3FFFF], static_cast<uint8_t>(seed + 1));
+    EXPECT_EQ(Sub68k_Context.Dreg[2], 0xC0DE0000u + seed);
+    EXPECT_EQ(Sub68k_Context.Pc, 0x1000u + 2 * seed);
+    EXPECT_EQ(Sega_Cd_Regs.Comm_Status[3], 0xBE00 + seed);
+    EXPECT_EQ(Gate_Array.Timer, 0x30000u + seed);
+    EXPECT_EQ(Cdc.PT, 0x100u + seed);
+    EXPECT_EQ(Cdc_Buffer[CDC_BUFFER_SIZE - 1], static_cast<uint8_t>(seed + 2));
+    EXPECT_EQ(Cd_Lba, 1000 + seed);
+    EXPECT_EQ(Cd_Drive_Status, seed & 1 ? CDD_STATUS_PLAYING : CDD_STATUS_PAUSED);
+    EXPECT_EQ(Cdda_Ring_Left[7], -3000 - seed);
+    EXPECT_EQ(Cd_Gfx.Image_H_Dots, 0x100u + seed);
+    EXPECT_EQ(Pcm.Channel[5].Loop_Addr, 0x4000u + seed);
+    EXPECT_EQ(Pcm_Wave_Ram[0xFFFF], static_cast<uint8_t>(seed + 3));
+}
+
+TEST_F(SegaCdMediaTest, ACdGamesStateCarriesTheCdSideButNeverTheBackupRam)
 {
     ASSERT_EQ(Open_Game_File("disc.iso"), 1);
     Frame_Fn_Render();
     Main_Ram[0x100] = 0x77;
-    Main68k_Context.Dreg[3] = 0xDEADBEEF;
+    Set_Cd_Values(1);
+    Backup_Ram[0x10] = 0x42;
     ASSERT_EQ(Write_State_File("cd.gs0"), 1);
     const Bytes state = Read_Bytes(dir + "cd.gs0");
     ASSERT_EQ(state.size(), GST_SEGA_CD_SIZE);
-    bool zero_past_genesis = true;
-    for (size_t i = GST_GENESIS_WRITE_SIZE; i < state.size(); ++i) zero_past_genesis &= state[i] == 0;
-    EXPECT_TRUE(zero_past_genesis);
+    EXPECT_EQ(state[GST_SEGA_CD_PART_OFFSET + 0x20000 + 0x1235], 1) << "PRG RAM in 68000 byte order";
+
     Main_Ram[0x100] = 0;
-    Main68k_Context.Dreg[3] = 0;
+    Set_Cd_Values(4);
+    Backup_Ram[0x10] = 0x43;
     ASSERT_EQ(Read_State_File("cd.gs0"), 1);
     EXPECT_EQ(Main_Ram[0x100], 0x77);
-    EXPECT_EQ(Main68k_Context.Dreg[3], 0xDEADBEEFu);
+    Expect_Cd_Values(1);
+    EXPECT_EQ(Backup_Ram[0x10], 0x43) << "the saves of the .brm are not rolled back";
+
+    // A state written before the CD part was filled: its area is zero, and only the Genesis
+    // part is taken, as it always was.
+    Bytes old = state;
+    std::fill(old.begin() + GST_SEGA_CD_PART_OFFSET, old.end(), 0);
+    Write_Bytes(dir + "old.gs0", old);
+    Main_Ram[0x100] = 0;
+    Set_Cd_Values(4);
+    ASSERT_EQ(Read_State_File("old.gs0"), 1);
+    EXPECT_EQ(Main_Ram[0x100], 0x77);
+    Expect_Cd_Values(4);
+
+    // A CD part cut short is refused whole.
+    Write_Bytes(dir + "cut.gs0", Bytes(state.begin(), state.end() - 1));
+    Main_Ram[0x100] = 0;
+    EXPECT_EQ(Read_State_File("cut.gs0"), 0);
+    EXPECT_EQ(Main_Ram[0x100], 0);
+    Expect_Cd_Values(4);
+}
+
+TEST_F(SegaCdMediaTest, ADamagedCdPartLandsInRange)
+{
+    ASSERT_EQ(Open_Game_File("disc.iso"), 1);
     Frame_Fn_Render();
-    EXPECT_EQ(Main68k_Context.Pc, 0x200u) << "the BIOS's loop runs on";
+    ASSERT_EQ(Write_State_File("cd.gs0"), 1);
+    const Bytes good = Read_Bytes(dir + "cd.gs0");
+    std::mt19937 random(28);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        Bytes file = good;
+        // Every register byte of the part (past its tag), and a few bytes of the memories.
+        for (uint32_t at = 0x40; at < 0x600; ++at)
+            file[GST_SEGA_CD_PART_OFFSET + at] = i == 0 ? 0xFF : static_cast<uint8_t>(random());
+        for (int n = 0; n < 64; ++n)
+            file[GST_SEGA_CD_PART_OFFSET + 0x600 + random() % 0xDFA00] = static_cast<uint8_t>(random());
+        Write_Bytes(dir + "d.gs0", file);
+        ASSERT_EQ(Read_State_File("d.gs0"), 1);
+        EXPECT_LE(Word_Ram_Mode, 3u);
+        EXPECT_LE(Cd_Track, 100);
+        EXPECT_GE(Cd_Lba, -150);
+        EXPECT_LT(Cdda_Read_Index, CDDA_RING_SIZE);
+        EXPECT_LT(Cdda_Write_Index, CDDA_RING_SIZE);
+        EXPECT_LT(Pcm.Cur_Chan, 8);
+        EXPECT_LE(Mp3_Track_Index, 99);
+        EXPECT_EQ(Prg_Ram_Bank_Offset & ~0x60000u, 0u);
+        for (int frame = 0; frame < 3; ++frame) Frame_Fn_Render();
+    }
 }
 
 }  // namespace

@@ -32,13 +32,7 @@
 main_start:
         move.w  #0x2700, %sr
         lea     GA_MAIN, %a5
-        move.b  #2, 0x01(%a5)                   | SBRQ: the sub CPU's bus is ours, SRES 0
-        move.b  #0, 0x03(%a5)                   | PRG-RAM bank 0
-        lea     sub_image, %a0
-        lea     0x020000, %a1                   | the PRG-RAM window
-        move.w  #(sub_image_end - sub_image) / 2 - 1, %d0
-1:      move.w  (%a0)+, (%a1)+
-        dbra    %d0, 1b
+        bsr.w   load_sub_program
         move.w  #MAIN_WORD, 0x10(%a5)           | comm command 0
         move.b  #1, 0x01(%a5)                   | SRES rises: the sub CPU resets and runs
 
@@ -98,6 +92,8 @@ draw_word:
 main_idle:
         rte
 
+        .include "main_loads_sub.inc"
+
         .balign 2
 vdp_setup:
         dc.w    0x8004, 0x8144, 0x8230, 0x8407, 0x8700, 0x8B00, 0x8C81, 0x8F02, 0x9001
@@ -134,53 +130,21 @@ sub_image:
 sub_start:
         move.w  #0x2700, %sr
         lea     GA_SUB, %a5
-        move.b  #0x0F, 0x05(%a5)                | controller register 15: RESET
-        move.b  #0, 0x07(%a5)
-        move.b  #0x0A, 0x05(%a5)                | CTRL0: DECEN and WRRQ, then CTRL1 0
-        move.b  #0x84, 0x07(%a5)
-        move.b  #0x00, 0x07(%a5)
-        move.b  #0x01, 0x05(%a5)                | IFCTRL: DECIEN and DOUTEN
-        move.b  #0x22, 0x07(%a5)
+        bsr.w   set_up_controller
         lea     play_command(%pc), %a0          | the drive: play from 00:02:02
         bsr.w   send_command
 
 wait_for_sector:
-        move.b  #0x01, 0x05(%a5)                | IFSTAT until DECI (active low)
-        btst    #5, 0x07(%a5)
-        bne.s   wait_for_sector
-        move.b  #0x04, 0x05(%a5)                | HEAD0-3 then PT, low byte first
-        moveq   #3, %d7
-1:      lsl.l   #8, %d1
-        move.b  0x07(%a5), %d1
-        dbra    %d7, 1b
-        move.b  0x07(%a5), %d2
-        move.b  0x07(%a5), %d0
-        lsl.w   #8, %d0
-        move.b  %d2, %d0
-        move.w  %d0, %d2
-        move.b  #0x0F, 0x05(%a5)                | STAT3: the decoder's interrupt answered
-        move.b  0x07(%a5), %d0
+        bsr.w   take_sector
         cmpi.l  #0x00020201, %d1                | the header of 00:02:02, mode 1
         bne.s   wait_for_sector
         lea     pause_command(%pc), %a0
         bsr.w   send_command
+        move.w  #SECTOR_COPY / 8, %d0
+        bsr.w   transfer_sector
 
-        move.b  #5, 0x04(%a5)                   | transfer to PRG RAM
-        move.w  #SECTOR_COPY / 8, 0x0A(%a5)
-        move.b  #0x02, 0x05(%a5)                | DBC 0x7FF, DAC the sector's data, DTTRG
-        move.b  #0xFF, 0x07(%a5)
-        move.b  #0x07, 0x07(%a5)
-        move.w  %d2, %d0
-        addq.w  #4, %d0
-        move.b  %d0, 0x07(%a5)
-        lsr.w   #8, %d0
-        move.b  %d0, 0x07(%a5)
-        move.b  #0, 0x07(%a5)
-wait_for_transfer:
-        btst    #7, 0x04(%a5)                   | EDT
-        beq.s   wait_for_transfer
-
-        bsr.s   sum_sector
+        lea     SECTOR_COPY, %a0
+        bsr.w   sum_sector
         move.w  #0x600D, 0x20(%a5)              | comm status 0-4
         move.w  SECTOR_COPY, 0x22(%a5)
         move.w  %d0, 0x24(%a5)
@@ -192,27 +156,13 @@ wait_for_transfer:
         move.b  #2, 0x00(%a5)                   | the green LED: ready
 
 sub_busy:
-        bsr.s   sum_sector
+        lea     SECTOR_COPY, %a0
+        bsr.w   sum_sector
         addq.w  #1, %d6
         move.w  %d6, 0x2E(%a5)                  | comm status 7: the count
         bra.s   sub_busy
 
-| sum_sector: d0 = the 16-bit sum of the 1024 words at SECTOR_COPY.
-sum_sector:
-        lea     SECTOR_COPY, %a0
-        move.w  #1023, %d7
-        moveq   #0, %d0
-2:      add.w   (%a0)+, %d0
-        dbra    %d7, 2b
-        rts
-
-| send_command: the ten nibbles at a0 into the drive's command registers; the last starts it.
-send_command:
-        lea     0x42(%a5), %a1
-        moveq   #9, %d7
-3:      move.b  (%a0)+, (%a1)+
-        dbra    %d7, 3b
-        rts
+        .include "cd_sub_routines.inc"
 
 sub_idle:
         rte
