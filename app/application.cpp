@@ -89,6 +89,7 @@ void shut_down_devices(bool started)
         s.Unload_Rom();
     }
     End_Application();
+    Close_Peer_Socket();
     if (Romeo_Present) {
         s.Reset_Romeo_Opn();
         Platform_Sleep_Ms(1);
@@ -323,6 +324,7 @@ int WinMain(char* command_line)
     if (!Sound_Enabled && Platform_Audio_Error().size())
         std::fprintf(stderr, "Vesk Duo: no sound device (%s): running silent\n", Platform_Audio_Error().c_str());
     s.Load_Idle_Genesis_Bios();
+    Open_Peer_Socket();
     // A launch link is the online service's (its password leaves the text at once); any other
     // text is a ROM path.
     if (command_line && command_line[0] && Open_Launch_Link(command_line) == SERVICE_NOT_A_LINK) {
@@ -333,6 +335,7 @@ int WinMain(char* command_line)
     int exit_code = 0;
     while (App_Running) {
         if (!Dispatch_Window_Messages(exit_code)) break;
+        Serve_Peer_Requests();
         if (Romeo_Present) Flush_Romeo_Queue(ROMEO_QUEUE_DELAY_MS);
         Run_Service_Session_Ends();
         if (!App_Running) break;
