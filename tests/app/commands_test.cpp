@@ -316,6 +316,67 @@ TEST_F(CommandsTest, TheManualRunsOnlyAsAnExecutableFileWithThePageAsItsOneArgum
     Manual_Path[0] = 0;
 }
 
+TEST_F(CommandsTest, HelpOnAGenesisGameStartsAViewerOnTheGameInformationFileWithoutWaiting)
+{
+    static RomHeader header{};
+    Current_Rom = &header;
+    Console_Genesis_On = 1;
+    Rom_Size = 0x200;
+    for (uint32_t i = 0; i < Rom_Size; ++i) Rom_Buffer[i] = uint8_t(i * 13);
+    std::snprintf(Game_Info_Help_Path, sizeof Game_Info_Help_Path, "%s", "Game info.chm");
+    const char* saved_path = std::getenv("PATH");
+    const std::string path = saved_path ? saved_path : "";
+    std::filesystem::create_directory(Dir + "bin");
+    // A viewer that leaves its arguments, one a line, in a file named after it, and stays open.
+    const auto viewer = [&](const std::string& name) {
+        const std::string script =
+            Write_File(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n/bin/sleep 2\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        return script;
+    };
+    const auto arguments_of = [&](const std::string& name) {
+        for (int i = 0; i < 500 && !std::filesystem::exists(Dir + name + ".args"); ++i) Platform_Sleep_Ms(10);
+        Platform_Sleep_Ms(20);
+        return Read_File(name + ".args");
+    };
+    struct Case {
+        const char* why;
+        bool manual, xchm;
+        const char* viewer;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"the manual program: the file and its page's number", true, true, "manual.sh",
+         "Game info.chm\n" + std::to_string(Calc_Rom_Crc32()) + "\n"},
+        {"else xchm: the file", false, true, "bin/xchm", "Game info.chm\n"},
+        {"neither", false, false, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::snprintf(Manual_Path, sizeof Manual_Path, "%s", c.manual ? viewer("manual.sh").c_str() : "");
+        if (c.xchm) viewer("bin/xchm");
+        setenv("PATH", c.xchm ? (Dir + "bin").c_str() : (Dir + "empty").c_str(), 1);
+        Message_Active = 0;
+        const uint64_t start = Platform_Get_Microseconds();
+        const int result = Do_Command(COMMAND_HELP);
+        EXPECT_LT(Platform_Get_Microseconds() - start, 1'000'000u) << "the viewer is not waited for";
+        EXPECT_EQ(result, c.viewer ? 1 : 0);
+        if (c.viewer) {
+            EXPECT_EQ(arguments_of(c.viewer), c.arguments);
+            EXPECT_EQ(Last_Screen_Message(), "");
+        } else {
+            EXPECT_EQ(Last_Screen_Message(), "No viewer for the game information help file");
+        }
+        std::filesystem::remove_all(Dir + "bin");
+        std::filesystem::create_directory(Dir + "bin");
+        std::filesystem::remove(Dir + "manual.sh.args");
+    }
+    setenv("PATH", path.c_str(), 1);
+    Manual_Path[0] = Game_Info_Help_Path[0] = 0;
+    Console_Genesis_On = 0;
+    Current_Rom = nullptr;
+}
+
 // The menus against menus/NAME.txt; VESK_WRITE_REFERENCES writes them first.
 void expect_menu_snapshot(const std::string& name)
 {
