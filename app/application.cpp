@@ -327,12 +327,23 @@ int WinMain(char* command_line)
     Open_Peer_Socket();
     // A launch link is the online service's (its password leaves the text at once); any other
     // text is a ROM path.
-    if (command_line && command_line[0] && Open_Launch_Link(command_line) == SERVICE_NOT_A_LINK) {
-        const std::string path = Command_Line_Rom_Path(command_line);
-        // The loader has said why on the screen; a terminal hears of it too.
-        if (Open_Game_File(path.c_str()) != 1) std::fprintf(stderr, "Vesk Duo: cannot start %s\n", path.c_str());
+    bool start_failed = false;
+    if (command_line && command_line[0]) {
+        const int link = Open_Launch_Link(command_line);
+        start_failed = link == SERVICE_FAILED;
+        if (link == SERVICE_NOT_A_LINK) {
+            const std::string path = Command_Line_Rom_Path(command_line);
+            // The loader has said why on the screen; a terminal hears of it too.
+            start_failed = Open_Game_File(path.c_str()) != 1;
+            if (start_failed) std::fprintf(stderr, "Vesk Duo: cannot start %s\n", path.c_str());
+        }
     }
     int exit_code = 0;
+    // A script's run of a game that did not start ends at once, as a failure.
+    if (start_failed && Counted_Run) {
+        App_Running = 0;
+        exit_code = 1;
+    }
     while (App_Running) {
         if (!Dispatch_Window_Messages(exit_code)) break;
         Serve_Peer_Requests();

@@ -281,6 +281,19 @@ TEST_F(ProgramTest, TheGameFromTheCommandLineWithStatesScreenshotsRenderModesAnd
     EXPECT_TRUE(wait_for_end());
 }
 
+// A script's run in a real window: the loader's box is not left waiting to be closed.
+TEST_F(ProgramTest, ACountedRunWhoseGameCannotStartEndsAtOnceWithoutABox)
+{
+    const std::string command =
+        "cd '" + Dir + "' && timeout 15 '" + VESK_PROGRAM + "' --frames 100000 missing.bin >out.txt 2>said.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream said(Dir + "said.txt");
+    std::string first;
+    std::getline(said, first);
+    EXPECT_NE(first.find("No such file or directory"), std::string::npos) << first;
+}
+
 // The user's smoke test: a game with sound to SDL's disk driver for five seconds, then a close
 // event; the frame rate is the sound written over the time it took.
 TEST_F(ProgramTest, AGameRunsFiveSecondsWithSoundAndEndsCleanlyOnAClose)
