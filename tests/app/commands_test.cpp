@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/commands.h"
+#include "core/console_hooks.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/z80_map.h"
@@ -201,6 +202,29 @@ TEST_F(CommandsTest, TogglesFlipTheirSettingAndSayWhat)
     Do_Command(COMMAND_Z80);
 }
 
+int Console_Messages = 0, Console_Menu_Builds = 0;
+
+TEST_F(CommandsTest, PerfectSynchroSaysItsTranslatedMessageAndRebuildsTheMenusOnce)
+{
+    Write_File("language.dat", "[English]\n[Test]\nSegaCD perfect synchro mode (SLOW)=Synchro parfaite (lente)\n");
+    Load_Language_List();
+    Language_Index = 1;
+    // The console's own calls would come on top of the command's.
+    const ConsoleHooks saved = Console_Hooks;
+    Console_Hooks.Show_Screen_Message = [](const char*, int) { ++Console_Messages; };
+    Console_Hooks.Build_Menus = [] { ++Console_Menu_Builds; };
+    Perfect_Synchro = 0;
+    EXPECT_EQ(Do_Command(COMMAND_PERFECT_SYNCHRO), 1);
+    EXPECT_EQ(Perfect_Synchro, 1);
+    EXPECT_EQ(Last_Screen_Message(), "Synchro parfaite (lente)");
+    Language_Index = 0;
+    Do_Command(COMMAND_PERFECT_SYNCHRO);
+    EXPECT_EQ(Last_Screen_Message(), "SegaCD normal mode");
+    Console_Hooks = saved;
+    EXPECT_EQ(Console_Messages, 0);
+    EXPECT_EQ(Console_Menu_Builds, 0);
+}
+
 TEST_F(CommandsTest, TheYmImprovementKeepsTheChipsRegisters)
 {
     Ym_Init(YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);  // as the start does
@@ -329,8 +353,8 @@ TEST_F(CommandsTest, HelpOnAGenesisGameStartsAViewerOnTheGameInformationFileWith
     std::filesystem::create_directory(Dir + "bin");
     // A viewer that leaves its arguments, one a line, in a file named after it, and stays open.
     const auto viewer = [&](const std::string& name) {
-        const std::string script =
-            Write_File(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n/bin/sleep 2\n");
+        const std::string script = Write_File(
+            name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n/bin/sleep 2\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         return script;
     };
