@@ -241,16 +241,16 @@ bool manual_program_runs()
     return false;
 }
 
-// The game-information help file, opened at the running game's page by the manual program
-// (the file and the page's context number), else by xchm, which opens it at its start. The
-// viewer is left running, as a help window is.
+// The game-information help file, opened at the running game's page by the manual program when
+// its file is there (the file and the page's context number), else by xchm, which opens it at
+// its start. The viewer is left running, as a help window is.
 int open_game_info_help()
 {
     if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
     const std::string file = Game_Info_Help_Path;
     std::string viewer;
     std::vector<std::string> arguments{file};
-    if (Manual_Path[0]) {
+    if (Manual_Available()) {
         if (!manual_program_runs()) return 0;
         viewer = Manual_Path;
         arguments.push_back(std::to_string(Calc_Rom_Crc32()));

@@ -377,7 +377,8 @@ TEST_F(CommandsTest, HelpOnAGenesisGameStartsAViewerOnTheGameInformationFileWith
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        std::snprintf(Manual_Path, sizeof Manual_Path, "%s", c.manual ? viewer("manual.sh").c_str() : "");
+        // The setting's default names a program that is not there.
+        std::snprintf(Manual_Path, sizeof Manual_Path, "%s", c.manual ? viewer("manual.sh").c_str() : "manual.exe");
         if (c.xchm) viewer("bin/xchm");
         setenv("PATH", c.xchm ? (Dir + "bin").c_str() : (Dir + "empty").c_str(), 1);
         Message_Active = 0;
