@@ -118,6 +118,17 @@ int Open_Manual_Page(const char* page);
 // The help button of a dialog: the page, or the message that the manual path is not set.
 void Dialog_Help(const char* page);
 
+// ==== Other programs' messages (the platform's local socket) ====
+enum : int32_t { PEER_MESSAGE_COMMAND = 0x111, PEER_MESSAGE_MEMORY_QUERY = 0x403 };
+// The memory query: wParam the question, lParam which of its four answers (-1 for any other);
+// shows the communicating message.
+int64_t Answer_Memory_Query(int w_param, int l_param);
+// At start (a failure is said on standard error and the program runs on), between two frames of
+// the main loop, and at the end.
+void Open_Peer_Socket();
+void Serve_Peer_Requests();
+void Close_Peer_Socket();
+
 // ==== Menus and language file ====
 inline constexpr int LANGUAGE_LIMIT = 50;  // command ids 40250-40299
 inline constexpr size_t LANGUAGE_NAME_LENGTH = 31;

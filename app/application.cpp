@@ -89,6 +89,7 @@ void shut_down_devices(bool started)
         s.Unload_Rom();
     }
     End_Application();
+    Close_Peer_Socket();
     if (Romeo_Present) {
         s.Reset_Romeo_Opn();
         Platform_Sleep_Ms(1);
@@ -323,24 +324,39 @@ int WinMain(char* command_line)
     if (!Sound_Enabled && Platform_Audio_Error().size())
         std::fprintf(stderr, "Vesk Duo: no sound device (%s): running silent\n", Platform_Audio_Error().c_str());
     s.Load_Idle_Genesis_Bios();
+    Open_Peer_Socket();
     // A launch link is the online service's (its password leaves the text at once); any other
     // text is a ROM path.
-    if (command_line && command_line[0] && Open_Launch_Link(command_line) == SERVICE_NOT_A_LINK) {
-        const std::string path = Command_Line_Rom_Path(command_line);
-        if (path.size() >= SETTINGS_PATH_SIZE) {
-            // Cut short, it would name, and open, another file.
-            Platform_Message_Box(Path_Too_Long_Text(path, SETTINGS_PATH_SIZE - 1), "Error",
-                                 MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
-            std::fprintf(stderr, "Vesk Duo: cannot start %.80s...: the path is longer than %zu characters\n",
-                         path.c_str(), SETTINGS_PATH_SIZE - 1);
-        } else if (Open_Game_File(path.c_str()) != 1) {
-            // The loader has said why on the screen; a terminal hears of it too.
-            std::fprintf(stderr, "Vesk Duo: cannot start %s\n", path.c_str());
+    bool start_failed = false;
+    if (command_line && command_line[0]) {
+        const int link = Open_Launch_Link(command_line);
+        start_failed = link == SERVICE_FAILED;
+        if (link == SERVICE_NOT_A_LINK) {
+            const std::string path = Command_Line_Rom_Path(command_line);
+            start_failed = true;
+            if (path.size() >= SETTINGS_PATH_SIZE) {
+                // Cut short, it would name, and open, another file.
+                Platform_Message_Box(Path_Too_Long_Text(path, SETTINGS_PATH_SIZE - 1), "Error",
+                                     MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
+                std::fprintf(stderr, "Vesk Duo: cannot start %.80s...: the path is longer than %zu characters\n",
+                             path.c_str(), SETTINGS_PATH_SIZE - 1);
+            } else if (Open_Game_File(path.c_str()) != 1) {
+                // The loader has said why on the screen; a terminal hears of it too.
+                std::fprintf(stderr, "Vesk Duo: cannot start %s\n", path.c_str());
+            } else {
+                start_failed = false;
+            }
         }
     }
     int exit_code = 0;
+    // A script's run of a game that did not start ends at once, as a failure.
+    if (start_failed && Counted_Run) {
+        App_Running = 0;
+        exit_code = 1;
+    }
     while (App_Running) {
         if (!Dispatch_Window_Messages(exit_code)) break;
+        Serve_Peer_Requests();
         if (Romeo_Present) Flush_Romeo_Queue(ROMEO_QUEUE_DELAY_MS);
         Run_Service_Session_Ends();
         if (!App_Running) break;

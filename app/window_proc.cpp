@@ -20,6 +20,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 int Restore_Full_Screen = 0;
 int Window_X = 0;
@@ -231,12 +232,43 @@ int dialog_command(void (*dialog)(), bool rebuild_menus = true)
     return 1;
 }
 
+// The manual program, said to be refused unless it is a program that can be run.
+bool manual_program_runs()
+{
+    if (Platform_Is_Executable_File(Manual_Path)) return true;
+    Platform_Message_Box(std::string("The manual program ") + Manual_Path + " is not a program that can be run.",
+                         "info", MESSAGE_BOX_OK);
+    return false;
+}
+
+// The game-information help file, opened at the running game's page by the manual program when
+// its file is there (the file and the page's context number), else by xchm, which opens it at
+// its start. The viewer is left running, as a help window is.
+int open_game_info_help()
+{
+    if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
+    const std::string file = Game_Info_Help_Path;
+    std::string viewer;
+    std::vector<std::string> arguments{file};
+    if (Manual_Available()) {
+        if (!manual_program_runs()) return 0;
+        viewer = Manual_Path;
+        arguments.push_back(std::to_string(Calc_Rom_Crc32()));
+    } else {
+        viewer = Platform_Find_Program("xchm");
+    }
+    if (viewer.empty()) {
+        Show_Translated_Message("No viewer for the game information help file", 2000);
+        return 0;
+    }
+    silence();
+    return Platform_Spawn_Detached(viewer, arguments) ? 1 : 0;
+}
+
 int help()
 {
     if (!Current_Rom) return Open_Manual_Page("index.html");
-    // The game-information help file needs a viewer this system does not have.
-    if (Console_Genesis_On) Show_Translated_Message("No viewer for the game information help file", 2000);
-    return 0;
+    return Console_Genesis_On ? open_game_info_help() : 0;
 }
 
 int pause()
@@ -439,14 +471,9 @@ int Open_Manual_Page(const char* page)
 {
     if (!Manual_Available()) return 0;
     if (Program_Dir[0]) Platform_Set_Current_Directory(Program_Dir);
-    const std::string program = Manual_Path;
-    if (!Platform_Is_Executable_File(program)) {
-        Platform_Message_Box("The manual program " + program + " is not a program that can be run.", "info",
-                             MESSAGE_BOX_OK);
-        return 0;
-    }
+    if (!manual_program_runs()) return 0;
     silence();
-    return Platform_Spawn_And_Wait(program, page) >= 0 ? 1 : 0;
+    return Platform_Spawn_And_Wait(Manual_Path, page) >= 0 ? 1 : 0;
 }
 
 void Dialog_Help(const char* page)

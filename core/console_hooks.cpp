@@ -38,6 +38,7 @@ void Fill_In_Number(const char* translated, const char* english, int number, cha
 {
     if (size == 0) return;
     out[0] = 0;
-    if (translated && fill_first_number(translated, number, out, size)) return;
-    if (!fill_first_number(english, number, out, size)) std::snprintf(out, size, "%s", english);
+    // A translation that leaves the number out is still the user's text.
+    const char* text = translated ? translated : english;
+    if (!fill_first_number(text, number, out, size)) std::snprintf(out, size, "%s", text);
 }

@@ -37,5 +37,5 @@ extern ConsoleHooks Console_Hooks;
 
 // A message with a number, from its translation: the first "%d" of the translated text becomes
 // the number and every other "%" stays as it is (a translation is never used as a format); a
-// translation without "%d" gives the English text's. At most size - 1 characters.
+// translation without "%d" is shown as written. At most size - 1 characters.
 void Fill_In_Number(const char* translated, const char* english, int number, char* out, size_t size);

@@ -10,6 +10,7 @@ int no_message_box_shown(std::string_view, std::string_view, unsigned) { return 
 void nothing_to_release() {}
 
 bool Recording = false;
+bool On_Terminal = false;
 int Scripted_Answer = MESSAGE_BOX_RESULT_OK;
 std::vector<RecordedMessageBox> Recorded;
 }  // namespace
@@ -22,10 +23,10 @@ int Platform_Message_Box(std::string_view text, std::string_view caption, unsign
         Recorded.push_back({std::string(text), std::string(caption), flags});
         return Scripted_Answer;
     }
-    const int answer = Platform_Backends.Show_Message_Box(text, caption, flags);
+    const int answer = On_Terminal ? -1 : Platform_Backends.Show_Message_Box(text, caption, flags);
     if (answer >= 0) return answer;
-    // No display (headless): the text still reaches the user on the terminal, and the box
-    // takes its default button.
+    // No display (headless), or a script that cannot close a box: the text still reaches the user
+    // on the terminal, and the box takes its default button.
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
                  static_cast<int>(text.size()), text.data());
     return (flags & 0x0F) == MESSAGE_BOX_YES_NO ? MESSAGE_BOX_RESULT_YES : MESSAGE_BOX_RESULT_OK;
@@ -36,6 +37,8 @@ void Platform_Set_Message_Box_Recording(bool recording, int scripted_answer)
     Recording = recording;
     Scripted_Answer = scripted_answer;
 }
+
+void Platform_Set_Message_Boxes_On_Terminal(bool on_terminal) { On_Terminal = on_terminal; }
 
 const std::vector<RecordedMessageBox>& Platform_Recorded_Message_Boxes() { return Recorded; }
 void Platform_Clear_Recorded_Message_Boxes() { Recorded.clear(); }

@@ -68,6 +68,9 @@ struct RecordedMessageBox {
 // scripted answer (OK by default) is returned.
 int Platform_Message_Box(std::string_view text, std::string_view caption, unsigned flags);
 void Platform_Set_Message_Box_Recording(bool recording, int scripted_answer = MESSAGE_BOX_RESULT_OK);
+// For scripts (a counted run): a box that is not recorded is printed on standard error and takes
+// its default button at once, instead of waiting to be closed.
+void Platform_Set_Message_Boxes_On_Terminal(bool on_terminal);
 const std::vector<RecordedMessageBox>& Platform_Recorded_Message_Boxes();
 void Platform_Clear_Recorded_Message_Boxes();
 
@@ -75,6 +78,9 @@ void Platform_Clear_Recorded_Message_Boxes();
 // The SDL window, display, input devices, message boxes and sound device, for the program;
 // tools and tests stay headless (the vesk_platform_sdl library, the only one that links SDL).
 void Platform_Use_Sdl_Backends();
+// A display SDL can reach was named: DISPLAY or WAYLAND_DISPLAY is set, or SDL_VIDEODRIVER
+// chooses a driver (the dummy one included).
+bool Platform_Sdl_Display_Named();
 
 // ---- Files ----
 // Opens an existing regular file for reading ("rb"). A folder, a named pipe or a device is

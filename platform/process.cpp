@@ -1,11 +1,14 @@
 #include "platform/process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -31,6 +34,40 @@ int Platform_Spawn_And_Wait(const std::string& path, const std::string& argument
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Platform_Spawn_Detached(const std::string& path, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{path};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    // A thread of its own waits for it, so that it leaves no zombie behind.
+    std::thread([child] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    }).detach();
+    return true;
+}
+
+std::string Platform_Find_Program(const std::string& name)
+{
+    const char* search = std::getenv("PATH");
+    if (name.empty() || name.find('/') != std::string::npos || !search) return "";
+    const std::string folders = search;
+    for (size_t start = 0; start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        // An empty entry is the current folder, which is not searched here.
+        if (end > start) {
+            const std::string candidate = folders.substr(start, end - start) + "/" + name;
+            if (Platform_Is_Executable_File(candidate)) return candidate;
+        }
+        start = end + 1;
+    }
+    return "";
 }
 
 void Platform_Set_Thread_Priority(int level)

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A regular file that may be run.
 bool Platform_Is_Executable_File(const std::string& path);
 // Runs the program with one argument (its argv is {path, argument}) and waits until it ends;
 // its exit status, or -1 when it cannot be started.
 int Platform_Spawn_And_Wait(const std::string& path, const std::string& argument);
+// Starts the program with those arguments (its argv is {path, arguments...}) without waiting for
+// it; it is reaped when it ends. False when it cannot be started.
+bool Platform_Spawn_Detached(const std::string& path, const std::vector<std::string>& arguments);
+// The program of that name found as a regular executable file in a folder of PATH ("" none).
+std::string Platform_Find_Program(const std::string& name);
 
 enum : int {
     THREAD_PRIORITY_LEVEL_BELOW_NORMAL = -1,

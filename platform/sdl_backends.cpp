@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -37,6 +38,15 @@ int sdl_message_box(std::string_view text, std::string_view caption, unsigned fl
 }
 
 }  // namespace
+
+bool Platform_Sdl_Display_Named()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && value[0]) return true;
+    }
+    return false;
+}
 
 void Platform_Use_Sdl_Backends()
 {

@@ -21,6 +21,12 @@
 namespace {
 
 constexpr float UI_FONT_SIZE = 15.0f;
+// Menus too tall for a small window (the default one is 261 pixels high, and the Sound menu has
+// sixteen rows) take a smaller font, rows without spacing and a thinner frame: every menu then
+// fits below the menu bar instead of covering it and scrolling.
+constexpr float COMPACT_MENU_FONT_SIZE = 13.0f;
+constexpr float COMPACT_MENU_ROW_SPACING = 0.0f;
+constexpr float COMPACT_MENU_PADDING = 4.0f;
 constexpr uint32_t MODAL_FRAME_MS = 15;
 // Fonts with the Latin-1 and Windows-1252 letters, in the order they are tried.
 constexpr const char* UI_FONTS[] = {
@@ -78,14 +84,26 @@ bool full_screen() { return Window && Sdl_Full_Screen(); }
 
 // ---- Context ----
 
+// The interface's font, then the compact menus' one.
 void load_fonts()
 {
     ImGuiIO& io = ImGui::GetIO();
     for (const char* path : UI_FONTS)
-        if (Platform_File_Exists(path) && io.Fonts->AddFontFromFileTTF(path, UI_FONT_SIZE, nullptr, UI_GLYPHS)) return;
-    ImFontConfig config;
-    config.SizePixels = UI_FONT_SIZE;
-    io.Fonts->AddFontDefault(&config);
+        if (Platform_File_Exists(path) && io.Fonts->AddFontFromFileTTF(path, UI_FONT_SIZE, nullptr, UI_GLYPHS)) {
+            io.Fonts->AddFontFromFileTTF(path, COMPACT_MENU_FONT_SIZE, nullptr, UI_GLYPHS);
+            return;
+        }
+    for (float size : {UI_FONT_SIZE, COMPACT_MENU_FONT_SIZE}) {
+        ImFontConfig config;
+        config.SizePixels = size;
+        io.Fonts->AddFontDefault(&config);
+    }
+}
+
+ImFont* compact_menu_font()
+{
+    ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+    return fonts->Fonts.Size > 1 ? fonts->Fonts[1] : ImGui::GetFont();
 }
 
 // A context for a window, with the program's style and fonts, made current.
@@ -134,7 +152,32 @@ DialogWindow* dialog_window_of(Uint32 id)
 
 // ---- Menus ----
 
-void draw_menu_items(const std::vector<MenuItem>& items)
+// The height of the tallest menu among these and their submenus, laid out as usual.
+float tallest_menu_height(const std::vector<MenuItem>& items)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float rows = 0.0f, separators = 0.0f, tallest = 0.0f;
+    for (const MenuItem& item : items) {
+        (item.Separator ? separators : rows) += 1.0f;
+        if (item.Popup) tallest = std::max(tallest, tallest_menu_height(item.Children));
+    }
+    const float own = style.WindowPadding.y * 2.0f + rows * (UI_FONT_SIZE + style.ItemSpacing.y) +
+                      separators * (1.0f + style.ItemSpacing.y);
+    return std::max(tallest, own);
+}
+
+// A menu does not fit between the menu bar and the display's lower edge (less the margin the
+// interface keeps free there).
+bool menus_need_compact_layout(const std::vector<MenuItem>& bar)
+{
+    float tallest = 0.0f;
+    for (const MenuItem& menu : bar)
+        if (menu.Popup) tallest = std::max(tallest, tallest_menu_height(menu.Children));
+    const float room = ImGui::GetIO().DisplaySize.y - float(Bar_Height) - ImGui::GetStyle().DisplaySafeAreaPadding.y;
+    return tallest > room;
+}
+
+void draw_menu_items(const std::vector<MenuItem>& items, bool compact)
 {
     int index = 0;
     for (const MenuItem& item : items) {
@@ -142,8 +185,23 @@ void draw_menu_items(const std::vector<MenuItem>& items)
         if (item.Separator) {
             ImGui::Separator();
         } else if (item.Popup) {
-            if (ImGui::BeginMenu(item.Label.c_str(), !item.Greyed)) {
-                draw_menu_items(item.Children);
+            // The frame is the popup window's own, set as it begins; the rows are its content.
+            if (compact)
+                ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding,
+                                    ImVec2(ImGui::GetStyle().WindowPadding.x, COMPACT_MENU_PADDING));
+            const bool open = ImGui::BeginMenu(item.Label.c_str(), !item.Greyed);
+            if (compact) ImGui::PopStyleVar();
+            if (open) {
+                if (compact) {
+                    ImGui::PushFont(compact_menu_font());
+                    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
+                                        ImVec2(ImGui::GetStyle().ItemSpacing.x, COMPACT_MENU_ROW_SPACING));
+                }
+                draw_menu_items(item.Children, compact);
+                if (compact) {
+                    ImGui::PopStyleVar();
+                    ImGui::PopFont();
+                }
                 ImGui::EndMenu();
             }
         } else if (ImGui::MenuItem(item.Label.c_str(), item.Shortcut.empty() ? nullptr : item.Shortcut.c_str(),
@@ -159,7 +217,7 @@ void draw_menu_bar()
     if (!Platform_Has_Menu_Bar() || full_screen()) return;
     ImGui::BeginDisabled(!Ui_Modal_Stack.empty());
     if (ImGui::BeginMainMenuBar()) {
-        draw_menu_items(Platform_Menu_Bar());
+        draw_menu_items(Platform_Menu_Bar(), menus_need_compact_layout(Platform_Menu_Bar()));
         ImGui::EndMainMenuBar();
     }
     ImGui::EndDisabled();
@@ -175,7 +233,7 @@ void draw_popup_menu()
     if (!Popup_Tracking) return;
     ImGui::SetNextWindowPos(Popup_Position, ImGuiCond_Appearing);
     if (ImGui::BeginPopup("##popup menu")) {
-        draw_menu_items(Popup_Menu);
+        draw_menu_items(Popup_Menu, menus_need_compact_layout(Popup_Menu));
         ImGui::EndPopup();
     } else {
         Popup_Tracking = false;

@@ -601,7 +601,8 @@ const char* Select_Sega_Cd_Bios();
 void Reset_Sega_Cd();
 int Reload_Sega_Cd(const char* image_path);
 void Reset_Sega_Cd_Memory();
-// Flips Perfect_Synchro; a running Sega CD game's next frame uses the other schedule.
+// Flips Perfect_Synchro; a running Sega CD game's next frame uses the other schedule. The
+// command's message and menus are the front end's.
 void Toggle_SegaCD_Synchro();
 // The gate array's stopwatch step and drive tick for Region_Pal (the country command).
 void Apply_Sega_Cd_Region_Timing();

@@ -25,7 +25,6 @@ int no_bram_file() { return 0; }
 void name_from_header(const uint8_t*) {}
 int no_disc_dialog(const char*, const char*, char*, size_t) { return 0; }
 
-constexpr int MESSAGE_MS = 1500;
 constexpr uint32_t DISC_NAME_OFFSET = 0x20;
 constexpr uint32_t DISC_REGION_OFFSET = 0x10B;
 
@@ -227,9 +226,6 @@ void Toggle_SegaCD_Synchro()
 {
     Perfect_Synchro = !Perfect_Synchro;
     if (Console_Sega_Cd_On) install_frames();
-    Console_Hooks.Show_Screen_Message(Perfect_Synchro ? "SegaCD perfect synchro mode (slower)" : "SegaCD normal mode",
-                                      MESSAGE_MS);
-    Console_Hooks.Build_Menus();
 }
 
 void Connect_Sega_Cd()

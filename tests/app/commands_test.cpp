@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/commands.h"
+#include "core/console_hooks.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/z80_map.h"
@@ -201,6 +202,29 @@ TEST_F(CommandsTest, TogglesFlipTheirSettingAndSayWhat)
     Do_Command(COMMAND_Z80);
 }
 
+int Console_Messages = 0, Console_Menu_Builds = 0;
+
+TEST_F(CommandsTest, PerfectSynchroSaysItsTranslatedMessageAndRebuildsTheMenusOnce)
+{
+    Write_File("language.dat", "[English]\n[Test]\nSegaCD perfect synchro mode (SLOW)=Synchro parfaite (lente)\n");
+    Load_Language_List();
+    Language_Index = 1;
+    // The console's own calls would come on top of the command's.
+    const ConsoleHooks saved = Console_Hooks;
+    Console_Hooks.Show_Screen_Message = [](const char*, int) { ++Console_Messages; };
+    Console_Hooks.Build_Menus = [] { ++Console_Menu_Builds; };
+    Perfect_Synchro = 0;
+    EXPECT_EQ(Do_Command(COMMAND_PERFECT_SYNCHRO), 1);
+    EXPECT_EQ(Perfect_Synchro, 1);
+    EXPECT_EQ(Last_Screen_Message(), "Synchro parfaite (lente)");
+    Language_Index = 0;
+    Do_Command(COMMAND_PERFECT_SYNCHRO);
+    EXPECT_EQ(Last_Screen_Message(), "SegaCD normal mode");
+    Console_Hooks = saved;
+    EXPECT_EQ(Console_Messages, 0);
+    EXPECT_EQ(Console_Menu_Builds, 0);
+}
+
 TEST_F(CommandsTest, TheYmImprovementKeepsTheChipsRegisters)
 {
     Ym_Init(YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);  // as the start does
@@ -314,6 +338,68 @@ TEST_F(CommandsTest, TheManualRunsOnlyAsAnExecutableFileWithThePageAsItsOneArgum
     EXPECT_EQ(Do_Command(COMMAND_MANUAL_FILE_MENU + 8), 1);
     EXPECT_EQ(Read_File("page"), "helpkeys.html");
     Manual_Path[0] = 0;
+}
+
+TEST_F(CommandsTest, HelpOnAGenesisGameStartsAViewerOnTheGameInformationFileWithoutWaiting)
+{
+    static RomHeader header{};
+    Current_Rom = &header;
+    Console_Genesis_On = 1;
+    Rom_Size = 0x200;
+    for (uint32_t i = 0; i < Rom_Size; ++i) Rom_Buffer[i] = uint8_t(i * 13);
+    std::snprintf(Game_Info_Help_Path, sizeof Game_Info_Help_Path, "%s", "Game info.chm");
+    const char* saved_path = std::getenv("PATH");
+    const std::string path = saved_path ? saved_path : "";
+    std::filesystem::create_directory(Dir + "bin");
+    // A viewer that leaves its arguments, one a line, in a file named after it, and stays open.
+    const auto viewer = [&](const std::string& name) {
+        const std::string script = Write_File(
+            name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n/bin/sleep 2\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        return script;
+    };
+    const auto arguments_of = [&](const std::string& name) {
+        for (int i = 0; i < 500 && !std::filesystem::exists(Dir + name + ".args"); ++i) Platform_Sleep_Ms(10);
+        Platform_Sleep_Ms(20);
+        return Read_File(name + ".args");
+    };
+    struct Case {
+        const char* why;
+        bool manual, xchm;
+        const char* viewer;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"the manual program: the file and its page's number", true, true, "manual.sh",
+         "Game info.chm\n" + std::to_string(Calc_Rom_Crc32()) + "\n"},
+        {"else xchm: the file", false, true, "bin/xchm", "Game info.chm\n"},
+        {"neither", false, false, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        // The setting's default names a program that is not there.
+        std::snprintf(Manual_Path, sizeof Manual_Path, "%s", c.manual ? viewer("manual.sh").c_str() : "manual.exe");
+        if (c.xchm) viewer("bin/xchm");
+        setenv("PATH", c.xchm ? (Dir + "bin").c_str() : (Dir + "empty").c_str(), 1);
+        Message_Active = 0;
+        const uint64_t start = Platform_Get_Microseconds();
+        const int result = Do_Command(COMMAND_HELP);
+        EXPECT_LT(Platform_Get_Microseconds() - start, 1'000'000u) << "the viewer is not waited for";
+        EXPECT_EQ(result, c.viewer ? 1 : 0);
+        if (c.viewer) {
+            EXPECT_EQ(arguments_of(c.viewer), c.arguments);
+            EXPECT_EQ(Last_Screen_Message(), "");
+        } else {
+            EXPECT_EQ(Last_Screen_Message(), "No viewer for the game information help file");
+        }
+        std::filesystem::remove_all(Dir + "bin");
+        std::filesystem::create_directory(Dir + "bin");
+        std::filesystem::remove(Dir + "manual.sh.args");
+    }
+    setenv("PATH", path.c_str(), 1);
+    Manual_Path[0] = Game_Info_Help_Path[0] = 0;
+    Console_Genesis_On = 0;
+    Current_Rom = nullptr;
 }
 
 // The menus against menus/NAME.txt; VESK_WRITE_REFERENCES writes them first.

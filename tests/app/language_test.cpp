@@ -55,10 +55,11 @@ TEST_F(LanguageTest, ANumberGoesIntoTheFirstPercentDOnlyAndFormatsAreNeverRun)
     Load_Language_List();
     Language_Index = 1;
     EXPECT_EQ(Translate_With_Number("Frame skip set to %d", 3), "Saut 3 (%d%%) %s");
-    EXPECT_EQ(Translate_With_Number("SLOT %d [EMPTY]", 4), "SLOT 4 [EMPTY]") << "no %d: the English text";
-    EXPECT_EQ(Translate_With_Number("SLOT %d [OCCUPIED]", 4), "SLOT 4 [OCCUPIED]");
+    EXPECT_EQ(Translate_With_Number("SLOT %d [EMPTY]", 4), "%s%n%s") << "no %d: the translation as written";
+    EXPECT_EQ(Translate_With_Number("SLOT %d [OCCUPIED]", 4), "Plein");
+    EXPECT_EQ(Translate_With_Number("Sound rate set to %d", 4), "Sound rate set to 4") << "no translation";
     Set_State_Slot(5);
-    EXPECT_EQ(Last_Screen_Message(), "SLOT 5 [EMPTY]");
+    EXPECT_EQ(Last_Screen_Message(), "%s%n%s");
 }
 
 TEST_F(LanguageTest, ALanguageCommandSwitchesTheMenusAndOneNotInTheListIsRefused)

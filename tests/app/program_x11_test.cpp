@@ -115,12 +115,13 @@ protected:
         ASSERT_GT(Child, 0) << "the window shows";
         run("xdotool search --onlyvisible --name '^Vesk Duo' windowfocus");
     }
-    // File > Quit; true when the program ended by itself with status 0.
-    bool quit_from_menu()
+    // File > Quit, at that height (the menus are compact in the default window); true when the
+    // program ended by itself with status 0.
+    bool quit_from_menu(int quit_y)
     {
         click(20, 10);
         Platform_Sleep_Ms(300);
-        click(25, 242);
+        click(25, quit_y);
         return wait_for_end();
     }
     bool wait_for_end()
@@ -164,13 +165,18 @@ TEST_F(ProgramTest, IdleScreenMenusAndDialogsThenTheGameFromTheFileDialog)
 {
     start();
     expect_screen("idle_window", 320, 261);
+    // Every menu fits below the bar of the default window, the Sound menu's sixteen rows too.
     click(20, 10);
     expect_screen("file_menu", 320, 261);
     key("Escape");
     key("Escape");
+    click(185, 10);
+    expect_screen("sound_menu", 320, 261);
+    key("Escape");
+    key("Escape");
     click(240, 10);
     Platform_Sleep_Ms(300);
-    click(250, 36);
+    click(250, 31);
     expect_screen("misc_dialog", 460, 340);
     key("Escape");
     ASSERT_TRUE(Wait_Until([] { return !window_shown("^Misc"); }, 3000));
@@ -182,7 +188,7 @@ TEST_F(ProgramTest, IdleScreenMenusAndDialogsThenTheGameFromTheFileDialog)
     type(Dir + "picture.bin");
     key("Return");
     expect_screen("picture_window", 320, 261);
-    EXPECT_TRUE(quit_from_menu());
+    EXPECT_TRUE(quit_from_menu(164));  // below the ROM history
 }
 
 TEST_F(ProgramTest, EachDialogFromItsMenu)
@@ -195,12 +201,12 @@ TEST_F(ProgramTest, EachDialogFromItsMenu)
         const char* title;
     };
     const Case cases[] = {
-        {"patch_codes_dialog", 20, 97, 97, "^Game Genie$"},
-        {"controllers_dialog", 240, 250, 55, "^Controllers$"},
-        {"directories_dialog", 240, 250, 74, "^Directories configuration$"},
-        {"files_dialog", 240, 250, 93, "^Files configuration$"},
-        {"colour_dialog", 75, 80, 93, "^Color Adjust$"},
-        {"about_dialog", 290, 213, 59, "^About"},
+        {"patch_codes_dialog", 20, 97, 71, "^Game Genie$"},
+        {"controllers_dialog", 240, 250, 44, "^Controllers$"},
+        {"directories_dialog", 240, 250, 57, "^Directories configuration$"},
+        {"files_dialog", 240, 250, 70, "^Files configuration$"},
+        {"colour_dialog", 75, 80, 70, "^Color Adjust$"},
+        {"about_dialog", 290, 213, 45, "^About"},
     };
     for (const Case& c : cases) {
         click(c.menu_x, 10);
@@ -215,7 +221,7 @@ TEST_F(ProgramTest, EachDialogFromItsMenu)
     }
     click(20, 10);
     Platform_Sleep_Ms(300);
-    click(25, 219);  // Quit, without a ROM history
+    click(25, 149);  // Quit, without a ROM history
     EXPECT_TRUE(wait_for_end());
 }
 
@@ -226,9 +232,9 @@ TEST_F(ProgramTest, TheGameFromTheCommandLineWithStatesScreenshotsRenderModesAnd
     // Graphic > Render > Double (the list is drawn over its menu: the window is narrow).
     click(75, 10);
     Platform_Sleep_Ms(300);
-    click(80, 112);
+    click(80, 83);
     Platform_Sleep_Ms(300);
-    click(80, 90);
+    click(80, 96);
     EXPECT_TRUE(Wait_Until([] { return window_size() == std::make_pair(640, 501); }, 3000))
         << window_size().first << "x" << window_size().second;
     key("F5");
@@ -279,6 +285,19 @@ TEST_F(ProgramTest, TheGameFromTheCommandLineWithStatesScreenshotsRenderModesAnd
     Platform_Sleep_Ms(300);
     click(25, 242);
     EXPECT_TRUE(wait_for_end());
+}
+
+// A script's run in a real window: the loader's box is not left waiting to be closed.
+TEST_F(ProgramTest, ACountedRunWhoseGameCannotStartEndsAtOnceWithoutABox)
+{
+    const std::string command =
+        "cd '" + Dir + "' && timeout 15 '" + VESK_PROGRAM + "' --frames 100000 missing.bin >out.txt 2>said.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream said(Dir + "said.txt");
+    std::string first;
+    std::getline(said, first);
+    EXPECT_NE(first.find("No such file or directory"), std::string::npos) << first;
 }
 
 // The user's smoke test: a game with sound to SDL's disk driver for five seconds, then a close

@@ -6,6 +6,7 @@
 // saved mid-run and loaded into a fresh process goes on exactly as the run that never stopped.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,11 +157,12 @@ TEST_F(Sega32xHeadless, TheProgramStartsA32XCartridgeFromItsCommandLine)
     const std::vector<uint8_t> said = read_file(folder / "run.out");
     const std::string text(said.begin(), said.end());
     EXPECT_NE(text.find("Vesk Duo - 32X (NTSC) : VESK DUO 32X TEST"), std::string::npos) << text;
-    // Without the BIOS files it says which one is missing and idles.
+    // Without the BIOS files it says which one is missing, and the counted run ends as a failure.
     std::filesystem::remove(folder / "Vesk.cfg");
     const std::string refused = "cd " + folder.string() + " && SDL_AUDIODRIVER=no_such_driver " + VESK_PROGRAM +
                                 " --frames 5 " + SEGA32X_CARTRIDGE + " > refused.out 2>&1";
-    ASSERT_EQ(std::system(refused.c_str()), 0);
+    const int status = std::system(refused.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     const std::vector<uint8_t> refusal = read_file(folder / "refused.out");
     const std::string refusal_text(refusal.begin(), refusal.end());
     EXPECT_NE(refusal_text.find("cannot start"), std::string::npos) << refusal_text;
