@@ -7,7 +7,7 @@
         xor a
         ld (0x1000), a
         ld (0x1001), a
-        ld a, 0x26              ; timer B 0xC0: 64 x 288 us = 18.4 ms
+        ld a, 0x26              ; timer B 0xC0: 64 x 16 x 144 clocks, 19.2 ms NTSC
         ld (0x4000), a
         ld a, 0xC0
         ld (0x4001), a
