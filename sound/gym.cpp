@@ -182,12 +182,33 @@ struct GymWrite {
     uint8_t command, reg, value;
 };
 
+bool is_dac_sample(const GymWrite& w) { return w.command == GYM_YM_BANK_0 && w.reg == 0x2A; }
+
+void apply_gym_write(const GymWrite& w)
+{
+    if (w.command == GYM_PSG) {
+        Psg_Write_Port(w.value);
+        return;
+    }
+    const uint32_t port = w.command == GYM_YM_BANK_0 ? 0 : 2;
+    Ym_Write(port, w.reg);
+    Ym_Write(port + 1, w.value);
+}
+
+// Far more writes than a frame of any real log holds (a DAC at its fastest writes about 450).
+constexpr size_t GYM_FRAME_WRITE_LIMIT = 1 << 16;
+
 // The frame's writes up to its 0 byte, unknown commands dropped. False when the file ends
-// first: the frame is never played.
+// first: the frame is never played. A file whose frame never ends costs no more memory than
+// the limit: what was read so far is applied at once.
 bool read_gym_frame(std::vector<GymWrite>& writes)
 {
     writes.clear();
     for (;;) {
+        if (writes.size() == GYM_FRAME_WRITE_LIMIT) {
+            for (const GymWrite& w : writes) apply_gym_write(w);
+            writes.clear();
+        }
         const int command = std::fgetc(Gym_Dump_File);
         if (command == EOF) return false;
         if (command == GYM_END_OF_FRAME) return true;
@@ -202,19 +223,6 @@ bool read_gym_frame(std::vector<GymWrite>& writes)
             writes.push_back({GYM_PSG, 0, static_cast<uint8_t>(value)});
         }
     }
-}
-
-bool is_dac_sample(const GymWrite& w) { return w.command == GYM_YM_BANK_0 && w.reg == 0x2A; }
-
-void apply_gym_write(const GymWrite& w)
-{
-    if (w.command == GYM_PSG) {
-        Psg_Write_Port(w.value);
-        return;
-    }
-    const uint32_t port = w.command == GYM_YM_BANK_0 ? 0 : 2;
-    Ym_Write(port, w.reg);
-    Ym_Write(port + 1, w.value);
 }
 
 std::vector<GymWrite> Gym_Frame_Writes;

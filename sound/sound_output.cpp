@@ -247,17 +247,18 @@ void all_output_flags(int on) { Ym2612_Enabled = Psg_Enabled = Dac_Enabled = Rom
 
 int Restart_Sound_Output()
 {
-    if (!Sound_Enabled) return 1;
+    // The chips follow the rate with sound off too: their timers step by the rate's samples.
     uint8_t registers[512];
     Psg_Save_State();
     Ym_Save_Regs(registers);
-    Close_Sound_Output();
-    Sound_Enabled = 0;
     const bool pal = Sound_Hooks.Region_Pal() != 0;
     Ym_Init(pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);
     Psg_Setup(pal ? PSG_CLOCK_PAL : PSG_CLOCK_NTSC, Sound_Rate);
     Ym_Restore_Regs(registers);
     Psg_Restore_State();
+    if (!Sound_Enabled) return 1;
+    Close_Sound_Output();
+    Sound_Enabled = 0;
     if (!Open_Sound_Output()) return 0;
     if (!Start_Sound_Output()) {
         Close_Sound_Output();

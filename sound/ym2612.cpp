@@ -45,9 +45,13 @@ void set_timer_a_period()
     if (period != t.Ym_Timer_A_Period) t.Ym_Timer_A_Period = t.Ym_Timer_A_Count = period;
 }
 
-// The low F-number writes (0xA0-0xA2, and channel 3's 0xA8-0xAA) apply the high byte latched
-// before them: an unchanged low byte still carries a new block or high bits, so it must pass.
-bool applies_latched_frequency(int reg) { return (reg & 0xF4) == 0xA0 && (reg & 3) != 3; }
+// The low F-number writes (0xA0-0xA2 of both banks, and channel 3's 0xA8-0xAA) apply the high
+// byte latched before them: an unchanged low byte still carries a new block or high bits, so
+// it must pass.
+bool applies_latched_frequency(int bank, int reg)
+{
+    return (reg & 3) != 3 && ((reg & 0xFC) == 0xA0 || (bank == 0 && (reg & 0xFC) == 0xA8));
+}
 
 // Where the DAC writes reach the GYM dump, with the few other registers below 0x30 it keeps.
 bool logged_below_0x30(int reg) { return reg == 0x22 || reg == 0x27 || reg == 0x28 || reg == 0x2A || reg == 0x2B; }
@@ -154,7 +158,7 @@ int Ym_Write(uint32_t port, uint32_t value)
             if (r == 0x28 && (v & 7) == 6 && t.Ym_Dac_On) v = 6;  // channel 6 belongs to the DAC
             if (Romeo_Present && (r != 0x28 || Romeo_Enabled == 1)) Queue_Romeo_Write_Port0(r, v);
             if (r >= 0x30) {
-                if (Ym_Regs[0][r] == v && !applies_latched_frequency(r)) return YM_UNCHANGED;
+                if (Ym_Regs[0][r] == v && !applies_latched_frequency(0, r)) return YM_UNCHANGED;
                 Ym_Regs[0][r] = v;
                 if (Gym_Dumping) Write_Gym_Command(1, r, v);
                 if (Ym_Chip) Ym_Chip->Set_Reg(r, v);
@@ -171,7 +175,7 @@ int Ym_Write(uint32_t port, uint32_t value)
             const int r = t.Ym_Latch[1];
             if (Romeo_Enabled == 1 && Romeo_Present) Queue_Romeo_Write_Port1(r, v);
             if (r < 0x30) return YM_IGNORED;
-            if (Ym_Regs[1][r] == v && !applies_latched_frequency(r)) return YM_UNCHANGED;
+            if (Ym_Regs[1][r] == v && !applies_latched_frequency(1, r)) return YM_UNCHANGED;
             Ym_Regs[1][r] = v;
             if (Gym_Dumping) Write_Gym_Command(2, r, v);
             if (Ym_Chip) Ym_Chip->Set_Reg(r + 0x100, v);

@@ -207,3 +207,16 @@ TEST_F(SoundTest, TheOutputConvertsAsTheProcessorAllows)
     Has_Mmx = saved;
     Sound_Stereo = 1;
 }
+
+TEST_F(SoundTest, ARateChangeWithSoundOffKeepsTheTimersInStep)
+{
+    // The timers step by the rate's samples per line: the chips follow the rate with no output.
+    Write_Ym(0, 0x40, 0x33);
+    Sound_Enabled = 0;
+    Sound_Rate = 22050;
+    EXPECT_EQ(Restart_Sound_Output(), 1);
+    EXPECT_EQ(Sound_Initialised, 0);
+    EXPECT_EQ(Samples_Per_Frame, 368);
+    EXPECT_EQ(Ym_Timer_State.Ym_Timer_Step, 9895) << "7670453 / 22050 / 144 x 4096";
+    EXPECT_EQ(Ym_Regs[0][0x40], 0x33) << "the registers kept";
+}

@@ -20,6 +20,8 @@ TEST_F(SoundTest, YmWriteReturnCodes)
         {"and again", 1, 0xA2, 0x55, YM_WRITTEN},
         {"channel 3's own frequencies too", 0, 0xAA, 0x55, YM_WRITTEN},
         {"again", 0, 0xAA, 0x55, YM_WRITTEN},
+        {"which bank 1 does not have", 1, 0xAA, 0x55, YM_WRITTEN},
+        {"so there the cache holds", 1, 0xAA, 0x55, YM_UNCHANGED},
         {"a latch byte is cached", 0, 0xA4, 0x22, YM_WRITTEN},
         {"so the same one is unchanged", 0, 0xA4, 0x22, YM_UNCHANGED},
         {"a key on is never unchanged", 0, 0x28, 0xF0, YM_WRITTEN},
