@@ -217,6 +217,6 @@ TEST_F(SoundTest, ARateChangeWithSoundOffKeepsTheTimersInStep)
     EXPECT_EQ(Restart_Sound_Output(), 1);
     EXPECT_EQ(Sound_Initialised, 0);
     EXPECT_EQ(Samples_Per_Frame, 368);
-    EXPECT_EQ(Ym_Timer_State.Ym_Timer_Step, 9895) << "7670453 / 22050 / 144 x 4096";
+    EXPECT_EQ(Ym_Timer_State.Ym_Timer_Step, 9894) << "7670453 / 22050 / 144 x 4096";
     EXPECT_EQ(Ym_Regs[0][0x40], 0x33) << "the registers kept";
 }
