@@ -234,7 +234,8 @@ int Play_Gym_Frame()
     if (!Gym_Playing || !Gym_Dump_File) return 0;
     std::vector<GymWrite>& writes = Gym_Frame_Writes;
     if (!read_gym_frame(writes)) return 0;
-    Start_Sound_Frame();  // the chips' own flushes owe nothing: the frame is rendered below
+    // Nothing is owed to the chips' own flushes: the frame is rendered whole below.
+    Start_Sound_Frame();
     // The log keeps the order of the DAC samples, not their time: the frame's n samples are
     // spread over its lines, the k-th applied before line k x lines / n, and every other write
     // goes with the sample it follows.

@@ -161,8 +161,9 @@ void Convert_Stereo_Clear_MMX(int32_t* left, int32_t* right, int16_t* destinatio
 void Convert_Mono_Clear_MMX(int32_t* left, int32_t* right, int16_t* destination, int count);
 // The sound side of the front end's commands. Restart: the chips re-created for the current
 // rate, stereo and region with their registers kept (with sound off too), the output re-opened
-// and started; 0 with Sound_Enabled 0 when the output cannot be opened or started. Enable / disable: the sound
-// on or off with every output flag; enabling returns 0 (all off) when the output fails.
+// and started; 0 with Sound_Enabled 0 when the output cannot be opened or started. Enable /
+// disable: the sound on or off with every output flag; enabling returns 0 (all off) when the
+// output fails.
 int Restart_Sound_Output();
 int Enable_Sound_Output();
 void Disable_Sound_Output();
