@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/input.h"
+#include "platform/platform.h"
 #include "platform/video.h"
 
 // ---- Presentation settings (their keys and defaults belong to the settings file) ----
@@ -23,8 +24,8 @@ extern int Fast_Blur;
 // bytes at each line end, and writes the mode's picture at the destination.
 using PresentRoutine = void (*)(uint8_t* destination, int pitch_bytes, int width, int lines, int skip);
 inline constexpr int RENDER_MODE_COUNT = 10;
-extern int Has_Mmx;
-// Sets Has_Mmx from the processor's feature bits (never set where the processor has none).
+// Sets Has_Mmx (platform/platform.h) from the processor's feature bits (never set where the
+// processor has none).
 void Detect_Cpu_Features();
 
 void Present_Normal(uint8_t*, int, int, int, int);

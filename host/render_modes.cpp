@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-int Has_Mmx = 0;
-
 void Detect_Cpu_Features() { Has_Mmx = Platform_Cpu_Has_Mmx() ? 1 : 0; }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+int Has_Mmx = 0;
+
 bool Platform_Cpu_Has_Mmx()
 {
 #if defined(__x86_64__) || defined(__i386__)

@@ -35,6 +35,9 @@ void Platform_Quit();
 // registers (false where it has none or no way to tell).
 bool Platform_Cpu_Has_Mmx();
 bool Platform_Cpu_Has_Avx2();
+// Set once at start from Platform_Cpu_Has_Mmx (Detect_Cpu_Features): chooses the MMX forms of
+// the render modes, the blur and the sound output's conversion.
+extern int Has_Mmx;
 
 // ---- Window title ----
 // Raw title bytes (a cartridge's header name is arbitrary 8-bit data) become valid UTF-8:

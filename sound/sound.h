@@ -69,7 +69,11 @@ extern int32_t* Psg_Buffer_Ptrs[2];
 extern int Ym_Pending_Samples;
 extern int Psg_Pending_Samples;
 // Samples_Per_Frame, Line_Sample_Table and Sample_Line_Map for Sound_Rate and the region.
+// The schedule paces the timers and the frame whether or not an output is open: it follows
+// every change of rate or region (the chip's re-creation and each frame's start update it).
 void Build_Sound_Schedule();
+// Builds it when Sound_Rate or the region changed since it was last built.
+void Update_Sound_Schedule();
 // Frame start: both chips' positions at the start of the mix buffers, nothing owed. With no
 // output open nothing has consumed the last frame, so the mix buffers are cleared here.
 void Start_Sound_Frame();
@@ -155,12 +159,11 @@ void Convert_Mono(const int32_t* left, const int32_t* right, int16_t* destinatio
 void Convert_Mono_Clear(int32_t* left, int32_t* right, int16_t* destination, int count);
 void Convert_Stereo_Clear_MMX(int32_t* left, int32_t* right, int16_t* destination, int count);
 void Convert_Mono_Clear_MMX(int32_t* left, int32_t* right, int16_t* destination, int count);
-// Selects the "MMX" forms (saturating packs) for the output path; every x86-64 has them.
-extern int Sound_Use_Mmx_Conversion;
 // The sound side of the front end's commands. Restart: the chips re-created for the current
-// rate, stereo and region with their registers kept, the output re-opened and started; 0 with
-// Sound_Enabled 0 when the output cannot be opened or started. Enable / disable: the sound
-// on or off with every output flag; enabling returns 0 (all off) when the output fails.
+// rate, stereo and region with their registers kept (with sound off too), the output re-opened
+// and started; 0 with Sound_Enabled 0 when the output cannot be opened or started. Enable /
+// disable: the sound on or off with every output flag; enabling returns 0 (all off) when the
+// output fails.
 int Restart_Sound_Output();
 int Enable_Sound_Output();
 void Disable_Sound_Output();
@@ -176,6 +179,9 @@ int End_Wav_Dump();
 // ---- GYM dump and playback ----
 int Write_Gym_Command(int command, int byte_1, int byte_2);
 int Begin_Gym_Dump();
+// Starts a dump into the named file (the headless tool names it itself); 0 when it cannot be
+// written or a dump or playback runs.
+int Begin_Gym_Dump_To(const std::string& path);
 int End_Gym_Dump();
 extern int Gym_Playing;
 // The play command once its file is chosen (the front end's open dialog gives the path).

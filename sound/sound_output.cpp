@@ -4,6 +4,7 @@
 #include "sound/sound.h"
 
 #include "platform/audio.h"
+#include "platform/platform.h"
 
 #include <cstring>
 
@@ -27,7 +28,6 @@ int Play_Segment;
 int Sound_Initialised;
 int Sound_Playing;
 int Bytes_Per_Sample_Frame = 4;
-int Sound_Use_Mmx_Conversion = 1;
 
 int Samples_Per_Frame = 368;
 LineSamples Line_Sample_Table[LINE_SAMPLE_ENTRIES];
@@ -64,6 +64,10 @@ uint32_t segment_bytes() { return static_cast<uint32_t>(Bytes_Per_Sample_Frame *
 
 int16_t Segment_Buffer[2 * MIX_BUFFER_SAMPLES];
 
+// The rate and region the schedule was built for (none yet).
+int Schedule_Rate = 0;
+int Schedule_Pal = -1;
+
 }  // namespace
 
 void Build_Sound_Schedule()
@@ -76,6 +80,8 @@ void Build_Sound_Schedule()
         case 44100: Samples_Per_Frame = PER_FRAME[2][pal]; break;
         default: break;  // any other rate keeps the previous count
     }
+    Schedule_Rate = Sound_Rate;
+    Schedule_Pal = pal;
     const int lines = pal ? 312 : 262;
     for (int line = 0; line <= lines; ++line) Line_Sample_Table[line].first = line * Samples_Per_Frame / lines;
     for (int line = 0; line < lines; ++line)
@@ -84,8 +90,14 @@ void Build_Sound_Schedule()
     for (int i = 0; i < Samples_Per_Frame; ++i) Sample_Line_Map[i] = i * lines / Samples_Per_Frame;
 }
 
+void Update_Sound_Schedule()
+{
+    if (Sound_Rate != Schedule_Rate || (Sound_Hooks.Region_Pal() ? 1 : 0) != Schedule_Pal) Build_Sound_Schedule();
+}
+
 void Start_Sound_Frame()
 {
+    Update_Sound_Schedule();
     if (!Sound_Initialised) {
         std::memset(Mix_Buffer_Left, 0, sizeof Mix_Buffer_Left);
         std::memset(Mix_Buffer_Right, 0, sizeof Mix_Buffer_Right);
@@ -215,11 +227,11 @@ int Write_Sound_Segment(int16_t* destination)
     }
     if (!Sound_Initialised) return 0;
     if (Sound_Stereo)
-        (Sound_Use_Mmx_Conversion ? Convert_Stereo_Clear_MMX : Convert_Stereo_Clear)(Mix_Buffer_Left, Mix_Buffer_Right,
-                                                                                     Segment_Buffer, Samples_Per_Frame);
+        (Has_Mmx ? Convert_Stereo_Clear_MMX : Convert_Stereo_Clear)(Mix_Buffer_Left, Mix_Buffer_Right, Segment_Buffer,
+                                                                    Samples_Per_Frame);
     else
-        (Sound_Use_Mmx_Conversion ? Convert_Mono_Clear_MMX : Convert_Mono_Clear)(Mix_Buffer_Left, Mix_Buffer_Right,
-                                                                                 Segment_Buffer, Samples_Per_Frame);
+        (Has_Mmx ? Convert_Mono_Clear_MMX : Convert_Mono_Clear)(Mix_Buffer_Left, Mix_Buffer_Right, Segment_Buffer,
+                                                                Samples_Per_Frame);
     const uint32_t offset = static_cast<uint32_t>((Write_Segment & (Sound_Segments - 1))) * segment_bytes();
     Platform_Audio_Write(offset, Segment_Buffer, segment_bytes());
     return 1;
@@ -235,17 +247,18 @@ void all_output_flags(int on) { Ym2612_Enabled = Psg_Enabled = Dac_Enabled = Rom
 
 int Restart_Sound_Output()
 {
-    if (!Sound_Enabled) return 1;
+    // The chips follow the rate with sound off too: their timers step by the rate's samples.
     uint8_t registers[512];
     Psg_Save_State();
     Ym_Save_Regs(registers);
-    Close_Sound_Output();
-    Sound_Enabled = 0;
     const bool pal = Sound_Hooks.Region_Pal() != 0;
     Ym_Init(pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC, Sound_Rate, Ym2612_Improvement);
     Psg_Setup(pal ? PSG_CLOCK_PAL : PSG_CLOCK_NTSC, Sound_Rate);
     Ym_Restore_Regs(registers);
     Psg_Restore_State();
+    if (!Sound_Enabled) return 1;
+    Close_Sound_Output();
+    Sound_Enabled = 0;
     if (!Open_Sound_Output()) return 0;
     if (!Start_Sound_Output()) {
         Close_Sound_Output();

@@ -45,6 +45,17 @@ void set_timer_a_period()
     if (period != t.Ym_Timer_A_Period) t.Ym_Timer_A_Period = t.Ym_Timer_A_Count = period;
 }
 
+// The low F-number writes (0xA0-0xA2 of both banks, and channel 3's 0xA8-0xAA) apply the high
+// byte latched before them: an unchanged low byte still carries a new block or high bits, so
+// it must pass.
+bool applies_latched_frequency(int bank, int reg)
+{
+    return (reg & 3) != 3 && ((reg & 0xFC) == 0xA0 || (bank == 0 && (reg & 0xFC) == 0xA8));
+}
+
+// Where the DAC writes reach the GYM dump, with the few other registers below 0x30 it keeps.
+bool logged_below_0x30(int reg) { return reg == 0x22 || reg == 0x27 || reg == 0x28 || reg == 0x2A || reg == 0x2B; }
+
 }  // namespace
 
 int Ym_Init(int clock_hz, int rate, int improvement)
@@ -56,6 +67,8 @@ int Ym_Init(int clock_hz, int rate, int improvement)
     if (Romeo_Present) Set_Romeo_Clock(clock_hz);
     Ym_Timer_State.Ym_Timer_Step = static_cast<int>(static_cast<double>(clock_hz) / rate / 144.0 * 4096.0);
     Ym_Reset();  // clears the glue's state and register cache too
+    // Every change of rate or region re-creates the chip: the timers' line steps follow it.
+    Update_Sound_Schedule();
     return 0;
 }
 
@@ -138,20 +151,21 @@ int Ym_Write(uint32_t port, uint32_t value)
         case 1: {
             const int r = t.Ym_Latch[0];
             if (r == 0x2A) {
+                if (Gym_Dumping) Write_Gym_Command(1, r, v);
                 Ym_Write_Timer_Reg(0x2A, v);
                 return YM_WRITTEN;
             }
             if (r == 0x28 && (v & 7) == 6 && t.Ym_Dac_On) v = 6;  // channel 6 belongs to the DAC
             if (Romeo_Present && (r != 0x28 || Romeo_Enabled == 1)) Queue_Romeo_Write_Port0(r, v);
             if (r >= 0x30) {
-                if (Ym_Regs[0][r] == v) return YM_UNCHANGED;
+                if (Ym_Regs[0][r] == v && !applies_latched_frequency(0, r)) return YM_UNCHANGED;
                 Ym_Regs[0][r] = v;
                 if (Gym_Dumping) Write_Gym_Command(1, r, v);
                 if (Ym_Chip) Ym_Chip->Set_Reg(r, v);
                 return YM_WRITTEN;
             }
             Ym_Regs[0][r] = v;
-            if (Gym_Dumping && (r == 0x22 || r == 0x27 || r == 0x28)) Write_Gym_Command(1, r, v);
+            if (Gym_Dumping && logged_below_0x30(r)) Write_Gym_Command(1, r, v);
             if (r == 0x28 && romeo_plays_fm()) return YM_WRITTEN;  // the card keys the notes
             Ym_Write_Timer_Reg(r, v);
             if (Ym_Chip) Ym_Chip->Set_Reg(r, v);
@@ -161,7 +175,7 @@ int Ym_Write(uint32_t port, uint32_t value)
             const int r = t.Ym_Latch[1];
             if (Romeo_Enabled == 1 && Romeo_Present) Queue_Romeo_Write_Port1(r, v);
             if (r < 0x30) return YM_IGNORED;
-            if (Ym_Regs[1][r] == v) return YM_UNCHANGED;
+            if (Ym_Regs[1][r] == v && !applies_latched_frequency(1, r)) return YM_UNCHANGED;
             Ym_Regs[1][r] = v;
             if (Gym_Dumping) Write_Gym_Command(2, r, v);
             if (Ym_Chip) Ym_Chip->Set_Reg(r + 0x100, v);
@@ -201,6 +215,12 @@ void Ym_Update_Line(int32_t** buffers, int length)
         if (t.Ym_Timer_A_Count <= 0) {
             t.Ym_Status |= (t.Ym_Mode >> 2) & 1;
             t.Ym_Timer_A_Count += t.Ym_Timer_A_Period;
+            // CSM: the overflow keys channel 3, flagged or not; what is owed so far is
+            // rendered first, as for a key-on write, so the retrigger lands at this line.
+            if ((t.Ym_Mode & 0x80) && Ym_Chip) {
+                Ym_Flush();
+                Ym_Chip->On_Timer_A();
+            }
         }
     }
     if (t.Ym_Mode & 2) {

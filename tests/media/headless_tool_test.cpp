@@ -182,6 +182,7 @@ TEST_F(MediaTest, HeadlessToolExplainsItself)
     std::string said = Tool_Output(dir);
     EXPECT_EQ(said.rfind("usage: vesk-headless ROM --frames N", 0), 0u) << said;
     EXPECT_NE(said.find("--pad6 PORT"), std::string::npos);
+    EXPECT_NE(said.find("vesk-headless --play-gym IN.gym --frames N --wav OUT.wav"), std::string::npos);
 
     struct Case {
         const char* arguments;
@@ -191,6 +192,10 @@ TEST_F(MediaTest, HeadlessToolExplainsItself)
         {"x.bin --frames 1 --pad6 3", "--pad6 needs a port 1 or 2"},
         {"missing.bin --frames 1", "missing.bin: No such file or directory"},
         {". --frames 1", ".: is a folder"},
+        {"x.bin --frames 1 --gym", "--gym needs a file name"},
+        {"--play-gym in.gym --frames 1", "--play-gym needs --wav OUT.wav"},
+        {"x.bin --play-gym in.gym --frames 1 --wav out.wav", "--play-gym plays without a ROM"},
+        {"--play-gym in.gym --wav out.wav", "--frames is required"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

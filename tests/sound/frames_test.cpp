@@ -1,9 +1,12 @@
-// The sound test cartridge through the real console frames: a state saved and loaded keeps
-// its sound going, and vesk-headless dumps it as a WAV file that an independent reader checks.
+// The sound test cartridges through the real console frames: a state saved and loaded keeps
+// its sound going, vesk-headless dumps it as a WAV file that an independent reader checks and
+// as a GYM log that plays back to the same sound, and a Z80 driver that waits on a timer runs
+// the same with or without a sound output.
 #include "tests/sound/sound_fixture.h"
 
 #include "core/core.h"
 #include "core/main_bus.h"
+#include "core/settings.h"
 #include "core/z80_map.h"
 #include "media/media.h"
 #include "platform/audio.h"
@@ -36,6 +39,28 @@ FrameSound Run_Frames(int count)
         Write_Sound_Segment(nullptr);  // consumed, as the pacing would
     }
     return out;
+}
+
+// What wav_check.py says of a WAV file: its format and, for 0.2-0.9 s (a) and 1.2-1.9 s (b),
+// each side's pitch and level.
+std::map<std::string, double> Check_Wav(const std::string& dir, const std::string& wav)
+{
+    const std::string check =
+        std::string("'") + VESK_PYTHON3 + "' '" + WAV_CHECK_SCRIPT + "' '" + wav + "' 0.2 0.9 1.2 1.9 > check.out 2>&1";
+    const std::vector<uint8_t> text = (std::system(check.c_str()), Read_File_Bytes(dir + "check.out"));
+    std::map<std::string, double> got;
+    std::istringstream lines(std::string(text.begin(), text.end()));
+    std::string key;
+    double value;
+    while (lines >> key >> value) got[key] = value;
+    EXPECT_EQ(got.count("frames"), 1u) << std::string(text.begin(), text.end());
+    return got;
+}
+
+int Run_Headless(const std::string& arguments)
+{
+    const std::string command = std::string("'") + VESK_HEADLESS + "' " + arguments + " > tool.out 2>&1";
+    return std::system(command.c_str());
 }
 
 class FramesTest : public SoundTest {
@@ -113,20 +138,10 @@ TEST_F(FramesTest, HeadlessToolDumpsAWavThatAnIndependentReaderAccepts)
     const std::string wav = dir + "out.wav";
     for (const int rate : {44100, 22050}) {
         SCOPED_TRACE(rate);
-        const std::string command = std::string("'") + VESK_HEADLESS + "' '" + SOUND_TEST_ROM +
-                                    "' --frames 120 --wav '" + wav + "' --rate " + std::to_string(rate) +
-                                    " > tool.out 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string check = std::string("'") + VESK_PYTHON3 + "' '" + WAV_CHECK_SCRIPT + "' '" + wav +
-                                  "' 0.2 0.9 1.2 1.9 > check.out 2>&1";
-        ASSERT_EQ(std::system(check.c_str()), 0)
-            << std::string(Read_File_Bytes(dir + "check.out").begin(), Read_File_Bytes(dir + "check.out").end());
-        std::map<std::string, double> got;
-        const std::vector<uint8_t> text = Read_File_Bytes(dir + "check.out");
-        std::istringstream lines(std::string(text.begin(), text.end()));
-        std::string key;
-        double value;
-        while (lines >> key >> value) got[key] = value;
+        ASSERT_EQ(Run_Headless(std::string("'") + SOUND_TEST_ROM + "' --frames 120 --wav '" + wav + "' --rate " +
+                               std::to_string(rate)),
+                  0);
+        std::map<std::string, double> got = Check_Wav(dir, wav);
         EXPECT_EQ(got["channels"], 2);
         EXPECT_EQ(got["sample_width"], 2);
         EXPECT_EQ(got["rate"], rate);
@@ -168,4 +183,77 @@ TEST_F(FramesTest, TheProgramPlaysWhenADeviceExistsAndRunsSilentWhenNone)
     const std::string text(said.begin(), said.end());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
     EXPECT_NE(text.find("no sound device"), std::string::npos) << text;
+}
+
+TEST_F(FramesTest, AGymLogOfTheRunPlaysBackWithItsDrumsAndTones)
+{
+    // The run dumped as a WAV and as a GYM log; the log played back into a WAV of its own, to
+    // the log's end well before the frames asked.
+    ASSERT_EQ(Run_Headless(std::string("'") + SOUND_TEST_ROM + "' --frames 120 --wav direct.wav --gym run.gym"), 0);
+    ASSERT_EQ(Run_Headless("--play-gym run.gym --frames 500 --wav played.wav"), 0);
+    std::map<std::string, double> direct = Check_Wav(dir, dir + "direct.wav");
+    std::map<std::string, double> played = Check_Wav(dir, dir + "played.wav");
+    EXPECT_EQ(played["frames"], 120.0 * 735);
+    EXPECT_NEAR(played["a_left_hz"], 440.1, 2.2) << "the FM note";
+    // The DAC's samples keep their order and level, spread evenly over each frame.
+    EXPECT_NEAR(played["a_right_rms"], direct["a_right_rms"], direct["a_right_rms"] * 0.1) << "the drums";
+    EXPECT_NEAR(played["b_left_hz"], 880.8, 4.4) << "the PSG tone";
+    EXPECT_NEAR(played["b_right_rms"], direct["b_right_rms"], direct["b_right_rms"] * 0.05);
+
+    ASSERT_EQ(Run_Headless("--play-gym run.gym --frames 30 --wav short.wav"), 0);
+    EXPECT_EQ(Read_File_Bytes(dir + "short.wav").size(), 56u + 30 * 2940) << "N frames when the log is longer";
+    EXPECT_NE(Run_Headless("--play-gym missing.gym --frames 30 --wav short.wav"), 0);
+}
+
+namespace {
+
+// Per frame of the timer-B driver: the YM status, timer B's count and the overflows the driver
+// has counted, at the frame's end.
+struct TimerMoment {
+    int status, count, overflows;
+    bool operator==(const TimerMoment&) const = default;
+};
+
+}  // namespace
+
+TEST_F(FramesTest, ADriverWaitingOnATimerRunsAlikeWithAndWithoutAnOutput)
+{
+    for (const bool pal : {false, true}) {
+        std::vector<TimerMoment> timelines[2];
+        for (const int with_output : {0, 1}) {
+            SCOPED_TRACE(std::string(pal ? "PAL" : "NTSC") + (with_output ? " with an output" : " without"));
+            Country = pal ? 2 : 1;
+            Sound_Enabled = with_output;
+            Sound_Rate = 22050;
+            Close_Sound_Output();
+            ASSERT_EQ(Open_Game_File(TIMER_TEST_ROM), 1);
+            ASSERT_EQ(Sound_Initialised, with_output);
+            ASSERT_EQ(Samples_Per_Frame, pal ? 441 : 368);
+            for (int frame = 0; frame < 150; ++frame) {
+                Frame_Fn_Render();
+                if (Sound_Initialised) Write_Sound_Segment(nullptr);
+                timelines[with_output].push_back({Ym_Read_Status(), Ym_Timer_State.Ym_Timer_B_Count, Z80_Ram[0x1000]});
+            }
+            // 100 overflows of 19.2 ms (19.4 ms PAL) in frames of 368 / 22050 s (441 / 22050):
+            // 115 NTSC frames, 97 PAL ones.
+            EXPECT_EQ(Z80_Ram[0x1001], 1) << "the driver finished";
+            EXPECT_NEAR(std::find_if(timelines[with_output].begin(), timelines[with_output].end(),
+                                     [](const TimerMoment& m) { return m.overflows == 100; }) -
+                            timelines[with_output].begin(),
+                        pal ? 97 : 115, 1);
+            Unload_Rom(Current_Rom);
+        }
+        EXPECT_TRUE(timelines[0] == timelines[1]) << (pal ? "PAL" : "NTSC");
+    }
+    Country = -1;
+}
+
+TEST_F(FramesTest, TheHeadlessToolRunsATimerDriverWithoutSound)
+{
+    // No --wav: no output at all. The state's Z80 RAM holds the driver's count and its end.
+    ASSERT_EQ(Run_Headless(std::string("'") + TIMER_TEST_ROM + "' --frames 130 --save-state 0"), 0);
+    const std::vector<uint8_t> state = Read_File_Bytes(dir + "timer_program.gs0");
+    ASSERT_GT(state.size(), 0x474u + 0x2000);
+    EXPECT_EQ(state[0x474 + 0x1000], 100);
+    EXPECT_EQ(state[0x474 + 0x1001], 1);
 }

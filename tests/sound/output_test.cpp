@@ -176,3 +176,47 @@ TEST_F(SoundTest, UnheardFramesDoNotAccumulate)
     EXPECT_EQ(Mix_Buffer_Left[10], 12345);
     Mix_Buffer_Left[10] = 0;
 }
+
+TEST_F(SoundTest, TheOutputConvertsAsTheProcessorAllows)
+{
+    // -40000 saturates to -32768 in the packing form and clips to -32767 in the plain one.
+    struct Case {
+        int has_mmx, stereo;
+        int16_t expected;
+    } cases[] = {{1, 1, -32768}, {0, 1, -32767}, {1, 0, -32768}, {0, 0, -32767}};
+    const int saved = Has_Mmx;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.has_mmx ? "MMX" : "plain") + (c.stereo ? " stereo" : " mono"));
+        Close_Sound_Output();
+        Has_Mmx = c.has_mmx;
+        Sound_Stereo = c.stereo;
+        ASSERT_EQ(Open_Sound_Output(), 1);
+        Write_Segment = 2;
+        for (int i = 0; i < Samples_Per_Frame; ++i) Mix_Buffer_Left[i] = Mix_Buffer_Right[i] = -40000;
+        ASSERT_EQ(Write_Sound_Segment(nullptr), 1);
+        const std::vector<uint8_t> ring = Platform_Audio_Ring_Copy();
+        const size_t segment = static_cast<size_t>(Bytes_Per_Sample_Frame * Samples_Per_Frame);
+        // Past the first sample, which an odd count converts plainly in either form.
+        const size_t at = 2 * segment + static_cast<size_t>(Bytes_Per_Sample_Frame) * 2;
+        for (size_t side = 0; side < (c.stereo ? 2u : 1u); ++side) {
+            int16_t v;
+            std::memcpy(&v, ring.data() + at + 2 * side, 2);
+            EXPECT_EQ(v, c.expected) << side;
+        }
+    }
+    Has_Mmx = saved;
+    Sound_Stereo = 1;
+}
+
+TEST_F(SoundTest, ARateChangeWithSoundOffKeepsTheTimersInStep)
+{
+    // The timers step by the rate's samples per line: the chips follow the rate with no output.
+    Write_Ym(0, 0x40, 0x33);
+    Sound_Enabled = 0;
+    Sound_Rate = 22050;
+    EXPECT_EQ(Restart_Sound_Output(), 1);
+    EXPECT_EQ(Sound_Initialised, 0);
+    EXPECT_EQ(Samples_Per_Frame, 368);
+    EXPECT_EQ(Ym_Timer_State.Ym_Timer_Step, 9894) << "7670453 / 22050 / 144 x 4096";
+    EXPECT_EQ(Ym_Regs[0][0x40], 0x33) << "the registers kept";
+}

@@ -14,6 +14,16 @@ TEST_F(SoundTest, YmWriteReturnCodes)
         {"a first write", 0, 0x40, 0x11, YM_WRITTEN},
         {"the same value again", 0, 0x40, 0x11, YM_UNCHANGED},
         {"another value", 0, 0x40, 0x12, YM_WRITTEN},
+        {"a low F-number byte", 0, 0xA1, 0x55, YM_WRITTEN},
+        {"the same low byte again applies the latched high byte", 0, 0xA1, 0x55, YM_WRITTEN},
+        {"and in bank 1", 1, 0xA2, 0x55, YM_WRITTEN},
+        {"and again", 1, 0xA2, 0x55, YM_WRITTEN},
+        {"channel 3's own frequencies too", 0, 0xAA, 0x55, YM_WRITTEN},
+        {"again", 0, 0xAA, 0x55, YM_WRITTEN},
+        {"which bank 1 does not have", 1, 0xAA, 0x55, YM_WRITTEN},
+        {"so there the cache holds", 1, 0xAA, 0x55, YM_UNCHANGED},
+        {"a latch byte is cached", 0, 0xA4, 0x22, YM_WRITTEN},
+        {"so the same one is unchanged", 0, 0xA4, 0x22, YM_UNCHANGED},
         {"a key on is never unchanged", 0, 0x28, 0xF0, YM_WRITTEN},
         {"and again", 0, 0x28, 0xF0, YM_WRITTEN},
         {"bank 1 below 0x30", 1, 0x28, 0x00, YM_IGNORED},
@@ -160,4 +170,84 @@ TEST_F(SoundTest, TheEngineIsMutedOnlyByARealCard)
         Romeo_Present = 0;
         Unload_Romeo_Driver();
     }
+}
+
+TEST_F(SoundTest, ANewBlockWithTheSameLowByteMovesTheNote)
+{
+    // Block 4 to 5 with F-number 0x269: 250.7 Hz to 501.5 Hz, the low byte written again.
+    struct Case {
+        const char* why;
+        int channel, bank, high_reg, low_reg;
+        bool special;  // channel 3's S1, heard alone, at 0xA9 / 0xAD
+    } cases[] = {
+        {"channel 1", 0, 0, 0xA4, 0xA0, false},
+        {"channel 5, bank 1", 4, 1, 0xA5, 0xA1, false},
+        {"channel 3's special-mode frequency", 2, 0, 0xAD, 0xA9, true},
+    };
+    const auto pitch = [] { return Measure_Frequency(Render_Ym(22050).left, 44100); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Init_Chips(44100);
+        Key_Sine_Note(c.channel, 4, 0x269);
+        if (c.special) {
+            Write_Ym(0, 0x4E, 0x7F);  // S4 silent, S1 heard
+            Write_Ym(0, 0x42, 0x00);
+            Write_Ym(0, 0x27, 0x40);
+            Write_Ym(0, c.high_reg, 4 << 3 | 2);
+            Write_Ym(0, c.low_reg, 0x69);
+        }
+        EXPECT_NEAR(pitch(), 250.7, 1.3);
+        Write_Ym(c.bank, c.high_reg, 5 << 3 | 2);
+        EXPECT_EQ(Write_Ym(c.bank, c.low_reg, 0x69), YM_WRITTEN);
+        EXPECT_NEAR(pitch(), 501.5, 2.5) << "a block-only change";
+
+        // Key off, the block back, key on: the note plays an octave down again.
+        const int key = c.bank << 2 | c.channel % 3;
+        Write_Ym(0, 0x28, key);
+        Write_Ym(c.bank, c.high_reg, 4 << 3 | 2);
+        Write_Ym(c.bank, c.low_reg, 0x69);
+        Write_Ym(0, 0x28, 0xF0 | key);
+        EXPECT_NEAR(pitch(), 250.7, 1.3);
+    }
+}
+
+TEST_F(SoundTest, CsmKeysChannelThreeOnEveryTimerAOverflow)
+{
+    // Channel 3 as a short blip: instant attack, the fastest decay to silence, held there.
+    Key_Sine_Note(2, 4, 1083);
+    Write_Ym(0, 0x28, 0x02);
+    Write_Ym(0, 0x6E, 0x1F);
+    Write_Ym(0, 0x8E, 0xFF);
+    Run_Sound_Lines(10);  // released to silence
+    Write_Ym(0, 0x24, 512 >> 2);
+    Write_Ym(0, 0x25, 0);
+    // Where a blip starts after a quiet stretch.
+    const auto onsets_of = [](const Rendered& out) {
+        std::vector<size_t> onsets;
+        size_t quiet = 0;
+        for (size_t i = 0; i < out.left.size(); ++i) {
+            if (std::abs(out.left[i]) > 2000) {
+                if (quiet > 100) onsets.push_back(i);
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
+        return onsets;
+    };
+    for (int flag_enabled : {0, 1}) {
+        SCOPED_TRACE(flag_enabled);
+        Write_Ym(0, 0x27, flag_enabled ? 0x85 : 0x81);  // CSM, timer A running
+        const std::vector<size_t> onsets = onsets_of(Run_Sound_Lines(60));
+        // 512 timer periods of 144 / 7670453 s: 9.61 ms, 423.9 samples; each retrigger on the
+        // first sample of a line (2.8 samples apart).
+        ASSERT_GT(onsets.size(), 90u);
+        for (size_t k = 1; k < onsets.size(); ++k) EXPECT_NEAR(onsets[k] - onsets[k - 1], 423.9, 3.0) << k;
+        const double mean = static_cast<double>(onsets.back() - onsets.front()) / (onsets.size() - 1);
+        EXPECT_NEAR(mean / 44100 * 1000, 9.61, 0.02);
+        Write_Ym(0, 0x27, 0x00);
+    }
+    Write_Ym(0, 0x27, 0x01);  // timer A alone: the channel stays silent
+    Run_Sound_Lines(2);
+    EXPECT_TRUE(onsets_of(Run_Sound_Lines(10)).empty());
 }

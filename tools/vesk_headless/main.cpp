@@ -1,6 +1,6 @@
 // vesk-headless: a development tool that runs a cartridge or disc image through the real
 // console start and frame functions with no display, optionally holding pad-1 buttons, and
-// writes the final picture as a BMP.
+// writes the final picture as a BMP; or plays a GYM log into a WAV file.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -69,6 +69,11 @@ int run_game(const HeadlessOptions& options)
         }
     }
 
+    if (!options.gym_path.empty() && !Begin_Gym_Dump_To(options.gym_path)) {
+        std::fprintf(stderr, "vesk-headless: cannot write %s\n", options.gym_path.c_str());
+        return 1;
+    }
+
     const auto start = std::chrono::steady_clock::now();
     for (uint32_t frame = 0; frame < options.frames; ++frame) {
         set_pad_1_for_frame(options, frame);
@@ -78,6 +83,10 @@ int run_game(const HeadlessOptions& options)
     }
     if (Wav_Dumping && !End_Wav_Dump()) {
         std::fprintf(stderr, "vesk-headless: cannot finish %s\n", options.wav_path.c_str());
+        return 1;
+    }
+    if (!options.gym_path.empty() && (!Gym_Dumping || !End_Gym_Dump())) {
+        std::fprintf(stderr, "vesk-headless: cannot finish %s\n", options.gym_path.c_str());
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -98,6 +107,33 @@ int run_game(const HeadlessOptions& options)
     }
     const double fps = seconds > 0 ? options.frames / seconds : 0.0;
     std::printf("frames: %u, fps: %.1f\n", options.frames, fps);
+    return 0;
+}
+
+// Plays the GYM log into the WAV file, frame by frame, to its end or for the frames asked.
+int play_gym(const HeadlessOptions& options)
+{
+    if (!Start_Gym_Play_File(options.play_gym_path)) {
+        std::fprintf(stderr, "vesk-headless: cannot play %s\n", options.play_gym_path.c_str());
+        return 1;
+    }
+    if (!Begin_Wav_Dump_To(options.wav_path)) {
+        std::fprintf(stderr, "vesk-headless: cannot write %s\n", options.wav_path.c_str());
+        Stop_Gym_Play();
+        return 1;
+    }
+    uint32_t frames = 0;
+    bool written = true;
+    for (; frames < options.frames && written && Play_Gym_Frame(); ++frames) {
+        written = Append_Wav_Dump() == 1;
+        Write_Sound_Segment(nullptr);  // consumed: the next frame starts from silence
+    }
+    Stop_Gym_Play();
+    if (!End_Wav_Dump() || !written) {
+        std::fprintf(stderr, "vesk-headless: cannot finish %s\n", options.wav_path.c_str());
+        return 1;
+    }
+    std::printf("frames: %u\n", frames);
     return 0;
 }
 
@@ -150,7 +186,9 @@ int main(int argc, char** argv)
     // message boxes are recorded and reported here.
     Platform_Set_Message_Box_Recording(true);
     int status = 1;
-    if (Open_Game_File(options.rom_path.c_str()) == 1)
+    if (!options.play_gym_path.empty())
+        status = play_gym(options);
+    else if (Open_Game_File(options.rom_path.c_str()) == 1)
         status = run_game(options);
     else
         std::fprintf(stderr, "vesk-headless: cannot start the game image %s\n", options.rom_path.c_str());

@@ -42,6 +42,7 @@ bool Parse_Press(const std::string& text, ButtonPress& out)
 const char* Headless_Usage()
 {
     return "usage: vesk-headless ROM --frames N [options]\n"
+           "       vesk-headless --play-gym IN.gym --frames N --wav OUT.wav [--rate HZ]\n"
            "Runs a game image (plain, .smd, zip, or a CD image .iso/.bin/.cue) for N frames without a display.\n"
            "  --frames N                 frames to run (required)\n"
            "  --bmp OUT.bmp              write the last frame's picture\n"
@@ -52,6 +53,9 @@ const char* Headless_Usage()
            "  --save-state SLOT          save slot 0-9 after the last frame\n"
            "  --wav OUT.wav              dump the frames' sound, stereo, as a WAV file\n"
            "  --rate HZ                  its rate: 11025, 22050 or 44100 (the default)\n"
+           "  --gym OUT.gym              log the frames' sound-chip writes as a GYM file\n"
+           "  --play-gym IN.gym          play a GYM log (no ROM) into the --wav file, for N frames or\n"
+           "                             to the log's end\n"
            "  --bios-32x M68K MASTER SLAVE\n"
            "                             the 32X's BIOS files: the 68000's, the master SH2's and\n"
            "                             the slave SH2's (needed to start a 32X game)\n"
@@ -112,6 +116,9 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
         } else if (a == "--wav") {
             if (!has_value) return "--wav needs a file name";
             out.wav_path = args[++i];
+        } else if (a == "--gym" || a == "--play-gym") {
+            if (!has_value) return a + " needs a file name";
+            (a == "--gym" ? out.gym_path : out.play_gym_path) = args[++i];
         } else if (a == "--bios") {
             if (!has_value) return "--bios needs a file name";
             out.bios_path = args[++i];
@@ -134,7 +141,13 @@ std::string Parse_Headless_Options(const std::vector<std::string>& args, Headles
             return "only one ROM may be given";
         }
     }
-    if (out.rom_path.empty()) return "no ROM given";
+    if (!out.play_gym_path.empty()) {
+        if (!out.rom_path.empty()) return "--play-gym plays without a ROM";
+        if (out.wav_path.empty()) return "--play-gym needs --wav OUT.wav";
+        if (!out.gym_path.empty()) return "--play-gym cannot be logged with --gym";
+    } else if (out.rom_path.empty()) {
+        return "no ROM given";
+    }
     if (!have_frames) return "--frames is required";
     return {};
 }

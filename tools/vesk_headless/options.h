@@ -2,7 +2,8 @@
 //   vesk-headless ROM --frames N [--bmp OUT.bmp] [--press FIRST-LAST:BUTTONS]...
 //                 [--pad6 PORT]... [--load-state SLOT] [--save-state SLOT] [--wav OUT.wav [--rate HZ]]
 //                 [--bios-32x M68K MASTER SLAVE]
-//                 [--bios FILE]
+//                 [--bios FILE] [--gym OUT.gym]
+//   vesk-headless --play-gym IN.gym --frames N --wav OUT.wav [--rate HZ]
 //   vesk-headless --help
 #pragma once
 
@@ -32,6 +33,10 @@ struct HeadlessOptions {
     // The frames' sound through the WAV dump, stereo at that rate (11025, 22050 or 44100).
     std::string wav_path;
     int sound_rate = 44100;
+    // The run's sound-chip writes as a GYM log.
+    std::string gym_path;
+    // A GYM log played into the WAV file instead of a game: up to N frames, or to its end.
+    std::string play_gym_path;
     // The 32X's BIOS files: its 68000 vectors, the master's and the slave's boot ROMs (empty:
     // the settings' paths).
     std::string bios_32x[3];

@@ -1,5 +1,6 @@
 | The sound test cartridge: the 68000 loads the Z80's program (which plays FM and the DAC)
-| and, from the 60th V-interrupt on, plays a PSG tone of 880.8 Hz (tone 0, N = 127).
+| and, from the 60th V-interrupt on, plays a PSG tone of 880.8 Hz (tone 0, N = 127). Built
+| with TIMER_DRIVER defined, it carries the Z80 driver that waits on timer B instead.
         .text
         .org    0
         .long   0x00FFFE00              | supervisor stack
@@ -58,6 +59,10 @@ idle_exception:
 
         .balign 2
 z80_program:
+        .ifdef TIMER_DRIVER
+        .incbin "timer_z80.bin"
+        .else
         .incbin "sound_z80.bin"
+        .endif
 z80_program_end:
         .balign 2
