@@ -109,8 +109,7 @@ void pace_with_sound()
 
 void Restart_Pace_Timer()
 {
-    Pace_Timer.Last_Tick = Platform_Get_Tick_Ms();
-    Pace_Timer.Current_Tick = 0;
+    Pace_Timer.Last_Tick = Pace_Timer.Current_Tick = Platform_Get_Tick_Ms();
     Pace_Timer.Remainder_Ms_Times_Rate = 0;
 }
 
