@@ -180,6 +180,11 @@ enum SoundKey : int {
 };
 // The player set this sound setting in the run: its value in the run is the one written.
 void Sound_Key_Set_By_Player(SoundKey key);
+// The output was on and could not be reopened: the run goes on silent, and "State" is written as
+// on until the player sets it.
+void Keep_Sound_On_For_Next_Run();
+// At program start (and in tests): a game start that loses the output does the same.
+void Install_Settings_Hooks();
 // The settings file read at start: "Vesk.cfg", else "vesk.cfg", in the program directory.
 std::string Startup_Settings_Path();
 // The file written at exit and on the save command.

@@ -393,6 +393,7 @@ int choose_disc_image(const char* title, const char* filter, char* path, size_t 
 void Install_Front_End_Hooks()
 {
     Install_Translation_Hooks();
+    Install_Settings_Hooks();
     Sega_Cd_Hooks.Choose_Disc_Image = choose_disc_image;
     Netplay_Front_End = {take_window_message, window_is_active, focus_main_window};
 }

@@ -234,7 +234,10 @@ int Toggle_Sound()
 
 int Restart_Sound_With_Add_Ons()
 {
-    if (!Restart_Sound_Output()) return 0;
+    if (!Restart_Sound_Output()) {
+        Keep_Sound_On_For_Next_Run();
+        return 0;
+    }
     if (Console_Sega_Cd_On) Set_Pcm_Rate(Sound_Rate);
     return 1;
 }

@@ -2,6 +2,7 @@
 // tables, the display, the sound output) and written at exit, or saved and loaded under any name.
 #include "app/app.h"
 
+#include "core/console_hooks.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/pad_ports.h"
@@ -423,6 +424,14 @@ void Sound_Key_Set_By_Player(SoundKey key)
 {
     if (key >= 0 && key < SOUND_KEY_COUNT) Kept_Sound_Keys[key].Kept = false;
 }
+
+void Keep_Sound_On_For_Next_Run()
+{
+    // The output was on when it was lost; the chip flags stay as they were.
+    Kept_Sound_Keys[SOUND_KEY_STATE] = {true, 1};
+}
+
+void Install_Settings_Hooks() { Console_Hooks.Sound_Output_Lost = Keep_Sound_On_For_Next_Run; }
 
 int Read_Settings_File(const char* path)
 {

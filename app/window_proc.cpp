@@ -195,7 +195,9 @@ int start_gym_play()
     if (Gym_Playing) return Start_Gym_Play_File("");  // says it plays already
     char path[SETTINGS_PATH_SIZE] = {};
     if (!Open_File_Dialog(path, Gym_Path, nullptr, "GYM files|*.gym", "gym")) return 0;
-    return Start_Gym_Play_File(path);
+    const int playing = Start_Gym_Play_File(path);
+    if (!Sound_Enabled) Keep_Sound_On_For_Next_Run();  // the output could not be reopened
+    return playing;
 }
 
 int gym_play()

@@ -32,7 +32,7 @@ bool fill_first_number(const char* text, int number, char* out, size_t size)
 }  // namespace
 
 constinit ConsoleHooks Console_Hooks = {no_sram_file, clear_sram, no_patch_file, no_patch_codes, no_screen,
-                                        nothing,      nothing,    nothing,       untranslated};
+                                        nothing,      nothing,    nothing,       nothing,        untranslated};
 
 void Fill_In_Number(const char* translated, const char* english, int number, char* out, size_t size)
 {

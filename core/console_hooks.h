@@ -26,6 +26,9 @@ struct ConsoleHooks {
     void (*Clear_Screen_Borders)();
     // A game starts: the pacing counts from now, with no frame owed.
     void (*Restart_Pacing)();
+    // A game start could not reopen the sound output: this run goes on silent, but the settings
+    // keep the sound on for the next one.
+    void (*Sound_Output_Lost)();
 
     // ---- The front end ----
     void (*Build_Menus)();

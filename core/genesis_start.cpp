@@ -171,6 +171,7 @@ void Reopen_Sound_Output()
     if (!Open_Sound_Output() || !Start_Sound_Output()) {
         Close_Sound_Output();
         Sound_Enabled = 0;
+        Console_Hooks.Sound_Output_Lost();
     }
 }
 

@@ -104,6 +104,7 @@ int Store_Patch_Code(const char* text, int entry_index);
 std::vector<PatchCode> Parse_Patch_Codes(std::string_view text);
 // Resets Code_List and fills it from Patch_Path + Rom_Name + ".pat"; 0 without a file.
 int Load_Patch_File();
+// Writes the list when it has a first code; a failed write says so as the other saves do.
 int Save_Patch_File();
 void Apply_Patch_Codes();
 

@@ -236,9 +236,9 @@ int Save_Patch_File()
         text += "\r\n";
     }
     Enter_Program_Dir();
-    std::string path = Game_File_Path(Patch_Path, ".pat");
+    const std::string path = Game_Save_Path(Patch_Path, ".pat");
     if (path.empty()) return 0;
-    return Platform_Write_File_Atomic(path, text.data(), text.size()) ? 1 : 0;
+    return Write_Save_File(path, text.data(), text.size()) ? 1 : 0;
 }
 
 void Apply_Patch_Codes()

@@ -36,29 +36,49 @@ std::string unquoted(std::string_view value)
     return std::string(value);
 }
 
+// What identifies one version of a file without reading it: the inode and device (a file replaced
+// by a rename is another inode), the size and both times to the nanosecond (an in-place rewrite
+// that keeps the modification time still moves the change time, which no program can set).
+struct FileVersion {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    int64_t Modified_Ns = 0;
+    int64_t Changed_Ns = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
+FileVersion version_of(const std::string& path)
+{
+    FileVersion version;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return version;
+    version.Exists = true;
+    version.Device = info.st_dev;
+    version.Inode = info.st_ino;
+    version.Size = info.st_size;
+    version.Modified_Ns = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    version.Changed_Ns = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return version;
+}
+
 struct CachedProfile {
-    int64_t Modified_Ns = -1;
-    int64_t Size = -1;
+    FileVersion Version;
     ProfileFile File;
 };
 std::map<std::string, CachedProfile> Profile_Cache;
 
-// The file as it is now, parsed once per change of its time or size.
+// The file as it is now, parsed once per version.
 const ProfileFile& cached(const std::string& path)
 {
-    CachedProfile& entry = Profile_Cache[path];
-    struct stat info {};
-    int64_t modified = -2, size = -2;
-    if (::stat(path.c_str(), &info) == 0) {
-        modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-        size = info.st_size;
+    const FileVersion now = version_of(path);
+    auto entry = Profile_Cache.find(path);
+    if (entry == Profile_Cache.end() || !(entry->second.Version == now)) {
+        entry = Profile_Cache.insert_or_assign(path, CachedProfile{now, {}}).first;
+        entry->second.File.Load(path);
     }
-    if (modified != entry.Modified_Ns || size != entry.Size) {
-        entry.File.Load(path);
-        entry.Modified_Ns = modified;
-        entry.Size = size;
-    }
-    return entry.File;
+    return entry->second.File;
 }
 
 }  // namespace
@@ -120,6 +140,9 @@ std::string ProfileFile::Text() const
 bool ProfileFile::Save(const std::string& path) const
 {
     const std::string text = Text();
+    // The replaced inode's number may come back for a later file: never trust the cache across
+    // the program's own writes.
+    Profile_Cache.erase(path);
     return Platform_Write_File_Atomic(path, text.data(), text.size());
 }
 
@@ -229,7 +252,5 @@ bool Profile_Write_String(std::string_view section, std::string_view key, std::s
     ProfileFile file;
     file.Load(path);
     file.Set_String(section, key, value);
-    const bool saved = file.Save(path);
-    Profile_Cache.erase(path);
-    return saved;
+    return file.Save(path);
 }

@@ -528,6 +528,8 @@ int Step_Aspi_Cdc()
         int16_t samples[CD_RAW_SECTOR_SIZE / 2];
         std::memcpy(samples, Cdc_Buffer + Cdc.PT, sizeof samples);
         Write_Cdda_Sector(samples, 44100, 2, 588);
+    } else {
+        Write_Cdda_Silence();  // before the first sector nothing was read: no audio to play
     }
     if (Cdc_Decoder_On()) Report_Cdc_Decode();
     return 0;

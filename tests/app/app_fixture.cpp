@@ -31,6 +31,7 @@ void AppTest::SetUp()
         Install_Media_Hooks();
         Install_Host_Hooks();
         Install_Translation_Hooks();
+        Install_Settings_Hooks();
         Init_Main68k();
         Init_Z80_System();
         Connect_Sound();

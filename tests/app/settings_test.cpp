@@ -393,4 +393,55 @@ TEST_F(SettingsTest, AStartWithoutASoundDeviceKeepsTheFilesSoundKeys)
     EXPECT_EQ(written("PSG State"), 0);
 }
 
+bool answer_gym_file(FileDialogRequest&, std::string& path)
+{
+    path = "dump.gym";
+    return true;
+}
+
+// Where the output is reopened and the device has gone away, that run is silent; the next run
+// still starts with sound.
+TEST_F(SettingsTest, AnOutputLostWhenReopenedKeepsTheFilesSoundKey)
+{
+    struct Loss {
+        const char* where;
+        int (*reopen)();
+    };
+    const Loss losses[] = {
+        {"a rate change", [] { return Set_Sound_Rate(2); }},
+        {"the stereo switch", [] { return Toggle_Stereo(); }},
+        {"a country change", [] { return Set_Country(2); }},
+        {"GYM play", [] { return Do_Command(COMMAND_GYM_PLAY); }},
+        {"a game start", [] { return Open_Game_File(VESK_PICTURE_ROM); }},
+    };
+    Platform_Set_File_Dialog_Double(answer_gym_file);
+    const auto written = [&](const std::string& path, const char* key) {
+        ProfileFile file;
+        file.Load(path);
+        return file.Get_Int("Sound", key, -9);
+    };
+    for (const Loss& loss : losses) {
+        const std::string path = Write_File("Vesk.cfg", "[Sound]\nState=1\nPSG State=1\n");
+        Platform_Audio_Use_Headless(true);
+        Read_Settings_File(path.c_str());
+        ASSERT_EQ(Sound_Enabled, 1) << loss.where;
+        Platform_Audio_Use_Headless(false);
+        loss.reopen();
+        EXPECT_EQ(Sound_Enabled, 0) << loss.where << ": the run is silent";
+        ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+        EXPECT_EQ(written(path, "State"), 1) << loss.where;
+        EXPECT_EQ(written(path, "PSG State"), 1) << loss.where;
+    }
+    Platform_Set_File_Dialog_Double(nullptr);
+
+    // Switching the sound on again is the player's choice from then on, and so is switching it off.
+    Platform_Audio_Use_Headless(true);
+    EXPECT_EQ(Toggle_Sound(), 1);
+    EXPECT_EQ(Toggle_Sound(), 1);
+    Platform_Audio_Use_Headless(false);
+    const std::string path = Dir + "Vesk.cfg";
+    ASSERT_EQ(Write_Settings_File(path.c_str()), 1);
+    EXPECT_EQ(written(path, "State"), 0);
+}
+
 }  // namespace

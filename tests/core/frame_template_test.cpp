@@ -93,6 +93,8 @@ protected:
         RomHeader header;
         Country = 0;
         Start_Test_Cartridge({}, header);
+        // As every frame but a run's first finds it, whatever frames ran before.
+        Vdp_State.Scan_Line = Vdp_State.Lines_Per_Frame;
         Steps.clear();
         Patch_Codes_Applied = false;
         saved_hooks = Console_Hooks;
@@ -106,8 +108,8 @@ TEST_F(FrameTemplateTest, EachLineKindTakesItsStepsInOrder)
 {
     run_frame<RecordingFrame, true>();
     EXPECT_FALSE(Patch_Codes_Applied);
-    EXPECT_EQ(Steps[0], (Step{"begin_frame", 0}));
-    EXPECT_EQ(Steps[1], (Step{"begin_frame_video", 0}));
+    EXPECT_EQ(Steps[0], (Step{"begin_frame", 262})) << "before the VDP's frame starts";
+    EXPECT_EQ(Steps[1], (Step{"begin_frame_video", 0})) << "after it";
     const auto start = {"mix_line", "start_line", "advance_line_targets"};
     std::vector<Step> visible = expected(0, start);
     for (const Step& s : expected(0, {"begin_h_blank", "run_through_h_blank", "end_h_blank", "count_visible",

@@ -187,6 +187,9 @@ TEST_F(MediaTest, FailedSavesKeepThePreviousFileAndSaySo)
     std::strcpy(Patch_Path, "missing/dir/");
     Store_Patch_Code("ABCDEFGH", 0);
     EXPECT_EQ(Save_Patch_File(), 0);
+    EXPECT_EQ(Take_Message_Boxes(),
+              std::vector<std::string>{
+                  "Save failed: missing/dir/game.pat could not be saved: No such file or directory." + kept});
     EXPECT_EQ(Last_Message(), "") << "no \"saved\" message";
     EXPECT_EQ(Read_Bytes(dir + "game.srm"), Bytes(1, 1));
 
@@ -194,9 +197,12 @@ TEST_F(MediaTest, FailedSavesKeepThePreviousFileAndSaySo)
     std::string directory(MEDIA_PATH_SIZE - 6, 'd');
     std::strcpy(Sram_Path, directory.c_str());
     EXPECT_EQ(Write_Sram_File(), 0);
+    std::strcpy(Patch_Path, directory.c_str());
+    EXPECT_EQ(Save_Patch_File(), 0);
     EXPECT_EQ(Take_Message_Boxes(),
-              std::vector<std::string>{"Save failed: " + directory +
-                                       "game.srm could not be saved: File name too long." + kept});
+              (std::vector<std::string>{
+                  "Save failed: " + directory + "game.srm could not be saved: File name too long." + kept,
+                  "Save failed: " + directory + "game.pat could not be saved: File name too long." + kept}));
     EXPECT_EQ(Read_Sram_File(), 0);
 }
 
@@ -211,15 +217,17 @@ TEST_F(MediaTest, AFullDiskFailsTheSavesAtCloseAndF5Aloud)
         const FileSizeLimit full(0);
         EXPECT_EQ(Save_State_Slot(), 0);
         Main_Bus_Write_Byte(0x200001, 0x42);
+        Store_Patch_Code("ABCDEFGH", 0);
         Unload_Rom(Current_Rom);
         EXPECT_EQ(Save_State_Slot(), 0) << "F5 with no game running";
     }
     const std::string kept = " The previous file, if any, is kept.";
     EXPECT_EQ(Take_Message_Boxes(),
               (std::vector<std::string>{"Save failed: hero.gs0 could not be saved: File too large." + kept,
-                                        "Save failed: hero.srm could not be saved: File too large." + kept}))
+                                        "Save failed: hero.srm could not be saved: File too large." + kept,
+                                        "Save failed: hero.pat could not be saved: File too large." + kept}))
         << "and nothing said of the F5 without a game";
-    EXPECT_EQ(Save_Failures, failures_before + 2);
+    EXPECT_EQ(Save_Failures, failures_before + 3);
     EXPECT_EQ(Read_Bytes(dir + "hero.gs0"), Bytes(10, 0x55));
     EXPECT_FALSE(File_Exists(dir + "hero.srm"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no temporary file left";

@@ -30,6 +30,7 @@ void MediaTest::SetUp()
     Console_Genesis_On = Console_Sega_Cd_On = Console_32X_On = 0;
     Wav_Dumping = Gym_Dumping = Netplay_Game_Running = Netplay_Dialog_Open = 0;
     Sram_Of_Netplay_Session = 0;
+    Sram_Written_End = 0;  // no game has written its SRAM in this session
     Intro_Style = 0;
     Auto_Fix_Checksum = 0;
     Clear_Message();

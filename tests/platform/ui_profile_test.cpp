@@ -5,11 +5,13 @@
 #include "platform/ui.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +57,34 @@ TEST(Profile, SavesAtomicallyAndAFailedSaveLeavesTheFile)
     EXPECT_EQ(Profile_Get_String("s", "K2", "", dir + "a.ini"), "w");
     EXPECT_EQ(Profile_Get_Int("S", "k", 9, dir + "missing.ini"), 9);
     EXPECT_FALSE(file.Save(dir + "no/such/dir/a.ini"));
+    std::filesystem::remove_all(dir);
+}
+
+// A rewrite of the same size that keeps the old modification time (a write within one timestamp
+// tick, or a tool that restores the time) must still read back.
+TEST(Profile, ASameSizeRewriteWithTheSameTimeReadsBack)
+{
+    const std::string dir = testing::TempDir() + "vesk_profile_cache_test/";
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "a.ini";
+    const auto write_keeping_time = [&](const char* text, bool replace) {
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const std::string target = replace ? dir + "new.ini" : path;
+        if (replace)
+            std::ofstream(target) << text;
+        else
+            std::ofstream(target, std::ios::in | std::ios::out) << text;  // in place, not truncated
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+        if (replace) std::filesystem::rename(target, path);
+    };
+    std::ofstream(path) << "[S]\nk=1\n";
+    EXPECT_EQ(Profile_Get_Int("S", "k", 0, path), 1);
+    write_keeping_time("[S]\nk=2\n", false);
+    EXPECT_EQ(Profile_Get_Int("S", "k", 0, path), 2) << "rewritten in place";
+    write_keeping_time("[S]\nk=3\n", true);
+    EXPECT_EQ(Profile_Get_Int("S", "k", 0, path), 3) << "replaced by another file";
     std::filesystem::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/scsi.h"
 #include "segacd/segacd.h"
+#include "sound/sound.h"
 
 #include <algorithm>
 #include <atomic>
@@ -505,6 +506,30 @@ TEST_F(RealDrive, PlayAndEjectTakeTheDrivesBranches)
     EXPECT_EQ(Cd_Drive_Status, 0x500u);
     EXPECT_EQ(Cd_Disc_Present, 0);
     EXPECT_EQ(Sega_Cd_Regs.Cdd_Response[0], 0xE00u);
+}
+
+// Before an audio track's first sector (a negative LBA, the lead-in) the drive delivers no audio:
+// silence goes into the rings, so that the samples already there are not played again.
+TEST_F(RealDrive, AudioBeforeTheFirstSectorIsSilence)
+{
+    open_disc();
+    Sega_Cd_Regs.Cdd_Control &= ~CDD_CONTROL_DATA_TRACK;
+    Cd_Flags |= CD_FLAG_READING;
+    Cdda_Restart = 0;
+    Cd_Lba = -3;
+    Aspi_Buffered_Sectors = 0;
+    std::fill(std::begin(Cdda_Ring_Left), std::end(Cdda_Ring_Left), 1000);
+    std::fill(std::begin(Cdda_Ring_Right), std::end(Cdda_Ring_Right), -1000);
+    const int start = Cdda_Write_Index, per_sector = Sound_Rate / 75, ring = CDDA_RING_SIZE;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Step_Aspi_Cdc(), 0);
+    EXPECT_EQ(Cd_Lba, 0);
+    EXPECT_EQ(Aspi_Buffered_Sectors, 0) << "none of them was buffered";
+    ASSERT_EQ(Cdda_Write_Index, (start + 3 * per_sector) % ring);
+    for (int k = 0; k < 3 * per_sector; ++k) {
+        const int at = (start + k) % ring;
+        ASSERT_EQ(Cdda_Ring_Left[at], 0) << k;
+        ASSERT_EQ(Cdda_Ring_Right[at], 0) << k;
+    }
 }
 
 }  // namespace

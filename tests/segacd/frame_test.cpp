@@ -3,6 +3,7 @@
 // drive clock, mode bits) and the LEDs.
 #include "tests/segacd/segacd_fixture.h"
 
+#include "core/cartridge.h"
 #include "core/core.h"
 #include "m68k/m68k.h"
 #include "segacd/cd_frame.h"
@@ -11,6 +12,7 @@
 #include "z80/z80.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -71,6 +73,12 @@ protected:
     void SetUp() override
     {
         SegaCdTest::SetUp();
+        // The whole-frame cases run the real main 68000: a loop of its own, never the program
+        // an earlier test left in the BIOS area (which may release the sub CPU or drive the disc).
+        const std::vector<uint8_t> bios = Looping_Bios();
+        std::memset(Rom_Buffer, 0, 0x20000);
+        std::memcpy(Rom_Buffer, bios.data(), bios.size());
+        Swap_Rom_Bytes(Rom_Buffer, 0x20000);
         Reset_Add_On();
         Calls.clear();
         Z80_State = Z80_STATE_ENABLED;  // the Z80 stays with the 68000: its count is set to each target

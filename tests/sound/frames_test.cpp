@@ -83,6 +83,7 @@ protected:
     }
     void TearDown() override
     {
+        Unload_Rom(Current_Rom);  // later tests find no game running
         SoundTest::TearDown();
         Sound_Enabled = 0;
         Platform_Set_Current_Directory(saved_cwd);
