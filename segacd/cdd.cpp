@@ -327,6 +327,8 @@ void Reset_Cdd()
     Cd_Track = 0;
     Cd_Lba = LEAD_IN_LBA;
     Cd_Drive_Status = CDD_STATUS_PAUSED;
+    // A seek wait left by the last disc or game would otherwise shorten the next play's.
+    Cd_Seek_Countdown = 0;
 }
 
 void Dispatch_Cdd_Command()

@@ -52,7 +52,6 @@ void SegaCdTest::SetUp()
     Ram_Cart_Size = -1;
     Ram_Cart_Control = 0;
     Console_Sega_Cd_On = 0;
-    Cd_Seek_Countdown = 0;  // a start keeps the drive's wait: none left from an earlier test's disc
     char pattern[] = "/tmp/vesk_segacd_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder = std::string(pattern) + "/";

@@ -142,7 +142,9 @@ TEST_F(SegaCdStart, TheResetKeepsTheDiscAndFramesAndReloadsTheBiosOfTheRegion)
     Sub68k_Run_Control = 1;
     Rom_Buffer[0x300 ^ 1] = 'X';
     Vdp_State.Status &= ~static_cast<uint32_t>(VDP_STATUS_PAL);
+    Cd_Seek_Countdown = 40;  // a play's seek wait in progress
     Reset_Sega_Cd();
+    EXPECT_EQ(Cd_Seek_Countdown, 0u) << "the drive's wait ends with it";
     EXPECT_EQ(loaded_bios(), 'E');
     EXPECT_EQ(Main_Bus_Read_Word(0x000072), 0xFFFF);
     EXPECT_EQ(Prg_Ram[0x100], 0) << "the memories cleared";
