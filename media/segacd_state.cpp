@@ -256,7 +256,8 @@ void sanitize_audio(uint8_t)
         Start_Mp3_Track(index, std::max<int32_t>(Cd_Lba - start, 0));
         return;
     }
-    Mp3_Track_Index = static_cast<uint8_t>(index);
+    // No MP3 plays: a number naming another kind of track would feed its file to the decoder.
+    Mp3_Track_Index = NO_MP3_TRACK;
     Reset_Mp3_Decoder();
     Mp3_Pcm_Count = Mp3_Pcm_Read = 0;
     Mp3_File_Pos = 0;

@@ -298,4 +298,17 @@ TEST_F(SegaCdMediaTest, ADamagedCdPartLandsInRange)
     }
 }
 
+TEST_F(SegaCdMediaTest, AnMp3TrackNumberNamingNoMp3TrackPlaysNone)
+{
+    ASSERT_EQ(Open_Game_File("disc.iso"), 1);
+    Frame_Fn_Render();
+    ASSERT_EQ(Write_State_File("cd.gs0"), 1);
+    Bytes file = Read_Bytes(dir + "cd.gs0");
+    // The data track's number: its ISO would be fed to the MP3 decoder.
+    file[GST_SEGA_CD_PART_OFFSET + 0x305] = 0;
+    Write_Bytes(dir + "m.gs0", file);
+    ASSERT_EQ(Read_State_File("m.gs0"), 1);
+    EXPECT_EQ(Mp3_Track_Index, 99);
+}
+
 }  // namespace
