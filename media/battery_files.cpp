@@ -26,8 +26,11 @@ size_t Ram_Cart_Bytes()
 
 // The cartridge part of the .brm beyond what the console sees: below Ram_Cart_Bytes () the
 // cartridge's own cells hold the saves, from there to Kept_Cart_Length these bytes do.
-uint8_t Kept_Cart_Bytes[sizeof Ram_Cart];
+// At least the whole cartridge; a file's longer cartridge part is kept whole.
+std::vector<uint8_t> Kept_Cart_Bytes(sizeof Ram_Cart);
 size_t Kept_Cart_Length = 0;
+// Far beyond any cartridge: a .brm is read up to this many cartridge bytes.
+constexpr int64_t KEPT_CART_LIMIT = 16 << 20;
 
 }  // namespace
 
@@ -94,6 +97,7 @@ void Clear_Bram()
     std::memset(Backup_Ram, 0, sizeof Backup_Ram);
     Format_Bram(Backup_Ram + 0x1FC0);
     std::memset(Ram_Cart, 0, sizeof Ram_Cart);
+    Kept_Cart_Bytes.assign(sizeof Ram_Cart, 0);
     Kept_Cart_Length = 0;
 }
 
@@ -108,11 +112,11 @@ void Set_Ram_Cart(int present, int size_code)
     const size_t after = Ram_Cart_Bytes();
     if (after < before) {
         // The cells no longer seen keep what the game last wrote there, for the file.
-        std::memcpy(Kept_Cart_Bytes + after, Ram_Cart + after, before - after);
+        std::memcpy(Kept_Cart_Bytes.data() + after, Ram_Cart + after, before - after);
         Kept_Cart_Length = std::max(Kept_Cart_Length, before);
     } else if (after > before && Kept_Cart_Length > before) {
         const size_t end = std::min(after, Kept_Cart_Length);
-        std::memcpy(Ram_Cart + before, Kept_Cart_Bytes + before, end - before);
+        std::memcpy(Ram_Cart + before, Kept_Cart_Bytes.data() + before, end - before);
     }
 }
 
@@ -121,16 +125,19 @@ int Read_Bram_File()
     Clear_Bram();
     Enter_Program_Dir();
     std::string path = Game_File_Path(Bram_Path, ".brm");
-    // The whole cartridge part is read, whatever the console sees of it, so that the file
-    // keeps it.
-    std::vector<uint8_t> data(sizeof Backup_Ram + sizeof Ram_Cart);
+    // The whole cartridge part is read, whatever the console sees of it and even past the
+    // largest cartridge, so that the file keeps it.
+    const int64_t cart_part = std::clamp<int64_t>(Platform_File_Size(path) - int64_t{sizeof Backup_Ram},
+                                                  int64_t{sizeof Ram_Cart}, KEPT_CART_LIMIT);
+    std::vector<uint8_t> data(sizeof Backup_Ram + size_t(cart_part));
     size_t got = 0;
     if (!Read_File_Prefix(path, data.data(), data.size(), got)) return 0;
     // A short file fills what it holds; the rest stays as cleared.
     std::memcpy(Backup_Ram, data.data(), std::min(got, sizeof Backup_Ram));
     Kept_Cart_Length = got > sizeof Backup_Ram ? got - sizeof Backup_Ram : 0;
-    std::memcpy(Kept_Cart_Bytes, data.data() + sizeof Backup_Ram, Kept_Cart_Length);
-    std::memcpy(Ram_Cart, Kept_Cart_Bytes, std::min(Kept_Cart_Length, Ram_Cart_Bytes()));
+    Kept_Cart_Bytes.assign(data.begin() + sizeof Backup_Ram, data.begin() + sizeof Backup_Ram + Kept_Cart_Length);
+    Kept_Cart_Bytes.resize(std::max(Kept_Cart_Length, sizeof Ram_Cart));
+    std::memcpy(Ram_Cart, Kept_Cart_Bytes.data(), std::min(Kept_Cart_Length, Ram_Cart_Bytes()));
     Show_Path_Message("BRAM loaded from ", path, BATTERY_MESSAGE_MS);
     return 1;
 }
@@ -143,7 +150,9 @@ int Write_Bram_File()
     std::vector<uint8_t> data(Backup_Ram, Backup_Ram + sizeof Backup_Ram);
     const size_t seen = Ram_Cart_Bytes();
     data.insert(data.end(), Ram_Cart, Ram_Cart + seen);
-    if (Kept_Cart_Length > seen) data.insert(data.end(), Kept_Cart_Bytes + seen, Kept_Cart_Bytes + Kept_Cart_Length);
+    if (Kept_Cart_Length > seen)
+        data.insert(data.end(), Kept_Cart_Bytes.begin() + std::ptrdiff_t(seen),
+                    Kept_Cart_Bytes.begin() + std::ptrdiff_t(Kept_Cart_Length));
     if (!Write_Save_File(path, data.data(), data.size())) return 0;
     Show_Path_Message("BRAM saved in ", path, BATTERY_MESSAGE_MS);
     return 1;

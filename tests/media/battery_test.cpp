@@ -279,21 +279,21 @@ TEST_F(MediaTest, BackupRamFilesAndTheFormatBlock)
     EXPECT_EQ(Bytes(Backup_Ram + 0x1FC0, Backup_Ram + 0x2000), Format_Block());
 }
 
-// A .brm is never cut to the cartridge the console sees: its cartridge bytes beyond it are
-// written back as read, and a cartridge that grows takes its new cells from them.
+// A .brm is never cut to the cartridge the console sees: its cartridge bytes beyond it (even
+// past the largest cartridge) are written back as read, and a cartridge that grows takes its
+// new cells from them.
 TEST_F(MediaTest, TheBackupRamFileKeepsTheCartridgeBytesTheConsoleDoesNotSee)
 {
     std::strcpy(Rom_Name, "disc");
     Bytes file(0x2000 + 0x10000 + 0x100);  // 72 KB and a tail no cartridge holds
     for (size_t i = 0; i < file.size(); ++i) file[i] = uint8_t(i * 7 + (i >> 12));
-    const Bytes written(file.begin(), file.begin() + 0x12000);
     for (int code : {-1, 0, 2}) {
         SCOPED_TRACE(code);
         Write_Bytes(dir + "disc.brm", file);
         Set_Ram_Cart(code >= 0, code);
         ASSERT_EQ(Read_Bram_File(), 1);
         ASSERT_EQ(Write_Bram_File(), 1);
-        EXPECT_EQ(Read_Bytes(dir + "disc.brm"), written);
+        EXPECT_EQ(Read_Bytes(dir + "disc.brm"), file);
     }
 
     // The game writes the 8 KB cartridge, which then grows to 32 KB and then 64 KB: the cells
@@ -318,7 +318,7 @@ TEST_F(MediaTest, TheBackupRamFileKeepsTheCartridgeBytesTheConsoleDoesNotSee)
     Set_Ram_Cart(1, 0);
     Ram_Cart[0x7FFF] = 0;  // a cell the 8 KB cartridge does not hold
     ASSERT_EQ(Write_Bram_File(), 1);
-    Bytes expected = written;
+    Bytes expected = file;
     expected[0x2000 + 0x10] = 0xEE;
     expected[0x2000 + 0x7FFF] = 0xDD;
     EXPECT_EQ(Read_Bytes(dir + "disc.brm"), expected);
