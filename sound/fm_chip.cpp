@@ -383,9 +383,9 @@ void FmSixChannelChip::Render_Samples(int* destination, int samples, int flags)
     Interp_Position = static_cast<int>(f * 16384.0f);
 }
 
-void FmSixChannelChip::Mix(int* destination, int samples)
+int FmSixChannelChip::Prepare_Mix()
 {
-    if (Fm_Volume <= 0) return;
+    if (Fm_Volume <= 0) return 0;
     FmChannel& csm = *Csm_Channel;
     if (Mode & 0xC0) {
         Set_Operator_Fnum(csm.Ops[0], Fnum3[1]);
@@ -402,9 +402,68 @@ void FmSixChannelChip::Mix(int* destination, int samples)
     if (!(Lfo_Reg & 8)) flags &= 0x555;
     if (!(flags & 0x555)) {
         Interp_Position = 0;
-        return;
+        return 0;
     }
-    Render_Samples(destination, samples, flags);
+    return flags;
+}
+
+void FmSixChannelChip::Mix(int* destination, int samples)
+{
+    const int flags = Prepare_Mix();
+    if (flags) Render_Samples(destination, samples, flags);
+}
+
+// Generate_Sample's state changes alone: the LFO, and each playing operator's envelope tick and
+// phase step (the phase moves by the same amount whatever modulates it).
+template <bool Lfo> void FmSixChannelChip::Advance_Sample(int flags)
+{
+    int pm_index = 0;
+    if constexpr (Lfo) {
+        pm_index = Lfo_Pm_Wave[(Lfo_Count >> 14) & 0xFF];
+        Lfo_Count += Lfo_Step;
+    }
+    for (int c = 0; c < 6; ++c) {
+        if (!(flags & (1 << (2 * c)))) continue;
+        FmChannel& ch = Channels[c];
+        const int pm = Lfo ? ch.Pm_Row[pm_index] : 0;
+        for (FmOperator& op : ch.Ops) {
+            Tick_Envelope(op);
+            if constexpr (Lfo) {
+                const int32_t vibrato = static_cast<int32_t>(static_cast<int64_t>(op.Phase_Step_Lfo) * pm);
+                op.Phase += op.Phase_Step + static_cast<uint32_t>(vibrato >> 5);
+            } else {
+                op.Phase += op.Phase_Step;
+            }
+        }
+    }
+}
+
+void FmSixChannelChip::Advance(int samples)
+{
+    const int flags = Prepare_Mix();
+    if (!flags) return;
+    const bool lfo = (flags & 0xAAA) != 0;
+    auto generate = [&] { lfo ? Advance_Sample<true>(flags) : Advance_Sample<false>(flags); };
+    if (!Interpolate) {
+        for (int i = 0; i < samples; ++i) generate();
+    } else {
+        // Render_Samples' walk of the FM clock over the output samples, in the same steps.
+        float f = Interp_Position / 16384.0f;
+        const float s = Interp_Step / 16384.0f;
+        for (int i = 0; i < samples; ++i) {
+            f += s;
+            while (f > 1.0f) {
+                f -= 1.0f;
+                generate();
+            }
+        }
+        Interp_Position = static_cast<int>(f * 16384.0f);
+        for (int k = 0; k < 4; ++k) History_Left[k] = History_Right[k] = 0;
+    }
+    for (FmChannel& ch : Channels) {
+        for (int& b : ch.Buf) b = 0;
+        for (FmOperator& op : ch.Ops) op.Out = op.Out_Prev = 0;
+    }
 }
 
 // ---- YM2612 ----

@@ -163,16 +163,23 @@ TEST_F(SoundTest, FailingDeviceIsReportedToItsCallers)
 
 TEST_F(SoundTest, UnheardFramesDoNotAccumulate)
 {
-    // No output and no consumer: the next frame's start clears what the last one left.
-    Mix_Buffer_Left[10] = 12345;
+    // No output and no dump: the frame mixes nothing at all.
     Start_Sound_Frame();
-    EXPECT_EQ(Mix_Buffer_Left[10], 0);
+    EXPECT_EQ(Sound_Mixing, 0);
     EXPECT_EQ(Ym_Buffer_Ptrs[0], Mix_Buffer_Left);
     EXPECT_EQ(Psg_Pending_Samples, 0);
+    // A WAV dump without an output reads each frame and leaves it: the next start clears it.
+    ASSERT_EQ(Begin_Wav_Dump_To(Scratch_Directory("unheard") + "dump.wav"), 1);
+    Mix_Buffer_Left[10] = 12345;
+    Start_Sound_Frame();
+    EXPECT_EQ(Sound_Mixing, 1);
+    EXPECT_EQ(Mix_Buffer_Left[10], 0);
+    End_Wav_Dump();
     // With an output open, the frame's sound waits for the pacing's write.
     ASSERT_EQ(Open_Sound_Output(), 1);
     Mix_Buffer_Left[10] = 12345;
     Start_Sound_Frame();
+    EXPECT_EQ(Sound_Mixing, 1);
     EXPECT_EQ(Mix_Buffer_Left[10], 12345);
     Mix_Buffer_Left[10] = 0;
 }

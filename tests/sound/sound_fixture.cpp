@@ -55,6 +55,7 @@ void Init_Chips(int rate, bool pal, int improvement)
     ASSERT_EQ(Ym_Init(pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC, rate, improvement), 0);
     Psg_Setup(pal ? PSG_CLOCK_PAL : PSG_CLOCK_NTSC, rate);
     Start_Sound_Frame();
+    Sound_Mixing = 1;  // the tests read what the chips render
 }
 
 int Write_Ym(int bank, int reg, int value)
@@ -118,6 +119,7 @@ Rendered Run_Sound_Lines(int frames)
     Rendered out;
     for (int f = 0; f < frames; ++f) {
         Start_Sound_Frame();
+        Sound_Mixing = 1;  // these frames are read
         std::fill(Mix_Buffer_Left, Mix_Buffer_Left + MIX_BUFFER_SAMPLES, 0);
         std::fill(Mix_Buffer_Right, Mix_Buffer_Right + MIX_BUFFER_SAMPLES, 0);
         const int lines = Region_Pal ? 312 : 262;
