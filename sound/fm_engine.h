@@ -208,7 +208,6 @@ private:
     int Prepare_Mix();
     void Render_Samples(int* destination, int samples, int flags);
     template <bool Lfo> void Generate_Sample(int flags, int& left, int& right);
-    template <bool Lfo> void Advance_Sample(int flags);
 };
 
 class Ym2612Chip : public FmSixChannelChip {

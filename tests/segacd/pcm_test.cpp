@@ -158,8 +158,8 @@ TEST_F(PcmChip, LoopMarkersMetOrJumpedOverLoop)
 
 TEST_F(PcmChip, AnUnheardLineMovesTheChannelsAsAMixedOne)
 {
-    // Three channels over a wave with markers: one byte a sample, two (jumping over a marker),
-    // and one looping onto a marker; the same lines mixed and passed end at the same place.
+    // Three channels over a wave with markers: under a byte a sample, over two (jumping over
+    // markers), and one looping onto a marker; the same lines mixed and passed end alike.
     for (int k = 0; k < 0x400; ++k) Pcm_Wave_Ram[0x1000 + k] = static_cast<uint8_t>(k * 7 % 0xFF);
     Pcm_Wave_Ram[0x1100] = Pcm_Wave_Ram[0x1201] = Pcm_Wave_Ram[0x1300] = Pcm_Wave_Ram[0x1040] = 0xFF;
     channel(0, 0x3F, 0x0800, 0x10, 0x1010);
