@@ -34,7 +34,8 @@ struct FrameExtras {
     // Each line: its samples into the mix buffers at the line's first sample (the YM2612's
     // step and the console's own sound), then start_line, then advance_line_targets after the
     // 68000's and the Z80's targets moved on. In a frame whose sound nothing consumes
-    // (Sound_Mixing 0) pass_line takes mix_line's place: the same state changes, no samples.
+    // (Sound_Mixing 0) pass_line takes mix_line's place: the same state changes, no samples (a
+    // console that adds to one adds the same state changes to the other).
     void mix_line(int32_t** buffers, int count) { Ym_Update_Line(buffers, count); }
     void pass_line(int count) { Ym_Pass_Line(count); }
     void start_line() {}

@@ -80,8 +80,9 @@ void Update_Sound_Schedule();
 void Start_Sound_Frame();
 // 1 when this frame's samples are consumed (an output is open or a WAV dump records), decided
 // once at the frame's start. At 0 the chips go through the frame without producing samples:
-// the timers, the DAC's last sample, the envelopes, phases and LFO, the PSG's counters and noise
-// register move on exactly as when mixing, only the mix buffers stay untouched.
+// the timers, the DAC's last sample, the FM envelopes, phases and LFO, the PSG's counters and
+// noise register move on exactly as when mixing; the mix buffers stay untouched, and the FM
+// operators' last outputs are cleared (as a key-on clears them) rather than computed.
 extern int Sound_Mixing;
 
 // ---- YM2612 ----
