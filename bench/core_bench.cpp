@@ -1,5 +1,8 @@
 // The console core: whole Genesis frames (68000, bus, VDP status, pads, line schedule) per
-// second, as a multiple of real time, on a 68000 loop that keeps the bus busy.
+// second, as a multiple of real time, on a 68000 loop that keeps the bus busy; and the same
+// frames with the sound chips busy and no output open, as with sound off or in the headless
+// tool without a WAV dump.
+#include "bench/busy_sound.h"
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/settings.h"
@@ -32,13 +35,8 @@ bool start_bench_cartridge()
     return Start_Genesis(&header) == 1;
 }
 
-void Genesis_Frames(benchmark::State& state)
+void run_frames(benchmark::State& state, bool render)
 {
-    if (!start_bench_cartridge()) {
-        state.SkipWithError("bench program missing");
-        return;
-    }
-    const bool render = state.range(0) != 0;
     // A frame lasts a field of the console's region: 1/50 s on a PAL console, 1/60 s else.
     const double frame_seconds = (Vdp_State.Status & VDP_STATUS_PAL) ? 1.0 / 50 : 1.0 / 60;
     const auto start = std::chrono::steady_clock::now();
@@ -50,7 +48,27 @@ void Genesis_Frames(benchmark::State& state)
     // Emulated seconds per wall second: a plain figure, not a rate per second.
     state.counters["x_real_time"] = static_cast<double>(state.iterations()) * frame_seconds / wall.count();
 }
+
+void Genesis_Frames(benchmark::State& state)
+{
+    if (!start_bench_cartridge()) {
+        state.SkipWithError("bench program missing");
+        return;
+    }
+    run_frames(state, state.range(0) != 0);
+}
 BENCHMARK(Genesis_Frames)->Arg(0)->Arg(1)->ArgName("render")->Unit(benchmark::kMicrosecond);
+
+void Genesis_Frames_Sound_Off(benchmark::State& state)
+{
+    if (!start_bench_cartridge()) {
+        state.SkipWithError("bench program missing");
+        return;
+    }
+    bench::set_up_busy_chips(state.range(0) != 0);
+    run_frames(state, false);
+}
+BENCHMARK(Genesis_Frames_Sound_Off)->Arg(0)->Arg(1)->ArgName("interpolate")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

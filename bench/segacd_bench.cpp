@@ -4,14 +4,16 @@
 // split times the frame's parts apart: the main 68000, the sub 68000, the VDP's lines and the
 // rest (the Z80, the sound, the controller, the gate array and the drive). The busy variant
 // has the add-on's other chips at work as well: the drive playing an MP3 track (decoded a sector
-// a tick and mixed at each frame's end), the eight PCM channels playing and the graphics chip
-// drawing a rotated and scaled 256 x 160 image without pause.
+// a tick and mixed at each frame's end), the eight PCM channels playing, each frame's sound
+// taken by an output, and the graphics chip drawing a rotated and scaled 256 x 160 image
+// without pause.
 #include "core/core.h"
 #include "core/main_bus.h"
 #include "core/settings.h"
 #include "core/z80_map.h"
 #include "m68k/m68k.h"
 #include "media/media.h"
+#include "platform/audio.h"
 #include "platform/platform.h"
 #include "segacd/cd_frame.h"
 #include "segacd/segacd.h"
@@ -189,6 +191,13 @@ void Sega_Cd_Frames_Every_Chip(benchmark::State& state)
     Sound_Enabled = 1;
     Pcm_Enabled = 1;
     Cd_Audio_Enabled = 1;
+    // An output that takes each frame, as a player's does: a frame nobody hears mixes nothing.
+    Platform_Audio_Use_Headless(true);
+    Close_Sound_Output();
+    if (!Open_Sound_Output()) {
+        state.SkipWithError("the headless sound output did not open");
+        return;
+    }
     play_audio_track();
     play_pcm_channels();
     prepare_graphics();
@@ -202,11 +211,13 @@ void Sega_Cd_Frames_Every_Chip(benchmark::State& state)
         }
         const int32_t lba = Cd_Lba;
         Run_Sega_Cd_Frame();
+        Write_Sound_Segment(nullptr);
         sectors += Cd_Lba - lba;
         // The track's 30 seconds played: from its start again.
         if (Cd_Lba - Get_Track_Start_Lba(2) >= 29 * 75) play_audio_track();
     }
     const std::chrono::duration<double> wall = Clock::now() - start;
+    Close_Sound_Output();
     if (!both_busy(count)) state.SkipWithError("the 68000s left their loops");
     if (!Pcm.Enable || !Pcm.Channel[7].Enable) state.SkipWithError("the PCM channels stopped");
     // The chips quiet again for the benchmarks after this one.

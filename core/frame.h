@@ -33,8 +33,11 @@ struct FrameExtras {
     void begin_frame_video() {}
     // Each line: its samples into the mix buffers at the line's first sample (the YM2612's
     // step and the console's own sound), then start_line, then advance_line_targets after the
-    // 68000's and the Z80's targets moved on.
+    // 68000's and the Z80's targets moved on. In a frame whose sound nothing consumes
+    // (Sound_Mixing 0) pass_line takes mix_line's place: the same state changes, no samples (a
+    // console that adds to one adds the same state changes to the other).
     void mix_line(int32_t** buffers, int count) { Ym_Update_Line(buffers, count); }
+    void pass_line(int count) { Ym_Pass_Line(count); }
     void start_line() {}
     void advance_line_targets() {}
     // Around run_through_h_blank, after the VDP's H-blank flag is set and after it is cleared.
@@ -47,8 +50,10 @@ struct FrameExtras {
     void raise_v_interrupt() {}
     // Each line's end, after the Z80 caught up.
     void end_line() {}
-    // After the sound chips rendered what they owe, and, for a drawn frame, at its very end.
+    // After the sound chips rendered what they owe (pass_frame_sound when the frame's sound is
+    // not consumed), and, for a drawn frame, at its very end.
     void end_frame_sound() {}
+    void pass_frame_sound() {}
     void end_frame_picture() {}
 };
 // What a frame type must bring itself: run_through_h_blank (the processors through the
@@ -68,12 +73,16 @@ inline void Run_Z80_To(uint32_t target)
 namespace frame_steps {
 
 // Every line's start: its sound, the pads' ageing, the line targets, the DMA stall.
-template <class Console> inline void start_line(Console& console)
+template <bool Mixes, class Console> inline void start_line(Console& console)
 {
     const uint32_t line = Vdp_State.Scan_Line;
     const LineSamples& samples = Line_Sample_Table[line < LINE_SAMPLE_ENTRIES ? line : 0];
-    int32_t* line_buffers[2] = {Mix_Buffer_Left + samples.first, Mix_Buffer_Right + samples.first};
-    console.mix_line(line_buffers, samples.count);
+    if constexpr (Mixes) {
+        int32_t* line_buffers[2] = {Mix_Buffer_Left + samples.first, Mix_Buffer_Right + samples.first};
+        console.mix_line(line_buffers, samples.count);
+    } else {
+        console.pass_line(samples.count);
+    }
     Ym_Pending_Samples += samples.count;
     Psg_Pending_Samples += samples.count;
     console.start_line();
@@ -100,16 +109,13 @@ template <class Console> inline void finish_line(Console& console)
     console.end_line();
 }
 
-}  // namespace frame_steps
-
-template <class Console, bool Render> int run_frame()
+// The frame after its sound started: Mixes is the frame's Sound_Mixing.
+template <class Console, bool Render, bool Mixes> int run_sound_frame()
 {
-    using namespace frame_steps;
     Console console;
     VdpState& vdp = Vdp_State;
     const uint32_t visible_lines = Vdp_Choose_Visible_Lines(Region_Pal != 0);
 
-    Start_Sound_Frame();
     Z80_Line_Target = 0;
     Main68k_Line_Target = 0;
     Bus_Request_Cycle = static_cast<uint32_t>(-1000);
@@ -121,7 +127,7 @@ template <class Console, bool Render> int run_frame()
     console.begin_frame_video();
 
     for (; vdp.Scan_Line < visible_lines; ++vdp.Scan_Line) {
-        start_line(console);
+        start_line<Mixes>(console);
         run_through_h_blank(console);
         Vdp_Count_H_Interrupt(h_interrupt_counter);
         console.count_h_interrupt(FrameLine::Visible);
@@ -130,7 +136,7 @@ template <class Console, bool Render> int run_frame()
     }
 
     // The V-blank line: one more H-interrupt count, then the V-interrupt a little way in.
-    start_line(console);
+    start_line<Mixes>(console);
     Vdp_Count_Last_H_Interrupt(h_interrupt_counter);
     console.count_h_interrupt(FrameLine::V_Blank);
     Vdp_Enter_V_Blank();
@@ -144,7 +150,7 @@ template <class Console, bool Render> int run_frame()
     ++vdp.Scan_Line;
 
     for (; vdp.Scan_Line < vdp.Lines_Per_Frame; ++vdp.Scan_Line) {
-        start_line(console);
+        start_line<Mixes>(console);
         run_through_h_blank(console);
         console.count_h_interrupt(FrameLine::Remaining);
         finish_line(console);
@@ -152,9 +158,23 @@ template <class Console, bool Render> int run_frame()
 
     Psg_Flush();
     Ym_Flush();
-    console.end_frame_sound();
+    if constexpr (Mixes)
+        console.end_frame_sound();
+    else
+        console.pass_frame_sound();
     if (Wav_Dumping) Append_Wav_Dump();
     if (Gym_Dumping) Write_Gym_Command(0, 0, 0);
     if constexpr (Render) console.end_frame_picture();
     return 1;
+}
+
+}  // namespace frame_steps
+
+template <class Console, bool Render> int run_frame()
+{
+    // Whether the frame's sound is consumed is decided once here: a frame that nobody hears
+    // keeps its chips' state moving but renders and mixes nothing.
+    Start_Sound_Frame();
+    return Sound_Mixing ? frame_steps::run_sound_frame<Console, Render, true>()
+                        : frame_steps::run_sound_frame<Console, Render, false>();
 }

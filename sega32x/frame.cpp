@@ -38,6 +38,8 @@ struct Sega32xFrame : FrameExtras {
         Ym_Update_Line(buffers, count);
         Mix_Pwm(buffers, count);
     }
+    // The PWM's output is its FIFOs' last values: a line mixes them and changes nothing.
+    void pass_line(int count) { Ym_Pass_Line(count); }
     void start_line() { main68k_start = Main68k_Line_Target; }
     void advance_line_targets()
     {

@@ -70,14 +70,27 @@ void Write_Cdda_Silence()
     }
 }
 
-void Mix_Cdda(int32_t** buffers, int samples)
+namespace {
+
+// Mix_Cdda's position: 0 when nothing is read this frame, else the read index kept between
+// the drift bounds.
+bool cdda_reads()
 {
-    if ((Sega_Cd_Regs.Cdd_Control & CDD_CONTROL_DATA_TRACK) || !(Cd_Flags & CD_FLAG_READING) || Cdda_Restart) return;
+    if ((Sega_Cd_Regs.Cdd_Control & CDD_CONTROL_DATA_TRACK) || !(Cd_Flags & CD_FLAG_READING) || Cdda_Restart)
+        return false;
     const int distance = ring_index(Cdda_Write_Index - Cdda_Read_Index);
     if (distance < DRIFT_LOW)
         Cdda_Read_Index = ring_index(Cdda_Read_Index - DRIFT_JUMP);
     else if (distance > DRIFT_HIGH)
         Cdda_Read_Index = ring_index(Cdda_Read_Index + DRIFT_JUMP);
+    return true;
+}
+
+}  // namespace
+
+void Mix_Cdda(int32_t** buffers, int samples)
+{
+    if (!cdda_reads()) return;
     if (Cd_Audio_Enabled) {
         for (int i = 0; i < samples; ++i) {
             const int at = ring_index(Cdda_Read_Index + i);
@@ -86,4 +99,9 @@ void Mix_Cdda(int32_t** buffers, int samples)
         }
     }
     Cdda_Read_Index = ring_index(Cdda_Read_Index + samples);
+}
+
+void Pass_Cdda(int samples)
+{
+    if (cdda_reads()) Cdda_Read_Index = ring_index(Cdda_Read_Index + samples);
 }

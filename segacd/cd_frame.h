@@ -45,6 +45,11 @@ template <bool Synchro, class Processors = SegaCdProcessors> struct SegaCdFrame 
         if (Pcm_Enabled) Mix_Pcm(buffers, count);
         Ym_Update_Line(buffers, count);
     }
+    void pass_line(int count)
+    {
+        if (Pcm_Enabled) Pass_Pcm(count);
+        Ym_Pass_Line(count);
+    }
     void start_line()
     {
         if constexpr (Synchro) {
@@ -79,6 +84,7 @@ template <bool Synchro, class Processors = SegaCdProcessors> struct SegaCdFrame 
         int32_t* buffers[2] = {Mix_Buffer_Left, Mix_Buffer_Right};
         Mix_Cdda(buffers, Samples_Per_Frame);
     }
+    void pass_frame_sound() { Pass_Cdda(Samples_Per_Frame); }
     void end_frame_picture()
     {
         if (Show_Led) Draw_Sega_Cd_Leds();

@@ -31,7 +31,9 @@ void update_step(PcmChannel& c) { c.Step = static_cast<uint32_t>(static_cast<flo
 
 uint8_t wave(uint32_t index) { return Pcm_Wave_Ram[index & 0xFFFF]; }
 
-void mix_channel(PcmChannel& c, int32_t* left, int32_t* right, int samples)
+// A channel's line: its samples into {left, right} when Output is set; its address and data
+// move on alike either way.
+template <bool Output> void mix_channel(PcmChannel& c, int32_t* left, int32_t* right, int samples)
 {
     const uint32_t loop = c.Loop_Addr & 0xFFFF;
     uint32_t i = (c.Addr >> FRACTION_BITS) & 0xFFFF;
@@ -45,14 +47,16 @@ void mix_channel(PcmChannel& c, int32_t* left, int32_t* right, int samples)
         const uint8_t s = wave(i);
         const int32_t magnitude = s & 0x7F;
         c.Data = static_cast<uint32_t>(magnitude);
-        const int32_t l = static_cast<int32_t>(c.Mul_L) * magnitude;
-        const int32_t r = static_cast<int32_t>(c.Mul_R) * magnitude;
-        if (s & 0x80) {
-            left[j] -= l;
-            right[j] -= r;
-        } else {
-            left[j] += l;
-            right[j] += r;
+        if constexpr (Output) {
+            const int32_t l = static_cast<int32_t>(c.Mul_L) * magnitude;
+            const int32_t r = static_cast<int32_t>(c.Mul_R) * magnitude;
+            if (s & 0x80) {
+                left[j] -= l;
+                right[j] -= r;
+            } else {
+                left[j] += l;
+                right[j] += r;
+            }
         }
         c.Addr = (c.Addr + c.Step) & PLAY_ADDRESS_MASK;
         uint32_t e = c.Addr >> FRACTION_BITS;
@@ -140,11 +144,19 @@ void Write_Pcm_Register(uint32_t reg, uint32_t value)
     }
 }
 
-int Mix_Pcm(int32_t** buffers, int samples)
+namespace {
+
+template <bool Output> int run_pcm_line(int32_t** buffers, int samples)
 {
     if (!Pcm.Enable) return 1;
     if (Sound_Rate != Steps_Rate) Set_Pcm_Rate(Sound_Rate);
     for (PcmChannel& c : Pcm.Channel)
-        if (c.Enable) mix_channel(c, buffers[0], buffers[1], samples);
+        if (c.Enable) mix_channel<Output>(c, Output ? buffers[0] : nullptr, Output ? buffers[1] : nullptr, samples);
     return 0;
 }
+
+}  // namespace
+
+int Mix_Pcm(int32_t** buffers, int samples) { return run_pcm_line<true>(buffers, samples); }
+
+int Pass_Pcm(int samples) { return run_pcm_line<false>(nullptr, samples); }

@@ -494,6 +494,8 @@ void Write_Cdda_Sector(const int16_t* samples, int rate, int channels, int sampl
 void Write_Cdda_Silence();
 // A frame's samples of the rings added to the mix buffers {left, right}.
 void Mix_Cdda(int32_t** buffers, int samples);
+// Mix_Cdda's read position moved on alike, for a frame whose sound nothing consumes.
+void Pass_Cdda(int samples);
 void Clear_Cdda_Rings();
 
 // ---- MP3 tracks ----
@@ -592,6 +594,8 @@ void Write_Pcm_Register(uint32_t reg, uint32_t value);
 // A line's samples of every playing channel added to the mix buffers {left, right}; 1 when
 // the chip is off and nothing was mixed.
 int Mix_Pcm(int32_t** buffers, int samples);
+// Mix_Pcm's play addresses moved on alike, for a line whose sound nothing consumes.
+int Pass_Pcm(int samples);
 
 // ---- Start, reset and disc change ----
 // Starts the Sega CD with the disc image at the path (null: a real drive); 1 started, 0 not.

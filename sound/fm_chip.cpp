@@ -383,9 +383,9 @@ void FmSixChannelChip::Render_Samples(int* destination, int samples, int flags)
     Interp_Position = static_cast<int>(f * 16384.0f);
 }
 
-void FmSixChannelChip::Mix(int* destination, int samples)
+int FmSixChannelChip::Prepare_Mix()
 {
-    if (Fm_Volume <= 0) return;
+    if (Fm_Volume <= 0) return 0;
     FmChannel& csm = *Csm_Channel;
     if (Mode & 0xC0) {
         Set_Operator_Fnum(csm.Ops[0], Fnum3[1]);
@@ -402,9 +402,95 @@ void FmSixChannelChip::Mix(int* destination, int samples)
     if (!(Lfo_Reg & 8)) flags &= 0x555;
     if (!(flags & 0x555)) {
         Interp_Position = 0;
-        return;
+        return 0;
     }
-    Render_Samples(destination, samples, flags);
+    return flags;
+}
+
+void FmSixChannelChip::Mix(int* destination, int samples)
+{
+    const int flags = Prepare_Mix();
+    if (flags) Render_Samples(destination, samples, flags);
+}
+
+namespace {
+
+// Tick_Envelope over that many samples, from one envelope step to the next rather than sample
+// by sample: the count falls by the step each sample and the envelope steps on the sample
+// whose count starts at or below the step (a phase change sets a new step).
+void advance_envelope(FmOperator& op, uint32_t samples)
+{
+    while (samples > 0) {
+        const uint32_t step = op.Eg_Count_Step;
+        const uint32_t count = op.Eg_Count;
+        // The samples before the one that steps, and whether it comes within these.
+        uint64_t before;
+        if (count <= step)
+            before = 0;
+        else if (step == 0)
+            before = UINT64_MAX;
+        else
+            before = (count - step + step - 1) / step;
+        if (before >= samples) {
+            op.Eg_Count = count - samples * step;
+            return;
+        }
+        op.Eg_Count = count - static_cast<uint32_t>(before) * step;
+        Tick_Envelope(op);
+        samples -= static_cast<uint32_t>(before) + 1;
+    }
+}
+
+}  // namespace
+
+void FmSixChannelChip::Advance(int samples)
+{
+    const int flags = Prepare_Mix();
+    if (!flags || samples <= 0) return;
+    // The FM samples Mix would generate: as many as asked, or through the resampler's walk.
+    uint32_t generated = static_cast<uint32_t>(samples);
+    if (Interpolate) {
+        float f = Interp_Position / 16384.0f;
+        const float s = Interp_Step / 16384.0f;
+        generated = 0;
+        for (int i = 0; i < samples; ++i) {
+            f += s;
+            while (f > 1.0f) {
+                f -= 1.0f;
+                ++generated;
+            }
+        }
+        Interp_Position = static_cast<int>(f * 16384.0f);
+        for (int k = 0; k < 4; ++k) History_Left[k] = History_Right[k] = 0;
+    }
+    // Generate_Sample's state changes: each playing operator's envelope and phase (which moves
+    // by the same amount whatever modulates it), with the vibrato sample by sample where the
+    // LFO runs and the channel takes it, and the LFO's count.
+    const bool lfo = (flags & 0xAAA) != 0;
+    const uint32_t lfo_start = Lfo_Count;
+    for (int c = 0; c < 6; ++c) {
+        if (!(flags & (1 << (2 * c)))) continue;
+        FmChannel& ch = Channels[c];
+        for (FmOperator& op : ch.Ops) advance_envelope(op, generated);
+        if (!lfo || ch.Pm_Row == Pm_Table[0]) {  // no vibrato: a PM sensitivity of 0 is all zeros
+            for (FmOperator& op : ch.Ops) op.Phase += op.Phase_Step * generated;
+            continue;
+        }
+        uint32_t lfo_count = lfo_start;
+        for (uint32_t i = 0; i < generated; ++i) {
+            const int pm = ch.Pm_Row[Lfo_Pm_Wave[(lfo_count >> 14) & 0xFF]];
+            lfo_count += Lfo_Step;
+            for (FmOperator& op : ch.Ops) {
+                const int32_t vibrato = static_cast<int32_t>(static_cast<int64_t>(op.Phase_Step_Lfo) * pm);
+                op.Phase += op.Phase_Step + static_cast<uint32_t>(vibrato >> 5);
+            }
+        }
+    }
+    if (lfo) Lfo_Count = lfo_start + Lfo_Step * generated;
+    for (FmChannel& ch : Channels) {
+        for (int& b : ch.Buf) b = 0;
+        for (FmOperator& op : ch.Ops) op.Out = op.Out_Prev = 0;
+    }
 }
 
 // ---- YM2612 ----

@@ -179,6 +179,12 @@ public:
     void Write_Chip_Reg(int reg, int value);
     // Adds that many interleaved {left, right} pairs into the destination.
     void Mix(int* destination, int samples);
+    // Moves the chip on by that many output samples as Mix would, producing nothing: the
+    // envelopes, phases, LFO and resampler position end where Mix leaves them. The operators'
+    // last outputs and the resampler's history are cleared, as a key-on clears an operator's,
+    // so a later Mix starts from silence at the right envelope level rather than from stale
+    // samples.
+    void Advance(int samples);
 
     uint8_t Pan[6] = {};
     uint8_t Fnum_High[6] = {};
@@ -197,6 +203,9 @@ public:
 
 private:
     void Set_Operator_Reg(FmChannel& channel, int reg, int value);
+    // Mix's and Advance's common start: channel 3's frequencies and every channel prepared.
+    // The channels' flags (Prepare_Channel's two bits each), 0 when nothing is to be rendered.
+    int Prepare_Mix();
     void Render_Samples(int* destination, int samples, int flags);
     template <bool Lfo> void Generate_Sample(int flags, int& left, int& right);
 };

@@ -40,7 +40,9 @@ void set_tone_step(int channel)
     if (channel == 2) update_noise_from_tone_2();
 }
 
-void render_noise(int32_t** buffers, int length)
+// The noise channel, its samples into the buffers when Output is set; its counter and shift
+// register move on alike either way.
+template <bool Output> void render_noise(int32_t** buffers, int length)
 {
     if (Psg_Volume[3] == 0) {
         Psg_Counter[3] += static_cast<uint32_t>(Psg_Step[3]) * static_cast<uint32_t>(length);
@@ -49,15 +51,35 @@ void render_noise(int32_t** buffers, int length)
     const int volume = Psg_Volume[3];
     for (int i = 0; i < length; ++i) {
         Psg_Counter[3] += static_cast<uint32_t>(Psg_Step[3]);
-        if (Psg_Lfsr & 1) {
-            buffers[0][i] += volume;
-            buffers[1][i] += volume;
+        if constexpr (Output) {
+            if (Psg_Lfsr & 1) {
+                buffers[0][i] += volume;
+                buffers[1][i] += volume;
+            }
         }
         if (Psg_Counter[3] & 0x10000) {
             Psg_Counter[3] &= 0xFFFF;
             Psg_Lfsr = (Psg_Lfsr & 1) ? (Psg_Lfsr ^ Psg_Noise_Feedback) >> 1 : Psg_Lfsr >> 1;
         }
     }
+}
+
+// The renders' state changes without their samples: each tone's counter where its render
+// leaves it (a silent tone and a square add the whole line's steps, a tone too high to be a
+// square keeps its counter, an improved tone wraps at its sine's period), and the noise.
+void advance_psg(int length)
+{
+    const uint32_t samples = static_cast<uint32_t>(length);
+    for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t steps = static_cast<uint32_t>(Psg_Step[ch]) * samples;
+        if (Psg_Volume[ch] == 0)
+            Psg_Counter[ch] += steps;
+        else if (Psg_Improvement)
+            Psg_Counter[ch] = (Psg_Counter[ch] + steps) & 0x1FFFF;
+        else if (static_cast<uint32_t>(Psg_Step[ch]) < 0x10000)
+            Psg_Counter[ch] += steps;
+    }
+    render_noise<false>(nullptr, length);
 }
 
 // Only ever within the frame's mix buffers, whatever the schedule says.
@@ -149,7 +171,7 @@ void Psg_Render(int32_t** buffers, int length)
             Psg_Counter[ch] = counter;
         }
     }
-    render_noise(buffers, length);
+    render_noise<true>(buffers, length);
 }
 
 void Psg_Render_Improved(int32_t** buffers, int length)
@@ -172,14 +194,16 @@ void Psg_Render_Improved(int32_t** buffers, int length)
         }
         Psg_Counter[ch] = counter;
     }
-    render_noise(buffers, length);
+    render_noise<true>(buffers, length);
 }
 
 void Psg_Flush()
 {
     if (Psg_Pending_Samples <= 0 || !Psg_Enabled) return;
     const int length = bounded_length(Psg_Buffer_Ptrs, Psg_Pending_Samples);
-    if (Psg_Improvement)
+    if (!Sound_Mixing) {
+        if (length > 0) advance_psg(length);
+    } else if (Psg_Improvement)
         Psg_Render_Improved(Psg_Buffer_Ptrs, length);
     else
         Psg_Render(Psg_Buffer_Ptrs, length);

@@ -74,9 +74,16 @@ extern int Psg_Pending_Samples;
 void Build_Sound_Schedule();
 // Builds it when Sound_Rate or the region changed since it was last built.
 void Update_Sound_Schedule();
-// Frame start: both chips' positions at the start of the mix buffers, nothing owed. With no
-// output open nothing has consumed the last frame, so the mix buffers are cleared here.
+// Frame start: decides Sound_Mixing; both chips' positions at the start of the mix buffers,
+// nothing owed. A frame that mixes with no output open (nothing consumed the last one) starts
+// from cleared mix buffers.
 void Start_Sound_Frame();
+// 1 when this frame's samples are consumed (an output is open or a WAV dump records), decided
+// once at the frame's start. At 0 the chips go through the frame without producing samples:
+// the timers, the DAC's last sample, the FM envelopes, phases and LFO, the PSG's counters and
+// noise register move on exactly as when mixing; the mix buffers stay untouched, and the FM
+// operators' last outputs are cleared (as a key-on clears them) rather than computed.
+extern int Sound_Mixing;
 
 // ---- YM2612 ----
 // 0, or 1 (nothing changed) when the clock or the rate is 0.
@@ -88,6 +95,8 @@ int Ym_Write(uint32_t port, uint32_t value);
 uint8_t Ym_Read_Status();
 // The per-line step (DAC sample and timers) over {left, right} at the line's first sample.
 void Ym_Update_Line(int32_t** buffers, int length);
+// The same step with Sound_Mixing 0: the timers and the DAC's state, no samples.
+void Ym_Pass_Line(int length);
 void Ym_Flush();
 void Ym_Render(int32_t** buffers, int length);
 

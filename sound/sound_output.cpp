@@ -38,6 +38,7 @@ int32_t* Ym_Buffer_Ptrs[2] = {Mix_Buffer_Left, Mix_Buffer_Right};
 int32_t* Psg_Buffer_Ptrs[2] = {Mix_Buffer_Left, Mix_Buffer_Right};
 int Ym_Pending_Samples;
 int Psg_Pending_Samples;
+int Sound_Mixing = 1;
 
 // The WAV dump ends itself when the output's format changes under it.
 void End_Wav_Dump_On_Format_Change();
@@ -98,7 +99,10 @@ void Update_Sound_Schedule()
 void Start_Sound_Frame()
 {
     Update_Sound_Schedule();
-    if (!Sound_Initialised) {
+    // The output and the WAV dump are the only readers of the mix buffers (a GYM dump logs the
+    // writes, GYM playback renders its own frames).
+    Sound_Mixing = Sound_Initialised || Wav_Dumping;
+    if (Sound_Mixing && !Sound_Initialised) {
         std::memset(Mix_Buffer_Left, 0, sizeof Mix_Buffer_Left);
         std::memset(Mix_Buffer_Right, 0, sizeof Mix_Buffer_Right);
     }

@@ -187,28 +187,16 @@ int Ym_Write(uint32_t port, uint32_t value)
 
 uint8_t Ym_Read_Status() { return static_cast<uint8_t>(Ym_Timer_State.Ym_Status); }
 
-void Ym_Update_Line(int32_t** buffers, int length)
+namespace {
+
+bool dac_plays()
+{
+    return Ym_Timer_State.Ym_Dac_On && Dac_Enabled && (Ym_Timer_State.Ym_Dac_Sample != 0 || Dac_Interpolation);
+}
+
+void step_timers(int length)
 {
     YmTimerState& t = Ym_Timer_State;
-    if (length < 0) length = 0;
-    if (t.Ym_Dac_On && Dac_Enabled && (t.Ym_Dac_Sample != 0 || Dac_Interpolation)) {
-        // A line that owns no sample has no ramp to draw: the step is skipped.
-        if (length > 0) {
-            const bool to_left = Ym_Dac_Pan & 0x80, to_right = Ym_Dac_Pan & 0x40;
-            const int ramp_step = 0x10000 / length;
-            int a = 0;
-            for (int i = 0; i < length; ++i) {
-                int s = t.Ym_Dac_Sample;
-                if (Dac_Interpolation) {
-                    s = Ym_Dac_Prev + static_cast<int>((static_cast<int64_t>(t.Ym_Dac_Sample - Ym_Dac_Prev) * a) >> 16);
-                    a += ramp_step;
-                }
-                if (to_left) buffers[0][i] += s;
-                if (to_right) buffers[1][i] += s;
-            }
-        }
-        Ym_Dac_Prev = t.Ym_Dac_Sample;
-    }
     const int ticks = t.Ym_Timer_Step * length;
     if (t.Ym_Mode & 1) {
         t.Ym_Timer_A_Count -= ticks;
@@ -232,6 +220,40 @@ void Ym_Update_Line(int32_t** buffers, int length)
     }
 }
 
+}  // namespace
+
+void Ym_Update_Line(int32_t** buffers, int length)
+{
+    YmTimerState& t = Ym_Timer_State;
+    if (length < 0) length = 0;
+    if (dac_plays()) {
+        // A line that owns no sample has no ramp to draw: the step is skipped.
+        if (length > 0) {
+            const bool to_left = Ym_Dac_Pan & 0x80, to_right = Ym_Dac_Pan & 0x40;
+            const int ramp_step = 0x10000 / length;
+            int a = 0;
+            for (int i = 0; i < length; ++i) {
+                int s = t.Ym_Dac_Sample;
+                if (Dac_Interpolation) {
+                    s = Ym_Dac_Prev + static_cast<int>((static_cast<int64_t>(t.Ym_Dac_Sample - Ym_Dac_Prev) * a) >> 16);
+                    a += ramp_step;
+                }
+                if (to_left) buffers[0][i] += s;
+                if (to_right) buffers[1][i] += s;
+            }
+        }
+        Ym_Dac_Prev = t.Ym_Dac_Sample;
+    }
+    step_timers(length);
+}
+
+void Ym_Pass_Line(int length)
+{
+    // The next line's ramp starts where a mixed line would have left it.
+    if (dac_plays()) Ym_Dac_Prev = Ym_Timer_State.Ym_Dac_Sample;
+    step_timers(length < 0 ? 0 : length);
+}
+
 void Ym_Render(int32_t** buffers, int length)
 {
     if (length <= 0) return;
@@ -253,7 +275,10 @@ void Ym_Flush()
     // Never past the frame's end, whatever the schedule says.
     const int room = static_cast<int>(Mix_Buffer_Left + MIX_BUFFER_SAMPLES - Ym_Buffer_Ptrs[0]);
     const int length = Ym_Pending_Samples < room ? Ym_Pending_Samples : room;
-    Ym_Render(Ym_Buffer_Ptrs, length);
+    if (Sound_Mixing)
+        Ym_Render(Ym_Buffer_Ptrs, length);
+    else if (Ym_Chip && !romeo_plays_fm() && length > 0)
+        Ym_Chip->Advance(length);
     Ym_Buffer_Ptrs[0] += length;
     Ym_Buffer_Ptrs[1] += length;
     Ym_Pending_Samples = 0;

@@ -27,6 +27,7 @@ struct RecordingFrame : FrameExtras {
     void begin_frame() { record("begin_frame"); }
     void begin_frame_video() { record("begin_frame_video"); }
     void mix_line(int32_t**, int) { record("mix_line"); }
+    void pass_line(int) { record("pass_line"); }
     void start_line() { record("start_line"); }
     void advance_line_targets()
     {
@@ -67,6 +68,7 @@ struct RecordingFrame : FrameExtras {
     void run_to_line_end() { record("run_to_line_end"); }
     void end_line() { record("end_line"); }
     void end_frame_sound() { record("end_frame_sound"); }
+    void pass_frame_sound() { record("pass_frame_sound"); }
     void end_frame_picture() { record("end_frame_picture"); }
 };
 
@@ -106,30 +108,40 @@ protected:
 
 TEST_F(FrameTemplateTest, EachLineKindTakesItsStepsInOrder)
 {
-    run_frame<RecordingFrame, true>();
-    EXPECT_FALSE(Patch_Codes_Applied);
-    EXPECT_EQ(Steps[0], (Step{"begin_frame", 262})) << "before the VDP's frame starts";
-    EXPECT_EQ(Steps[1], (Step{"begin_frame_video", 0})) << "after it";
-    const auto start = {"mix_line", "start_line", "advance_line_targets"};
-    std::vector<Step> visible = expected(0, start);
-    for (const Step& s : expected(0, {"begin_h_blank", "run_through_h_blank", "end_h_blank", "count_visible",
-                                      "draw_line", "run_to_line_end", "end_line"}))
-        visible.push_back(s);
-    EXPECT_EQ(steps_of_line(Steps, 0), visible);
+    // With an output the lines mix their sound; with nothing to consume it they pass it.
+    for (const int output : {1, 0}) {
+        SCOPED_TRACE(output ? "sound consumed" : "sound not consumed");
+        Steps.clear();
+        Vdp_State.Scan_Line = Vdp_State.Lines_Per_Frame;
+        Sound_Initialised = output;  // stands for an open output: the frame only asks
+        run_frame<RecordingFrame, true>();
+        Sound_Initialised = 0;
+        EXPECT_EQ(Sound_Mixing, output);
+        EXPECT_FALSE(Patch_Codes_Applied);
+        EXPECT_EQ(Steps[0], (Step{"begin_frame", 262})) << "before the VDP's frame starts";
+        EXPECT_EQ(Steps[1], (Step{"begin_frame_video", 0})) << "after it";
+        const auto start = {output ? "mix_line" : "pass_line", "start_line", "advance_line_targets"};
+        std::vector<Step> visible = expected(0, start);
+        for (const Step& s : expected(0, {"begin_h_blank", "run_through_h_blank", "end_h_blank", "count_visible",
+                                          "draw_line", "run_to_line_end", "end_line"}))
+            visible.push_back(s);
+        EXPECT_EQ(steps_of_line(Steps, 0), visible);
 
-    std::vector<Step> v_blank = expected(224, start);
-    for (const Step& s : expected(224, {"count_v_blank", "enter_v_blank", "run_to_v_interrupt", "raise_v_interrupt",
-                                        "run_to_line_end", "end_line"}))
-        v_blank.push_back(s);
-    EXPECT_EQ(steps_of_line(Steps, 224), v_blank);
+        std::vector<Step> v_blank = expected(224, start);
+        for (const Step& s : expected(224, {"count_v_blank", "enter_v_blank", "run_to_v_interrupt", "raise_v_interrupt",
+                                            "run_to_line_end", "end_line"}))
+            v_blank.push_back(s);
+        EXPECT_EQ(steps_of_line(Steps, 224), v_blank);
 
-    std::vector<Step> remaining = expected(261, start);
-    for (const Step& s : expected(261, {"begin_h_blank", "run_through_h_blank", "end_h_blank", "count_remaining",
-                                        "run_to_line_end", "end_line"}))
-        remaining.push_back(s);
-    std::vector<Step> last = steps_of_line(Steps, 262);  // the frame's end steps, after the last line
-    EXPECT_EQ(last, (std::vector<Step>{{"end_frame_sound", 262}, {"end_frame_picture", 262}}));
-    EXPECT_EQ(steps_of_line(Steps, 261), remaining);
+        std::vector<Step> remaining = expected(261, start);
+        for (const Step& s : expected(261, {"begin_h_blank", "run_through_h_blank", "end_h_blank", "count_remaining",
+                                            "run_to_line_end", "end_line"}))
+            remaining.push_back(s);
+        std::vector<Step> last = steps_of_line(Steps, 262);  // the frame's end steps, after the last line
+        EXPECT_EQ(last, (std::vector<Step>{{output ? "end_frame_sound" : "pass_frame_sound", 262},
+                                           {"end_frame_picture", 262}}));
+        EXPECT_EQ(steps_of_line(Steps, 261), remaining);
+    }
 }
 
 TEST_F(FrameTemplateTest, AnUndrawnFrameSkipsOnlyTheDrawing)

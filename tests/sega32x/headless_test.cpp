@@ -142,6 +142,18 @@ TEST_F(Sega32xHeadless, AStateLoadedInAFreshProcessGoesOnFrameForFrame)
     EXPECT_EQ(continued[0x22500 + 0x2A00], 0x06);
 }
 
+TEST_F(Sega32xHeadless, ASilentRunSavesTheStateOfAHeardOne)
+{
+    // Without --wav the frames produce no samples; the PWM, its FIFOs and interrupts, and the
+    // rest of the machine end as in the same run heard at the rate a silent run keeps.
+    ASSERT_EQ(run("--frames 45 --save-state 1 --wav heard.wav --rate 22050"), 0);
+    ASSERT_EQ(run("--frames 45 --save-state 2"), 0);
+    const std::string name = fs::path(SEGA32X_CARTRIDGE).stem().string();
+    const std::vector<uint8_t> heard = read_file(folder / (name + ".gs1"));
+    ASSERT_EQ(heard.size(), 0xA4F00u);
+    EXPECT_TRUE(heard == read_file(folder / (name + ".gs2")));
+}
+
 TEST_F(Sega32xHeadless, TheProgramStartsA32XCartridgeFromItsCommandLine)
 {
     // The BIOS files are settings of the program's settings file.

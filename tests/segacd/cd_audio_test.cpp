@@ -116,6 +116,10 @@ TEST_F(CdAudio, TheMixKeepsTheReadPositionBetween500And3500Behind)
         EXPECT_EQ(left[0], c.expected_start) << c.write << " " << c.read;
         EXPECT_EQ(left[734], (c.expected_start + 734) & (CDDA_RING_SIZE - 1)) << c.write << " " << c.read;
         EXPECT_EQ(Cdda_Read_Index, (c.expected_start + 735) & (CDDA_RING_SIZE - 1));
+        // A frame whose sound nothing consumes moves the position alike.
+        Cdda_Read_Index = c.read;
+        Pass_Cdda(735);
+        EXPECT_EQ(Cdda_Read_Index, (c.expected_start + 735) & (CDDA_RING_SIZE - 1));
     }
 
     // Off, the position still moves on and nothing is heard; a data track, no reading or a
@@ -135,6 +139,7 @@ TEST_F(CdAudio, TheMixKeepsTheReadPositionBetween500And3500Behind)
         Cdda_Restart = 0;
         set();
         Mix_Cdda(buffers, 735);
+        Pass_Cdda(735);
         EXPECT_EQ(Cdda_Read_Index, 735);
         EXPECT_EQ(left[10], 0);
     }

@@ -156,6 +156,31 @@ TEST_F(PcmChip, LoopMarkersMetOrJumpedOverLoop)
     EXPECT_EQ(Pcm.Channel[0].Addr, at);
 }
 
+TEST_F(PcmChip, AnUnheardLineMovesTheChannelsAsAMixedOne)
+{
+    // Three channels over a wave with markers: under a byte a sample, over two (jumping over
+    // markers), and one looping onto a marker; the same lines mixed and passed end alike.
+    for (int k = 0; k < 0x400; ++k) Pcm_Wave_Ram[0x1000 + k] = static_cast<uint8_t>(k * 7 % 0xFF);
+    Pcm_Wave_Ram[0x1100] = Pcm_Wave_Ram[0x1201] = Pcm_Wave_Ram[0x1300] = Pcm_Wave_Ram[0x1040] = 0xFF;
+    channel(0, 0x3F, 0x0800, 0x10, 0x1010);
+    channel(1, 0xF3, 0x1300, 0x10, 0x1080);
+    channel(2, 0xFF, 0x0400, 0x10, 0x1040);
+    Write_Pcm_Register(8, 0xF8);
+    Write_Pcm_Register(7, 0x80);
+    const PcmState start = Pcm;
+    std::vector<int32_t> left, right;
+    for (int line = 0; line < 262; ++line) mix(line % 3 + 1, left, right);
+    const PcmState mixed = Pcm;
+    Pcm = start;
+    for (int line = 0; line < 262; ++line) Pass_Pcm(line % 3 + 1);
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Pcm.Channel[n].Addr, mixed.Channel[n].Addr);
+        EXPECT_EQ(Pcm.Channel[n].Data, mixed.Channel[n].Data);
+    }
+    EXPECT_NE(mixed.Channel[0].Addr, start.Channel[0].Addr);
+}
+
 TEST_F(PcmChip, APlayedWaveHasItsPitch)
 {
     // A 64-byte sine at one byte per chip sample (32563.2 / 64 = 508.8 Hz at the chip's rate), heard at 44100 Hz.

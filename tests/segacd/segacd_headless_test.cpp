@@ -172,6 +172,26 @@ TEST(SegaCdHeadless, AStateLoadedInAFreshProcessRunsOnAsTheStraightRun)
     }
 }
 
+TEST(SegaCdHeadless, ASilentRunSavesTheStateOfAHeardOne)
+{
+    // Without --wav the frames produce no samples: the PCM's addresses, the CD audio rings'
+    // positions (track 2, an MP3, plays) and everything else saved are as in the same run heard
+    // at the rate a silent run keeps, byte for byte.
+    const std::filesystem::path heard = Scratch_Folder(), silent = Scratch_Folder();
+    for (const auto& folder : {heard, silent}) {
+        ASSERT_TRUE(Write_File((folder / "disc.iso").string(), Make_Disc(DiscSpec{.sectors = 64})));
+        ASSERT_TRUE(Write_File((folder / "tone.wav").string(), Make_Tone_Wav(440, 6, 44100, 2)));
+        ASSERT_TRUE(Encode_Mp3((folder / "tone.wav").string(), (folder / "disc02.mp3").string(), "-b 128"));
+    }
+    const std::string run = std::string("disc.iso --bios ") + SEGA_CD_STATE_BIOS + " --frames 110 --save-state 1";
+    ASSERT_EQ(Run_Headless(heard, run + " --wav out.wav --rate 22050"), 0);
+    ASSERT_EQ(Run_Headless(silent, run), 0);
+    const std::vector<uint8_t> expected = Read_File(heard / "TEST DISC.gs1");
+    ASSERT_EQ(expected.size(), 0x102500u);
+    EXPECT_EQ(expected[CD_PART + 0x28C], 2) << "track 2 plays";
+    EXPECT_EQ(First_Difference(expected, Read_File(silent / "TEST DISC.gs1")), -1);
+}
+
 TEST(SegaCdHeadless, AStateWithAZeroCdAreaStillLoads)
 {
     const std::filesystem::path folder = Scratch_Folder();

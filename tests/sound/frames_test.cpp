@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -257,4 +258,21 @@ TEST_F(FramesTest, TheHeadlessToolRunsATimerDriverWithoutSound)
     ASSERT_GT(state.size(), 0x474u + 0x2000);
     EXPECT_EQ(state[0x474 + 0x1000], 100);
     EXPECT_EQ(state[0x474 + 0x1001], 1);
+}
+
+TEST_F(FramesTest, ASilentRunSavesTheStateOfAHeardOne)
+{
+    // Without --wav the frames produce no samples; the game and its chips must not notice: the
+    // state after the same frames is the same file, byte for byte, as a run dumped at the
+    // rate a silent run keeps (the timers step by its samples).
+    for (const char* rom : {SOUND_TEST_ROM, TIMER_TEST_ROM}) {
+        SCOPED_TRACE(rom);
+        const std::string run = std::string("'") + rom + "' --frames 150";
+        ASSERT_EQ(Run_Headless(run + " --wav heard.wav --rate 22050 --save-state 1"), 0);
+        ASSERT_EQ(Run_Headless(run + " --save-state 2"), 0);
+        const std::string stem = dir + std::filesystem::path(rom).stem().string();
+        const std::vector<uint8_t> heard = Read_File_Bytes(stem + ".gs1");
+        ASSERT_GT(heard.size(), 0x2000u);
+        EXPECT_TRUE(heard == Read_File_Bytes(stem + ".gs2"));
+    }
 }

@@ -163,16 +163,23 @@ TEST_F(SoundTest, FailingDeviceIsReportedToItsCallers)
 
 TEST_F(SoundTest, UnheardFramesDoNotAccumulate)
 {
-    // No output and no consumer: the next frame's start clears what the last one left.
-    Mix_Buffer_Left[10] = 12345;
+    // No output and no dump: the frame mixes nothing at all.
     Start_Sound_Frame();
-    EXPECT_EQ(Mix_Buffer_Left[10], 0);
+    EXPECT_EQ(Sound_Mixing, 0);
     EXPECT_EQ(Ym_Buffer_Ptrs[0], Mix_Buffer_Left);
     EXPECT_EQ(Psg_Pending_Samples, 0);
+    // A WAV dump without an output reads each frame and leaves it: the next start clears it.
+    ASSERT_EQ(Begin_Wav_Dump_To(Scratch_Directory("unheard") + "dump.wav"), 1);
+    Mix_Buffer_Left[10] = 12345;
+    Start_Sound_Frame();
+    EXPECT_EQ(Sound_Mixing, 1);
+    EXPECT_EQ(Mix_Buffer_Left[10], 0);
+    End_Wav_Dump();
     // With an output open, the frame's sound waits for the pacing's write.
     ASSERT_EQ(Open_Sound_Output(), 1);
     Mix_Buffer_Left[10] = 12345;
     Start_Sound_Frame();
+    EXPECT_EQ(Sound_Mixing, 1);
     EXPECT_EQ(Mix_Buffer_Left[10], 12345);
     Mix_Buffer_Left[10] = 0;
 }
@@ -219,4 +226,102 @@ TEST_F(SoundTest, ARateChangeWithSoundOffKeepsTheTimersInStep)
     EXPECT_EQ(Samples_Per_Frame, 368);
     EXPECT_EQ(Ym_Timer_State.Ym_Timer_Step, 9894) << "7670453 / 22050 / 144 x 4096";
     EXPECT_EQ(Ym_Regs[0][0x40], 0x33) << "the registers kept";
+}
+
+namespace {
+
+// A busy register program, frame by frame: an LFO note, a feedback chain that decays, channel
+// 3 retriggered by CSM, a note released while unheard, the DAC, PSG tones and white noise.
+void Busy_Program(int frame)
+{
+    if (frame == 0) {
+        Key_Sine_Note(0, 4, 0x269);
+        Key_Sine_Note(2, 4, 1083);
+        Key_Sine_Note(3, 5, 0x300);
+        Write_Ym(0, 0x22, 0x0B);  // LFO on
+        Write_Ym(0, 0xB4, 0xC0 | 0x37);
+        Write_Ym(0, 0x6C, 0x80);  // S4 of channel 1 takes the AM
+        for (int offset : {0x0, 0x4, 0x8, 0xC}) {
+            Write_Ym(0, 0x31 + offset, 0x02 + offset / 4);
+            Write_Ym(0, 0x41 + offset, offset == 0xC ? 0 : 0x18);
+            Write_Ym(0, 0x51 + offset, 0x1F);
+            Write_Ym(0, 0x61 + offset, 0x0A);
+            Write_Ym(0, 0x71 + offset, 0x03);
+            Write_Ym(0, 0x81 + offset, 0x48);
+        }
+        Write_Ym(0, 0xB1, 5 << 3);  // algorithm 0, feedback 5
+        Write_Ym(0, 0xB5, 0xC0);
+        Write_Ym(0, 0xA5, 4 << 3 | 1);
+        Write_Ym(0, 0xA1, 0x20);
+        Write_Ym(0, 0x28, 0xF1);
+        // Channel 3 a blip that the timer A overflows key, timer B running beside it.
+        Write_Ym(0, 0x6E, 0x1F);
+        Write_Ym(0, 0x8E, 0xFF);
+        Write_Ym(0, 0x28, 0x02);
+        Write_Ym(0, 0x24, 512 >> 2);
+        Write_Ym(0, 0x26, 0xC0);
+        Write_Ym(0, 0x27, 0x8F);
+        Write_Ym(0, 0x2B, 0x80);
+        Write_Ym(1, 0xB6, 0xC0);
+        for (int byte : {0x8E, 0x0F, 0x92, 0xA0, 0xAA, 0xB5, 0xC1, 0x3F, 0xE4, 0xF3})
+            Psg_Write_Port(static_cast<uint32_t>(byte));
+    }
+    if (frame == 5) Write_Ym(0, 0x28, 0x04);  // channel 4 released: silent by frame 10
+    if (frame == 8) Psg_Write_Port(0x94);
+    Write_Ym(0, 0x2A, (0x80 + frame * 37) & 0xFF);
+}
+
+}  // namespace
+
+TEST_F(SoundTest, UnheardFramesLeaveTheChipsWhereHeardOnesDo)
+{
+    // Ten frames unheard, then ten heard, against twenty heard: the timers and status match
+    // frame by frame, and the heard frames match sample for sample but for the FM's first few.
+    // An unheard frame moves every envelope, phase and the LFO as a heard one does but computes
+    // no operator output, so the first heard samples start, as after a key-on, from cleared
+    // operator outputs (and a cleared resampler history): the feedback and the last carrier's
+    // one-sample delay differ for a few samples, then nothing does. The PSG, the DAC and the
+    // timers have no such history and match from the first sample.
+    struct Case {
+        const char* why;
+        int improved, fm;
+        size_t identical_from;
+    } cases[] = {
+        {"plain", 0, 1, 8},
+        {"improved FM and PSG", 1, 1, 6},
+        {"PSG and DAC alone", 0, 0, 0},
+        {"improved PSG and DAC alone", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Rendered heard[2];
+        std::vector<int> timeline[2];
+        for (const int unheard_first : {0, 1}) {
+            Init_Chips(44100, false, c.improved);
+            Psg_Improvement = c.improved;
+            Ym2612_Enabled = c.fm;
+            for (int frame = 0; frame < 20; ++frame) {
+                Busy_Program(frame);
+                const Rendered out = Run_Sound_Lines(1, !(unheard_first && frame < 10));
+                Rendered& kept = heard[unheard_first];
+                if (frame >= 10) {
+                    kept.left.insert(kept.left.end(), out.left.begin(), out.left.end());
+                    kept.right.insert(kept.right.end(), out.right.begin(), out.right.end());
+                }
+                const YmTimerState& t = Ym_Timer_State;
+                for (const int v : {int{Ym_Read_Status()}, t.Ym_Timer_A_Count, t.Ym_Timer_B_Count, Ym_Dac_Prev})
+                    timeline[unheard_first].push_back(v);
+            }
+        }
+        Psg_Improvement = 0;
+        Ym2612_Enabled = 1;
+        EXPECT_EQ(timeline[0], timeline[1]);
+        ASSERT_EQ(heard[0].left.size(), 10u * 735);
+        ASSERT_EQ(heard[1].left.size(), heard[0].left.size());
+        EXPECT_GT(Rms(heard[0].left), 1000);
+        size_t first_equal = 0;
+        for (size_t i = 0; i < heard[0].left.size(); ++i)
+            if (heard[0].left[i] != heard[1].left[i] || heard[0].right[i] != heard[1].right[i]) first_equal = i + 1;
+        EXPECT_LE(first_equal, c.identical_from);
+    }
 }

@@ -55,6 +55,7 @@ void Init_Chips(int rate, bool pal, int improvement)
     ASSERT_EQ(Ym_Init(pal ? YM2612_CLOCK_PAL : YM2612_CLOCK_NTSC, rate, improvement), 0);
     Psg_Setup(pal ? PSG_CLOCK_PAL : PSG_CLOCK_NTSC, rate);
     Start_Sound_Frame();
+    Sound_Mixing = 1;  // the tests read what the chips render
 }
 
 int Write_Ym(int bank, int reg, int value)
@@ -113,23 +114,29 @@ Rendered Render_Ym(int samples)
     return render_in_frames(samples, [](int32_t** b, int n) { Ym_Render(b, n); });
 }
 
-Rendered Run_Sound_Lines(int frames)
+Rendered Run_Sound_Lines(int frames, bool heard)
 {
     Rendered out;
     for (int f = 0; f < frames; ++f) {
         Start_Sound_Frame();
+        Sound_Mixing = heard;
         std::fill(Mix_Buffer_Left, Mix_Buffer_Left + MIX_BUFFER_SAMPLES, 0);
         std::fill(Mix_Buffer_Right, Mix_Buffer_Right + MIX_BUFFER_SAMPLES, 0);
         const int lines = Region_Pal ? 312 : 262;
         for (int line = 0; line < lines; ++line) {
             const LineSamples& slice = Line_Sample_Table[line];
             int32_t* buffers[2] = {Mix_Buffer_Left + slice.first, Mix_Buffer_Right + slice.first};
-            Ym_Update_Line(buffers, slice.count);
+            if (heard)
+                Ym_Update_Line(buffers, slice.count);
+            else
+                Ym_Pass_Line(slice.count);
             Ym_Pending_Samples += slice.count;
             Psg_Pending_Samples += slice.count;
         }
         Psg_Flush();
         Ym_Flush();
+        Sound_Mixing = 1;  // the tests' own renders between frames are read
+        if (!heard) continue;
         out.left.insert(out.left.end(), Mix_Buffer_Left, Mix_Buffer_Left + Samples_Per_Frame);
         out.right.insert(out.right.end(), Mix_Buffer_Right, Mix_Buffer_Right + Samples_Per_Frame);
     }

@@ -32,8 +32,9 @@ int Write_Ym(int bank, int reg, int value);
 void Key_Sine_Note(int channel, int block, int fnum, int pan_bits = 0xC0);
 Rendered Render_Ym(int samples);
 // Whole frames as the frame functions drive the chips: each line's DAC and timer step with its
-// samples owed, both chips flushed at the frame's end.
-Rendered Run_Sound_Lines(int frames);
+// samples owed, both chips flushed at the frame's end. Unheard: as a frame whose sound nothing
+// consumes drives them (nothing rendered, nothing returned).
+Rendered Run_Sound_Lines(int frames, bool heard = true);
 Rendered Render_Psg(int samples, bool improved = false);
 double Rms(const std::vector<int32_t>& samples, size_t first = 0, size_t count = SIZE_MAX);
 // A fresh scratch directory for files, ending with '/'.
