@@ -209,7 +209,7 @@ void follow_ptracer() { set_ptracer(Peers.empty() ? 0 : Peers.back().Pid); }
 std::string Platform_Peer_Socket_Path()
 {
     const std::string pid = std::to_string(::getpid());
-    // The base directory specification counts a relative path as not set.
+    // A relative runtime folder is not to be trusted (it moves with the working folder): use the fallback.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') return std::string(runtime) + "/vesk-duo-" + pid + ".sock";
     return Temp_Folder + "/vesk-duo-" + std::to_string(::getuid()) + "/" + pid + ".sock";
