@@ -53,8 +53,9 @@ bool applies_latched_frequency(int bank, int reg)
     return (reg & 3) != 3 && ((reg & 0xFC) == 0xA0 || (bank == 0 && (reg & 0xFC) == 0xA8));
 }
 
-// Where the DAC writes reach the GYM dump, with the few other registers below 0x30 it keeps.
-bool logged_below_0x30(int reg) { return reg == 0x22 || reg == 0x27 || reg == 0x28 || reg == 0x2A || reg == 0x2B; }
+// The registers below 0x30 the GYM dump keeps besides the DAC's sample (logged on its own
+// path): the LFO, the timers' mode, the key and the DAC's enable.
+bool logged_below_0x30(int reg) { return reg == 0x22 || reg == 0x27 || reg == 0x28 || reg == 0x2B; }
 
 }  // namespace
 
