@@ -430,7 +430,7 @@ void advance_envelope(FmOperator& op, uint32_t samples)
         else if (step == 0)
             before = UINT64_MAX;
         else
-            before = (count - step + step - 1) / step;
+            before = (count - 1) / step;  // (count - step) / step, rounded up
         if (before >= samples) {
             op.Eg_Count = count - samples * step;
             return;
