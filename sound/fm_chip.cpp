@@ -2,6 +2,7 @@
 // clock and rate set-up and the mixing loop with its optional integrating cubic resampler.
 #include "sound/fm_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -476,13 +477,18 @@ void FmSixChannelChip::Advance(int samples)
             for (FmOperator& op : ch.Ops) op.Phase += op.Phase_Step * generated;
             continue;
         }
+        // The vibrato holds while the LFO's count stays within one wave entry: a run of samples
+        // at a time, each moving the phase by the same step.
         uint32_t lfo_count = lfo_start;
-        for (uint32_t i = 0; i < generated; ++i) {
+        for (uint32_t left = generated; left > 0;) {
             const int pm = ch.Pm_Row[Lfo_Pm_Wave[(lfo_count >> 14) & 0xFF]];
-            lfo_count += Lfo_Step;
+            const uint32_t to_next_entry = 0x4000 - (lfo_count & 0x3FFF);
+            const uint32_t run = Lfo_Step == 0 ? left : std::min(left, (to_next_entry + Lfo_Step - 1) / Lfo_Step);
+            lfo_count += Lfo_Step * run;
+            left -= run;
             for (FmOperator& op : ch.Ops) {
                 const int32_t vibrato = static_cast<int32_t>(static_cast<int64_t>(op.Phase_Step_Lfo) * pm);
-                op.Phase += op.Phase_Step + static_cast<uint32_t>(vibrato >> 5);
+                op.Phase += (op.Phase_Step + static_cast<uint32_t>(vibrato >> 5)) * run;
             }
         }
     }
