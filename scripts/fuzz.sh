@@ -26,10 +26,8 @@ fi
 ./scripts/setup.sh  # clang and its fuzzer runtime among the rest
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVESK_BUILD_FUZZ=ON -DVESK_BUILD_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Under a shared load, hold off new compile jobs rather than thrash.
-cmake --build build-fuzz --target vesk_fuzz_programs -- -l "$(($(nproc) + 4))"
+CC=clang CXX=clang++ ./scripts/build.sh build-fuzz -DVESK_BUILD_FUZZ=ON -DVESK_BUILD_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -- vesk_fuzz_programs
 if $build_only; then
   exit 0
 fi

@@ -86,6 +86,16 @@ uint32_t idle_through_carried_cycles(Sh2Context& c, uint32_t slice)
     return idle;
 }
 
+// A slice in which nothing runs: the count reaches the target, and the timers go on unless the
+// SH-2 is halted.
+int pass_slice(Sh2Context& c, uint32_t slice)
+{
+    c.Cycle_Count += slice;
+    c.Held_Back_Cycles = 0;
+    if (!(c.Status & SH2_HALTED)) advance_timers(c, slice);
+    return 0;
+}
+
 // The end of the slice: the held-back cycles come back; with cycles remaining, a pending
 // interrupt is accepted and the first instruction of its routine runs whatever the count.
 // Returns false when the slice is over.
@@ -142,11 +152,7 @@ int Sh2_Execute(Sh2Context& c, uint32_t target)
     if (target <= c.Cycle_Count) return -1;
     const uint32_t slice = std::min<uint32_t>(target - c.Cycle_Count, INT32_MAX);
     const uint32_t idle = idle_through_carried_cycles(c, slice);
-    if (idle == slice) {
-        c.Cycle_Count += slice;
-        if (!(c.Status & SH2_HALTED)) advance_timers(c, slice);
-        return 0;
-    }
+    if (idle == slice) return pass_slice(c, slice);
     c.Cycles_Asked = static_cast<int32_t>(slice);
     c.Cycles_Left = static_cast<int32_t>(slice - idle);
     c.Held_Back_Cycles = 0;
@@ -163,12 +169,7 @@ int Sh2_Execute(Sh2Context& c, uint32_t target)
         left = Sh2_Step_Cycles_Left(s);
         c.Pc_Pointer = pc;
     }
-    if (c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH)) {
-        c.Cycle_Count += slice;
-        c.Held_Back_Cycles = 0;
-        if (!(c.Status & SH2_HALTED)) advance_timers(c, slice);
-        return 0;
-    }
+    if (c.Status & (SH2_SLEEPING | SH2_HALTED | SH2_NO_FETCH)) return pass_slice(c, slice);
 
     c.Status |= SH2_RUNNING;
     if (accepted) {

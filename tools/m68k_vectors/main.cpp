@@ -135,6 +135,8 @@ uint32_t word_operand_time(const Test& t)
 // The written charge of a DIVU or DIVS that does not divide by zero: fixed, plus the word
 // operand time of its source.
 uint32_t written_divide_cycles(const Test& t) { return (is(t, 0xF1C0, 0x81C0) ? 150 : 133) + word_operand_time(t); }
+// The written charge of a trapping CHK: fixed, plus the word operand time of its bound.
+uint32_t written_chk_trap_cycles(const Test& t) { return 40 + word_operand_time(t); }
 
 uint8_t byte_of(const State& s, uint32_t address)
 {
@@ -244,9 +246,9 @@ const Rule rules[] = {
      "above the bound and for some negative Dn (the cycles are waived for those tests only, the "
      "others are compared whole)",
      [](const Test& t) {
-         return is(t, 0xF1C0, 0x4180) && took_exception(t, 6) && t.cycles + 2 == 40 + word_operand_time(t);
+         return is(t, 0xF1C0, 0x4180) && took_exception(t, 6) && t.cycles + 2 == written_chk_trap_cycles(t);
      },
-     Waive_Cycles, false, [](const Test& t, WrittenOutcome& w) { w.cycles = 40 + word_operand_time(t); }},
+     Waive_Cycles, false, [](const Test& t, WrittenOutcome& w) { w.cycles = written_chk_trap_cycles(t); }},
     {"trapv_trap_cycles", "a trapping TRAPV is charged 38 cycles as written; the chip takes 34",
      [](const Test& t) { return t.opcode == 0x4E76 && took_exception(t, 7); }, Waive_Cycles, false,
      [](const Test&, WrittenOutcome& w) { w.cycles = 38; }},
