@@ -34,8 +34,6 @@ constexpr uint8_t PART_TAG[8] = {'S', 'E', 'G', 'A', 'C', 'D', 0, 1};
 
 // ---- The sub 68000 ----
 
-constexpr uint16_t SR_VALID_BITS = 0xA71F;
-
 M68kContext Sub68k_Staged;
 
 constexpr StateRow SUB68K_ROWS[] = {
@@ -43,7 +41,7 @@ constexpr StateRow SUB68K_ROWS[] = {
     State_Array(0x060, 4, Sub68k_Staged.Areg, 8, ANY_U32),
     State_Field(0x080, 4, Sub68k_Staged.Inactive_Sp, ANY_U32),
     State_Field(0x084, 4, Sub68k_Staged.Pc, 0xFFFFFF),
-    State_Field(0x088, 2, Sub68k_Staged.Sr, SR_VALID_BITS),
+    State_Field(0x088, 2, Sub68k_Staged.Sr, M68K_SR_VALID_BITS),
     // The stopped flag and a bit per pending level, then each level's vector.
     State_Array(0x090, 1, Sub68k_Staged.Interrupts, 8, 0xFF),
 };
