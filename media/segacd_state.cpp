@@ -146,9 +146,6 @@ constexpr StateRow CDC_ROWS[] = {
 
 // ---- The drive and its tray ----
 
-constexpr int32_t LEAD_IN_LBA = -150;
-// The last block whose time the table of contents' minute byte can still hold.
-constexpr int32_t LAST_LBA = 256 * 4500 - 1 - 150;
 constexpr int PAST_LAST_TRACK = 100;
 
 struct DriveStaged {
@@ -190,7 +187,7 @@ bool known_drive_status(uint32_t status)
 
 void sanitize_drive(uint8_t)
 {
-    Cd_Lba = std::clamp(static_cast<int32_t>(Drive_Staged.Lba), LEAD_IN_LBA, LAST_LBA);
+    Cd_Lba = std::clamp(static_cast<int32_t>(Drive_Staged.Lba), CD_LEAD_IN_LBA, CD_LAST_LBA);
     Cd_Track = std::min(Cd_Track, PAST_LAST_TRACK);
     if (!known_drive_status(Cd_Drive_Status)) Cd_Drive_Status = CDD_STATUS_STOPPED;
     // A disc comes back only with the dialog: a state saved with the disc in cannot put back

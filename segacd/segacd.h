@@ -379,6 +379,9 @@ bool Parse_Cue_Sheet(const std::string& text, CueSheet& sheet, std::string& reas
 // The sheet at the path with its data track's file found beside it and holding a disc image of
 // the sheet's sectors; false with the reason otherwise.
 bool Read_Cue_Sheet(const char* path, CueSheet& sheet, std::string& reason);
+// The lead-in's first block, and the last block whose time still fits the table's minute byte.
+inline constexpr int32_t CD_LEAD_IN_LBA = -150;
+inline constexpr int32_t CD_LAST_LBA = 256 * 4500 - 1 - 150;
 int32_t Convert_Msf_To_Lba(int minute, int second, int frame);
 void Convert_Lba_To_Msf(int32_t lba, int& minute, int& second, int& frame);
 int Find_Track_By_Msf(int minute, int second, int frame);
