@@ -518,6 +518,9 @@ struct Mp3FrameHeader {
     int Sample_Rate;  // Hz
     int Frame_Bytes;  // from this header to the next
     double Duration_Ms;
+    int Frame_Samples;    // per channel: 1152 for MPEG-1, 576 for MPEG-2 and 2.5
+    int Side_Info_Bytes;  // after the header and its CRC, when it has one
+    bool Crc;
 };
 Mp3FrameHeader Parse_Mp3_Header(uint32_t header);
 int Get_Mp3_Bitrate(uint32_t header);                              // kbit/s, 0 for no header
