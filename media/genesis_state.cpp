@@ -241,8 +241,6 @@ void sanitize_z80(uint8_t version)
 
 // ---- Main 68000 ----
 
-// The 68000's status register has no other bits: T, S, the interrupt mask, X N Z V C.
-constexpr uint16_t SR_VALID_BITS = 0xA71F;
 constexpr uint16_t SR_SUPERVISOR = 0x2000;
 constexpr uint32_t STOP_OPCODE = 0x4E72;
 constexpr uint8_t INACTIVE_SP_VERSIONS = V0 | V3 | V4 | V5;
@@ -253,7 +251,7 @@ constexpr StateRow M68K_ROWS[] = {
     State_Array(0x080, 4, M68k_Staging_Context.Dreg, 8, ANY_U32),
     State_Array(0x0A0, 4, M68k_Staging_Context.Areg, 8, ANY_U32),
     State_Field(0x0C8, 4, M68k_Staging_Context.Pc, ANY_U32),
-    State_Field(0x0D0, 2, M68k_Staging_Context.Sr, SR_VALID_BITS),
+    State_Field(0x0D0, 2, M68k_Staging_Context.Sr, M68K_SR_VALID_BITS),
     State_Array(0x0D2, 4, M68k_Stack_Pointers, 2, ANY_U32, INACTIVE_SP_VERSIONS),
     State_Array(0x2478, 1, Main_Ram, 0x10000, 0xFF, STATE_ALL_VERSIONS, StateOrder::Host_Words),
 };
@@ -270,7 +268,7 @@ void stage_m68k_export()
     // with its STOP could not run it again, and stays saved past it.
     const bool stopped = cpu.Interrupts[0] & MAIN68K_STOPPED_FLAG;
     if (stopped && supervisor && Main68k_Fetch_Word(cpu.Pc - 4) == STOP_OPCODE &&
-        (Main68k_Fetch_Word(cpu.Pc - 2) & SR_VALID_BITS) == cpu.Sr)
+        (Main68k_Fetch_Word(cpu.Pc - 2) & M68K_SR_VALID_BITS) == cpu.Sr)
         cpu.Pc -= 4;
 }
 

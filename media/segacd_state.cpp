@@ -34,8 +34,6 @@ constexpr uint8_t PART_TAG[8] = {'S', 'E', 'G', 'A', 'C', 'D', 0, 1};
 
 // ---- The sub 68000 ----
 
-constexpr uint16_t SR_VALID_BITS = 0xA71F;
-
 M68kContext Sub68k_Staged;
 
 constexpr StateRow SUB68K_ROWS[] = {
@@ -43,7 +41,7 @@ constexpr StateRow SUB68K_ROWS[] = {
     State_Array(0x060, 4, Sub68k_Staged.Areg, 8, ANY_U32),
     State_Field(0x080, 4, Sub68k_Staged.Inactive_Sp, ANY_U32),
     State_Field(0x084, 4, Sub68k_Staged.Pc, 0xFFFFFF),
-    State_Field(0x088, 2, Sub68k_Staged.Sr, SR_VALID_BITS),
+    State_Field(0x088, 2, Sub68k_Staged.Sr, M68K_SR_VALID_BITS),
     // The stopped flag and a bit per pending level, then each level's vector.
     State_Array(0x090, 1, Sub68k_Staged.Interrupts, 8, 0xFF),
 };
@@ -148,9 +146,6 @@ constexpr StateRow CDC_ROWS[] = {
 
 // ---- The drive and its tray ----
 
-constexpr int32_t LEAD_IN_LBA = -150;
-// The last block whose time the table of contents' minute byte can still hold.
-constexpr int32_t LAST_LBA = 256 * 4500 - 1 - 150;
 constexpr int PAST_LAST_TRACK = 100;
 
 struct DriveStaged {
@@ -192,7 +187,7 @@ bool known_drive_status(uint32_t status)
 
 void sanitize_drive(uint8_t)
 {
-    Cd_Lba = std::clamp(static_cast<int32_t>(Drive_Staged.Lba), LEAD_IN_LBA, LAST_LBA);
+    Cd_Lba = std::clamp(static_cast<int32_t>(Drive_Staged.Lba), CD_LEAD_IN_LBA, CD_LAST_LBA);
     Cd_Track = std::min(Cd_Track, PAST_LAST_TRACK);
     if (!known_drive_status(Cd_Drive_Status)) Cd_Drive_Status = CDD_STATUS_STOPPED;
     // A disc comes back only with the dialog: a state saved with the disc in cannot put back

@@ -45,6 +45,10 @@ struct StateRow {
     uint32_t mask;      // the bits written and taken back
 };
 
+// The 68000's status register has no other bits: T, S, the interrupt mask, X N Z V C. The mask
+// of both 68000s' rows.
+inline constexpr uint16_t M68K_SR_VALID_BITS = 0xA71F;
+
 // Reached only by a row that cannot be (a count past its array, host word order over anything
 // but whole pairs of bytes): its table does not compile.
 void State_Row_Is_Malformed();

@@ -28,11 +28,10 @@ int Cd_Disc_Present;
 
 namespace {
 
-constexpr int32_t LEAD_IN_FRAMES = 150;
+constexpr int32_t LEAD_IN_FRAMES = -CD_LEAD_IN_LBA;
 constexpr int32_t FRAMES_PER_MINUTE = 4500;
 constexpr int32_t FRAMES_PER_SECOND = 75;
-// The last block whose time still fits the table's minute byte.
-constexpr int64_t LAST_DISC_LBA = 256 * int64_t{FRAMES_PER_MINUTE} - 1 - LEAD_IN_FRAMES;
+constexpr int64_t LAST_DISC_LBA = CD_LAST_LBA;
 constexpr int32_t WAV_TRACK_SECTORS = 1000;
 constexpr int CUE_MESSAGE_MS = 3000;
 

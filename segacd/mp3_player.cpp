@@ -66,6 +66,11 @@ public:
         }
         return -1;
     }
+    // The frame after the one at the position whose header this is, -1 when none.
+    int64_t next_frame(int64_t position, Mp3FrameHeader& header)
+    {
+        return next_header(position + std::max(header.Frame_Bytes, 4), header);
+    }
 
 private:
     std::FILE* file_;
@@ -95,16 +100,12 @@ uint32_t big_endian_32(const uint8_t* b)
 
 // The frame count an encoder wrote into the first frame (a Xing or Info header after the side
 // information, or a VBRI header 32 bytes in), 0 when it holds none.
-int64_t told_frame_count(FileWindow& window, int64_t first)
+int64_t told_frame_count(FileWindow& window, int64_t first, const Mp3FrameHeader& header)
 {
-    const uint8_t* b = window.bytes_at(first, 4);
-    if (!b) return 0;
-    const bool mpeg1 = (b[1] & 0x18) == 0x18, mono = (b[3] >> 6) == 3, crc = !(b[1] & 1);
-    const int side_info = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    for (int offset : {4 + side_info, 6 + side_info}) {
+    for (int offset : {4 + header.Side_Info_Bytes, 6 + header.Side_Info_Bytes}) {
         const uint8_t* x = window.bytes_at(first + offset, 12);
         if (x && (!std::memcmp(x, "Xing", 4) || !std::memcmp(x, "Info", 4)) && (x[7] & 1)) return big_endian_32(x + 8);
-        if (!crc) break;
+        if (!header.Crc) break;
     }
     const uint8_t* v = window.bytes_at(first + 36, 18);
     if (v && !std::memcmp(v, "VBRI", 4)) return big_endian_32(v + 14);
@@ -169,6 +170,10 @@ Mp3FrameHeader Parse_Mp3_Header(uint32_t word)
     header.Sample_Rate = static_cast<int>(SAMPLE_RATES[rate_table]);
     header.Frame_Bytes = header.Bitrate * 144000 / (header.Sample_Rate << lsf) + static_cast<int>((byte2 >> 1) & 1);
     header.Duration_Ms = header.Frame_Bytes / (header.Bitrate / 8.0);
+    header.Frame_Samples = mpeg1 ? 1152 : 576;
+    const bool mono = (word >> 30) == 3;
+    header.Side_Info_Bytes = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    header.Crc = !(byte1 & 1);
     return header;
 }
 
@@ -200,15 +205,14 @@ int64_t Mp3_Track_Sectors(std::FILE* file)
     int64_t frames = 0;
     bool constant = true;
     header = first;
-    for (int64_t at = first_at; at >= 0; at = window.next_header(at + std::max(header.Frame_Bytes, 4), header)) {
+    for (int64_t at = first_at; at >= 0; at = window.next_frame(at, header)) {
         ++frames;
         constant = constant && header.Bitrate == first.Bitrate;
     }
     // A constant bitrate: the audio's bytes at the bytes per second (kbit/s x 125).
     if (constant) return std::max<int64_t>(Platform_Open_File_Size(file) - start, 0) * 75 / (first.Bitrate * 125);
-    if (const int64_t told = told_frame_count(window, first_at)) frames = told;
-    const int64_t samples_per_frame = first.Sample_Rate >= 32000 ? 1152 : 576;  // MPEG-1, else 2 and 2.5
-    return frames * samples_per_frame * 75 / first.Sample_Rate;
+    if (const int64_t told = told_frame_count(window, first_at, first)) frames = told;
+    return frames * first.Frame_Samples * 75 / first.Sample_Rate;
 }
 
 int64_t Find_Mp3_Frame(std::FILE* file, int32_t sector_offset)
@@ -223,7 +227,7 @@ int64_t Find_Mp3_Frame(std::FILE* file, int32_t sector_offset)
         sectors += header.Duration_Ms * 0.075;
         if (sectors > sector_offset) return position;
         const int64_t last = position;
-        position = window.next_header(position + std::max(header.Frame_Bytes, 4), header);
+        position = window.next_frame(position, header);
         if (position < 0) return last;
     }
 }

@@ -379,6 +379,9 @@ bool Parse_Cue_Sheet(const std::string& text, CueSheet& sheet, std::string& reas
 // The sheet at the path with its data track's file found beside it and holding a disc image of
 // the sheet's sectors; false with the reason otherwise.
 bool Read_Cue_Sheet(const char* path, CueSheet& sheet, std::string& reason);
+// The lead-in's first block, and the last block whose time still fits the table's minute byte.
+inline constexpr int32_t CD_LEAD_IN_LBA = -150;
+inline constexpr int32_t CD_LAST_LBA = 256 * 4500 - 1 - 150;
 int32_t Convert_Msf_To_Lba(int minute, int second, int frame);
 void Convert_Lba_To_Msf(int32_t lba, int& minute, int& second, int& frame);
 int Find_Track_By_Msf(int minute, int second, int frame);
@@ -515,6 +518,9 @@ struct Mp3FrameHeader {
     int Sample_Rate;  // Hz
     int Frame_Bytes;  // from this header to the next
     double Duration_Ms;
+    int Frame_Samples;    // per channel: 1152 for MPEG-1, 576 for MPEG-2 and 2.5
+    int Side_Info_Bytes;  // after the header and its CRC, when it has one
+    bool Crc;
 };
 Mp3FrameHeader Parse_Mp3_Header(uint32_t header);
 int Get_Mp3_Bitrate(uint32_t header);                              // kbit/s, 0 for no header

@@ -37,6 +37,12 @@ std::filesystem::path Scratch_Folder()
     return made.back();
 }
 
+std::vector<uint8_t> Read_File(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(SegaCdHeadless, TheBiosShowsTheDiscsAnswer)
 {
     const std::filesystem::path folder = Scratch_Folder();
@@ -67,11 +73,7 @@ TEST(SegaCdHeadless, ARunKeepsTheWholeBackupRamFile)
     for (size_t i = 0; i < saves.size(); ++i) saves[i] = uint8_t(i * 13 + (i >> 10));
     ASSERT_TRUE(Write_File(brm.string(), saves));
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<uint8_t> after(saves.size() + 1);
-    std::FILE* file = std::fopen(brm.string().c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    after.resize(std::fread(after.data(), 1, after.size(), file));
-    std::fclose(file);
+    const std::vector<uint8_t> after = Read_File(brm);
     EXPECT_TRUE(after == saves) << after.size() << " bytes";
 }
 
@@ -95,12 +97,6 @@ int Run_Headless(const std::filesystem::path& folder, const std::string& argumen
 {
     const std::string command = "cd '" + folder.string() + "' && " + VESK_HEADLESS + " " + arguments + " > /dev/null";
     return std::system(command.c_str());
-}
-
-std::vector<uint8_t> Read_File(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Where the two files first differ outside [skip_from, skip_to), -1 when nowhere.
