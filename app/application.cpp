@@ -310,6 +310,32 @@ int Run_Main_Loop_Pass()
     }
 }
 
+namespace {
+
+// The command line's game has started (or its launch link was stopped); false when it has not,
+// after saying why. A launch link is the online service's (its password leaves the text at
+// once); any other text is a ROM path.
+bool start_command_line(char* command_line)
+{
+    const int link = Open_Launch_Link(command_line);
+    if (link != SERVICE_NOT_A_LINK) return link != SERVICE_FAILED;
+    const std::string path = Command_Line_Rom_Path(command_line);
+    if (path.size() >= SETTINGS_PATH_SIZE) {
+        // Cut short, it would name, and open, another file.
+        Platform_Message_Box(Path_Too_Long_Text(path, SETTINGS_PATH_SIZE - 1), "Error",
+                             MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
+        std::fprintf(stderr, "Vesk Duo: cannot start %.80s...: the path is longer than %zu characters\n", path.c_str(),
+                     SETTINGS_PATH_SIZE - 1);
+        return false;
+    }
+    if (Open_Game_File(path.c_str()) == 1) return true;
+    // The loader has said why on the screen; a terminal hears of it too.
+    std::fprintf(stderr, "Vesk Duo: cannot start %s\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
 int WinMain(char* command_line)
 {
     const ApplicationSteps& s = Application_Steps;
@@ -325,29 +351,7 @@ int WinMain(char* command_line)
         std::fprintf(stderr, "Vesk Duo: no sound device (%s): running silent\n", Platform_Audio_Error().c_str());
     s.Load_Idle_Genesis_Bios();
     Open_Peer_Socket();
-    // A launch link is the online service's (its password leaves the text at once); any other
-    // text is a ROM path.
-    bool start_failed = false;
-    if (command_line && command_line[0]) {
-        const int link = Open_Launch_Link(command_line);
-        start_failed = link == SERVICE_FAILED;
-        if (link == SERVICE_NOT_A_LINK) {
-            const std::string path = Command_Line_Rom_Path(command_line);
-            start_failed = true;
-            if (path.size() >= SETTINGS_PATH_SIZE) {
-                // Cut short, it would name, and open, another file.
-                Platform_Message_Box(Path_Too_Long_Text(path, SETTINGS_PATH_SIZE - 1), "Error",
-                                     MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
-                std::fprintf(stderr, "Vesk Duo: cannot start %.80s...: the path is longer than %zu characters\n",
-                             path.c_str(), SETTINGS_PATH_SIZE - 1);
-            } else if (Open_Game_File(path.c_str()) != 1) {
-                // The loader has said why on the screen; a terminal hears of it too.
-                std::fprintf(stderr, "Vesk Duo: cannot start %s\n", path.c_str());
-            } else {
-                start_failed = false;
-            }
-        }
-    }
+    const bool start_failed = command_line && command_line[0] && !start_command_line(command_line);
     int exit_code = 0;
     // A script's run of a game that did not start ends at once, as a failure.
     if (start_failed && Counted_Run) {

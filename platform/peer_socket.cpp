@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -204,14 +203,20 @@ void close_peer(Peer& peer)
 
 void follow_ptracer() { set_ptracer(Peers.empty() ? 0 : Peers.back().Pid); }
 
+// XDG_RUNTIME_DIR when it is an absolute path, else null. A relative runtime folder is not to be
+// trusted (it moves with the working folder): the fallback is used.
+const char* runtime_folder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && runtime[0] == '/' ? runtime : nullptr;
+}
+
 }  // namespace
 
 std::string Platform_Peer_Socket_Path()
 {
     const std::string pid = std::to_string(::getpid());
-    // A relative runtime folder is not to be trusted (it moves with the working folder): use the fallback.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return std::string(runtime) + "/vesk-duo-" + pid + ".sock";
+    if (const char* runtime = runtime_folder()) return std::string(runtime) + "/vesk-duo-" + pid + ".sock";
     return Temp_Folder + "/vesk-duo-" + std::to_string(::getuid()) + "/" + pid + ".sock";
 }
 
@@ -219,8 +224,7 @@ bool Platform_Open_Peer_Socket(std::string& reason)
 {
     if (Listener >= 0) return true;
     const std::string path = Platform_Peer_Socket_Path();
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!(runtime && runtime[0] == '/') && !private_folder(path.substr(0, path.rfind('/')), reason)) return false;
+    if (!runtime_folder() && !private_folder(path.substr(0, path.rfind('/')), reason)) return false;
     sockaddr_un address{};
     if (!socket_address(path, address)) {
         reason = path + " is too long for a socket's name";

@@ -15,6 +15,20 @@ extern char** environ;
 
 namespace {
 int Priority_Asked = THREAD_PRIORITY_LEVEL_NORMAL;
+
+// Starts the program with argv {path, arguments...}; -1 when it cannot be started.
+pid_t spawn(const std::string& path, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{path};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    if (::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return child;
+}
+
 }  // namespace
 
 bool Platform_Is_Executable_File(const std::string& path)
@@ -26,10 +40,8 @@ bool Platform_Is_Executable_File(const std::string& path)
 
 int Platform_Spawn_And_Wait(const std::string& path, const std::string& argument)
 {
-    std::string program = path, page = argument;
-    char* argv[] = {program.data(), page.data(), nullptr};
-    pid_t child = -1;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    const pid_t child = spawn(path, {argument});
+    if (child < 0) return -1;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR) return -1;
@@ -38,13 +50,8 @@ int Platform_Spawn_And_Wait(const std::string& path, const std::string& argument
 
 bool Platform_Spawn_Detached(const std::string& path, const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words{path};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    if (::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const pid_t child = spawn(path, arguments);
+    if (child < 0) return false;
     // A thread of its own waits for it, so that it leaves no zombie behind.
     std::thread([child] {
         int status = 0;

@@ -25,6 +25,15 @@ namespace {
 
 using SettingsTest = AppTest;
 
+// A key as the file on disk holds it now (-9 when it is missing). Read afresh each time: the
+// rewrites come faster than the file's time stamp moves.
+int key_in_file(const std::string& path, const char* section, const char* key)
+{
+    ProfileFile file;
+    file.Load(path);
+    return file.Get_Int(section, key, -9);
+}
+
 struct IntSetting {
     const char* name;
     int* value;
@@ -286,9 +295,7 @@ TEST_F(SettingsTest, TheRamCartridgeIsThereWhenTheSettingsSaySo)
     };
     const auto written = [&] {
         EXPECT_EQ(Write_Settings_File(path.c_str()), 1);
-        ProfileFile file;
-        file.Load(path);
-        return file.Get_Int("Options", "Ram Cart Size", -9);
+        return key_in_file(path, "Options", "Ram Cart Size");
     };
     struct Case {
         const char* file;
@@ -342,12 +349,7 @@ TEST_F(SettingsTest, AStartWithoutASoundDeviceKeepsTheFilesSoundKeys)
     const std::string path =
         Write_File("Vesk.cfg", "[Sound]\nState=1\nYM2612 State=1\nPSG State=0\nDAC State=1\nPCM State=1\n"
                                "PWM State=0\nCDDA State=1\nROMEO State=1\nYM2612 DAC Interpolation=0\n");
-    // Read afresh each time: the rewrites come faster than the file's time stamp moves.
-    const auto written = [&](const char* key) {
-        ProfileFile file;
-        file.Load(path);
-        return file.Get_Int("Sound", key, -9);
-    };
+    const auto written = [&](const char* key) { return key_in_file(path, "Sound", key); };
     Read_Settings_File(path.c_str());
     EXPECT_EQ(Sound_Enabled, 0) << "the run is silent";
     EXPECT_EQ(Psg_Enabled + Ym2612_Enabled + Pcm_Enabled, 0);
@@ -415,11 +417,7 @@ TEST_F(SettingsTest, AnOutputLostWhenReopenedKeepsTheFilesSoundKey)
         {"a game start", [] { return Open_Game_File(VESK_PICTURE_ROM); }},
     };
     Platform_Set_File_Dialog_Double(answer_gym_file);
-    const auto written = [&](const std::string& path, const char* key) {
-        ProfileFile file;
-        file.Load(path);
-        return file.Get_Int("Sound", key, -9);
-    };
+    const auto written = [&](const std::string& path, const char* key) { return key_in_file(path, "Sound", key); };
     for (const Loss& loss : losses) {
         const std::string path = Write_File("Vesk.cfg", "[Sound]\nState=1\nPSG State=1\n");
         Platform_Audio_Use_Headless(true);
